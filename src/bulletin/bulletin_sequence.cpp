@@ -1,0 +1,148 @@
+#include "bulletin/bulletin_sequence.h"
+
+#include <optional>
+#include <string_view>
+
+#include "bulletin/ansi_writer.h"
+#include "bulletin/rip_writer.h"
+#include "bulletin/text_writer.h"
+#include "scores/score_row.h"
+
+namespace vx {
+namespace {
+
+class BulletinSequence {
+ public:
+  BulletinSequence(const Configuration& config, const ScreenOutputs& screens, ScoreReader& scores)
+      : config_(config), screens_(screens), scores_(scores) {
+    if (screens.text != nullptr) text_.emplace(*screens.text);
+    if (screens.ansi != nullptr) ansi_.emplace(*screens.ansi, config.colours);
+  }
+
+  const TextOutputStream* run();
+
+ private:
+  // Calls `f` with the text writer and its stream, then the ANSI writer and
+  // its stream, for those that are enabled.
+  template <typename F>
+  void text_then_ansi(F&& f) {
+    if (text_) f(*text_, *screens_.text);
+    if (ansi_) f(*ansi_, *screens_.ansi);
+  }
+
+  void write_header(TextOutputStream& out) { write_line(out, config_.screen_header, true); }
+  void write_footer(TextOutputStream& out, bool line_end = true) { write_line(out, config_.screen_footer, line_end); }
+  void write_line(TextOutputStream& out, const char* setting, bool line_end) {
+    if (is_none(setting)) return;
+    out.put(setting);
+    if (line_end) out.put_char('\n');
+  }
+
+  // One pass over a list file: a row per record, at most ten.
+  template <typename F>
+  void each_list_row(ScoreList list, F&& f) {
+    for (int index = 0; index < ScoreReader::kMaxListRows && scores_.read_next_score(list); ++index) {
+      f(index, make_score_row(scores_.current_score()));
+    }
+  }
+
+  void write_rip_list_screen(ListScreen screen, ScoreList list);
+  const TextOutputStream* first_failure() const;
+
+  const Configuration& config_;
+  const ScreenOutputs& screens_;
+  ScoreReader& scores_;
+  std::optional<TextScreenWriter> text_;
+  std::optional<AnsiScreenWriter> ansi_;
+  RipColourTable rip_colours_;
+};
+
+const TextOutputStream* BulletinSequence::first_failure() const {
+  for (const TextOutputStream* s : {screens_.ansi, screens_.text, screens_.rip}) {
+    if (s != nullptr && s->error() != 0) return s;
+  }
+  return nullptr;
+}
+
+void BulletinSequence::write_rip_list_screen(ListScreen screen, ScoreList list) {
+  TextOutputStream& rip = *screens_.rip;
+  RipScreenWriter writer(rip, rip_colours_);
+  write_header(rip);
+  writer.write_list_screen_head(screen);
+  // The RIP pass reads the list again from its start.
+  scores_.rewind_score_list(list);
+  each_list_row(list, [&](int index, const ScoreRow& row) { writer.write_list_row(index, row); });
+  writer.write_list_screen_tail();
+  write_footer(rip);
+}
+
+const TextOutputStream* BulletinSequence::run() {
+  const ScoreRecord last_month = scores_.read_single_score(kLastMonthFile);
+  const ScoreRecord alltime = scores_.read_single_score(kAllTimeFile);
+
+  // The high score screen.
+  text_then_ansi([&](auto& writer, TextOutputStream& out) {
+    write_header(out);
+    writer.write_heading_box(HeadingKind::alltime);
+    writer.write_score_row(make_score_row(alltime));
+  });
+  text_then_ansi([&](auto& writer, TextOutputStream& out) {
+    writer.write_heading_box(HeadingKind::last_month);
+    writer.write_score_row(make_score_row(last_month));
+    writer.write_credit_box();
+    write_footer(out);
+  });
+  if (const TextOutputStream* failed = first_failure()) return failed;
+
+  // The top ten screen.
+  text_then_ansi([&](auto& writer, TextOutputStream& out) {
+    write_header(out);
+    writer.write_heading_box(HeadingKind::top_ten);
+  });
+  ScoreList top_ten = scores_.open_score_list(kTopTenFile);
+  each_list_row(top_ten, [&](int, const ScoreRow& row) {
+    text_then_ansi([&](auto& writer, TextOutputStream&) { writer.write_score_row(row); });
+  });
+  text_then_ansi([&](auto& writer, TextOutputStream& out) {
+    writer.write_credit_box();
+    write_footer(out);
+  });
+
+  // The RIP file's high score and top ten screens, while VEXO.SCR is open.
+  if (screens_.rip != nullptr) {
+    rip_colours_ = convert_rip_colours(config_.colours);
+    TextOutputStream& rip = *screens_.rip;
+    write_header(rip);
+    RipScreenWriter(rip, rip_colours_).write_high_score_screen(make_score_row(alltime), make_score_row(last_month));
+    write_footer(rip);
+    write_rip_list_screen(ListScreen::top_ten, top_ten);
+  }
+  scores_.close_score_list(top_ten);
+  if (const TextOutputStream* failed = first_failure()) return failed;
+
+  // The single game screen; the text file's last footer has no line end.
+  text_then_ansi([&](auto& writer, TextOutputStream& out) {
+    write_header(out);
+    writer.write_heading_box(HeadingKind::single_game);
+  });
+  ScoreList single_game = scores_.open_score_list(kSingleGameFile);
+  each_list_row(single_game, [&](int, const ScoreRow& row) {
+    text_then_ansi([&](auto& writer, TextOutputStream&) { writer.write_score_row(row); });
+  });
+  text_then_ansi([&](auto& writer, TextOutputStream& out) {
+    writer.write_credit_box();
+    write_footer(out, &out != screens_.text);
+  });
+  if (screens_.rip != nullptr) write_rip_list_screen(ListScreen::single_game, single_game);
+  scores_.close_score_list(single_game);
+  return first_failure();
+}
+
+}  // namespace
+
+const TextOutputStream* create_bulletins(const Configuration& config, const ScreenOutputs& screens,
+                                         ScoreReader& scores) {
+  return BulletinSequence(config, screens, scores).run();
+}
+
+}  // namespace vx

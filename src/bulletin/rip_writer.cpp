@@ -1,0 +1,195 @@
+#include "bulletin/rip_writer.h"
+
+namespace vx {
+namespace {
+
+// Palette index by the last digit of a code (30-37, 40-47).
+constexpr std::uint16_t kNormalIndex[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::uint16_t kBrightIndex[8] = {8, 12, 10, 14, 9, 13, 11, 15};
+
+constexpr char kBase36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The ten row buttons span x 20 to 620, row i from y 88 + 16 i to 104 + 16 i.
+constexpr int kFirstRowTop = 88;
+constexpr int kRowHeight = 16;
+
+// The column-heading labels: the 75 interior characters of the text
+// screen's column-heading lines, spaces included.
+class ColumnLabels {
+ public:
+  ColumnLabels() {
+    for (int i = 0; i < 2; ++i) {
+      const BoxText& line = kColumnHeadings[i];
+      char* out = text_[i];
+      for (std::size_t s = 0; s < line.spaces_before; ++s) *out++ = ' ';
+      for (char ch : line.text) *out++ = ch;
+      for (std::size_t s = 0; s < line.spaces_after; ++s) *out++ = ' ';
+    }
+  }
+  std::string_view first() const { return std::string_view(text_[0], kInteriorWidth); }
+  std::string_view second() const { return std::string_view(text_[1], kInteriorWidth); }
+
+ private:
+  char text_[2][kInteriorWidth];
+};
+
+}  // namespace
+
+RipColourTable convert_rip_colours(const ColourTable& colours) {
+  RipColourTable rip;
+  const auto& c = colours.entries;
+  for (std::size_t p = 0; p < ColourTable::kEntries; ++p) {
+    std::int16_t v = c[p];
+    if (v == 0 || v == 1) {
+      // An intensity in the last entry has nothing to govern.
+      if (++p == ColourTable::kEntries) break;
+      if (c[p] >= 30 && c[p] <= 37) rip.entries[p] = (v == 0 ? kNormalIndex : kBrightIndex)[c[p] - 30];
+    } else if (v >= 40 && v <= 47) {
+      rip.entries[p] = kNormalIndex[v - 40];
+    }
+  }
+  return rip;
+}
+
+void RipScreenWriter::write_hex(std::uint16_t value) {
+  // "%02X": two digits for every palette index.
+  out_.put_char(kBase36[(value >> 4) & 0xF]);
+  out_.put_char(kBase36[value & 0xF]);
+}
+
+void RipScreenWriter::write_colour(ColourRole role) {
+  out_.put("|c");
+  write_hex(colours_.colour(role));
+}
+
+void RipScreenWriter::write_button_style(ColourRole role) {
+  out_.put("!|1B000002007403");
+  write_hex(colours_.colour(role));
+  out_.put("000F08");
+  write_hex(colours_.background());
+  out_.put("00000F07000000");
+}
+
+void RipScreenWriter::write_button(std::string_view corners, std::string_view label) {
+  out_.put("|1U");
+  out_.put(corners);
+  out_.put("0000<>");
+  out_.put(label);
+  out_.put("<>");
+}
+
+void RipScreenWriter::write_row_button(std::string_view corners, const ScoreRow& row) {
+  out_.put("|1U");
+  out_.put(corners);
+  out_.put("0000<>");
+  // RIPscrip text quoting; only a user name can hold these characters.
+  for (char ch : row.view()) {
+    if (ch == '\\' || ch == '|' || ch == '!') out_.put_char('\\');
+    out_.put_char(ch);
+  }
+  out_.put("  <>\n");
+}
+
+void RipScreenWriter::write_scene_start(std::string_view window, std::string_view bar) {
+  out_.put("!|1K|w");
+  out_.put(window);
+  out_.put("|W00|=00000001|S01");
+  write_hex(colours_.background());
+  out_.put("|B");
+  out_.put(bar);
+  out_.put("|Y00000100\n");
+}
+
+void RipScreenWriter::write_high_score_screen(const ScoreRow& alltime, const ScoreRow& last_month) {
+  write_scene_start("0010271610", "0A08HI6W");
+
+  // The frames: left and top edges in the box's first colour, right and
+  // bottom edges in its second.
+  out_.put("!");
+  write_colour(ColourRole::heading_box_top_left);
+  out_.put("|L0K0G0K28|L0K0GH80G");
+  write_colour(ColourRole::heading_box_bottom_right);
+  out_.put("|LH80GH828|LH8280K28");
+  write_colour(ColourRole::heading_box_top_left);
+  out_.put("|L0K340K4W|L0K34H834");
+  write_colour(ColourRole::heading_box_bottom_right);
+  out_.put("|LH834H84W|LH84W0K4W");
+  write_colour(ColourRole::credit_box_top_left);
+  out_.put("|L0K5S0K6O|L0K5SH85S");
+  write_colour(ColourRole::credit_box_bottom_right);
+  out_.put("|LH85SH86O|LH86O0K6O\n");
+
+  write_button_style(ColourRole::score_text);
+  write_row_button("0K2GH82W", alltime);
+  write_button_style(ColourRole::score_text);
+  write_row_button("0K54H85K", last_month);
+
+  write_button_style(ColourRole::title_text);
+  write_button("0U0OGY14", title_of(HeadingKind::alltime).text);
+  out_.put("\n!");
+  write_button("0U3CGY3S", title_of(HeadingKind::last_month).text);
+  out_.put("\n");
+
+  // The first pair of column-heading buttons shares one line.
+  ColumnLabels labels;
+
+  write_button_style(ColourRole::column_text);
+  write_button("0U14GY1K", labels.first());
+  write_button("0U1KGY20", labels.second());
+  out_.put("\n!");
+  write_button("0U3SGY48", labels.first());
+  out_.put("\n!");
+  write_button("0U48GY4O", labels.second());
+  out_.put("\n");
+
+  write_button_style(ColourRole::credit_text);
+  write_button("0U60GY6G", kCreditLine.text);
+  out_.put("\n");
+}
+
+void RipScreenWriter::write_list_screen_head(ListScreen screen) {
+  write_scene_start("0012271610", "0A08HI88");
+
+  out_.put("!");
+  write_colour(ColourRole::heading_box_top_left);
+  out_.put("|L0K0G0K28|L0K0GH80G");
+  write_colour(ColourRole::heading_box_bottom_right);
+  out_.put("|LH80GH828|LH8280K28");
+  write_colour(ColourRole::credit_box_top_left);
+  out_.put("|L0K740K80|L0K74H874");
+  write_colour(ColourRole::credit_box_bottom_right);
+  out_.put("|LH874H880|LH8800K80\n");
+
+  HeadingKind kind = screen == ListScreen::top_ten ? HeadingKind::top_ten : HeadingKind::single_game;
+  write_button_style(ColourRole::title_text);
+  write_button("0U0OGY14", title_of(kind).text);
+  out_.put("\n");
+
+  ColumnLabels labels;
+  write_button_style(ColourRole::column_text);
+  write_button("0U14GY1K", labels.first());
+  write_button("0U1KGY20", labels.second());
+  out_.put("\n");
+}
+
+void RipScreenWriter::write_list_row(int index, const ScoreRow& row) {
+  // Only row 0 carries the style line; rows 1 to 9 draw in its style.
+  if (index == 0) {
+    write_button_style(ColourRole::score_text);
+  } else {
+    out_.put("!");
+  }
+  int top = kFirstRowTop + kRowHeight * index;
+  int bottom = top + kRowHeight;
+  char corners[8] = {'0', 'K', kBase36[top / 36], kBase36[top % 36], 'H', '8', kBase36[bottom / 36],
+                     kBase36[bottom % 36]};
+  write_row_button(std::string_view(corners, sizeof corners), row);
+}
+
+void RipScreenWriter::write_list_screen_tail() {
+  write_button_style(ColourRole::credit_text);
+  write_button("0U7CGY7S", kCreditLine.text);
+  out_.put("\n");
+}
+
+}  // namespace vx

@@ -1,0 +1,27 @@
+// The program's run: status display, configuration, screen files, the
+// bulletin sequence, and the two ways a run ends.
+#pragma once
+
+#include "platform/input_files.h"
+#include "platform/output_stream.h"
+#include "platform/terminal.h"
+
+namespace vx {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+
+// What a run talks to besides the files its configuration names.
+struct ProgramIo {
+  Console& console;
+  OutputTarget& standard_output;  // the score-file error lines, nothing else
+  OutputTarget& standard_error;   // fatal messages when there is no terminal
+  InputFiles& score_files;
+};
+
+// Runs the whole job once. Only the first argument after the program name
+// is read: the configuration path, "VXBULLET.CFG" when there is none.
+// Returns the exit status: 0 after a normal run, 1 after any failure.
+int run_program(int argc, const char* const* argv, ProgramIo& io);
+
+}  // namespace vx

@@ -1,0 +1,19 @@
+// vxbullet: turns the Vexo card game's score files into bulletin screens.
+#include "driver/driver.h"
+#include "platform/input_files.h"
+#include "platform/locked_file.h"
+#include "platform/terminal.h"
+
+int main(int argc, char** argv) {
+  vx::Console& console = vx::open_console();
+  vx::StandardStream standard_output(vx::StandardStream::output);
+  vx::StandardStream standard_error(vx::StandardStream::error);
+  // Score-file lines printed on the console's terminal move its cursor.
+  vx::TerminalEcho echoed(standard_output, console);
+  vx::OutputTarget& out = console.is_terminal() && standard_output.is_terminal()
+                              ? static_cast<vx::OutputTarget&>(echoed)
+                              : standard_output;
+  static vx::DiskFiles score_files;
+  vx::ProgramIo io{console, out, standard_error, score_files};
+  return vx::run_program(argc, argv, io);
+}

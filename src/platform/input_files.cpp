@@ -1,0 +1,30 @@
+#include "platform/input_files.h"
+
+namespace vx {
+
+LockedFile* DiskFiles::file(int slot) {
+  return slot >= 0 && slot < kSlots && files_[slot].is_open() ? &files_[slot] : nullptr;
+}
+
+int DiskFiles::open(const char* name, ShareMode mode) {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (files_[slot].is_open()) continue;
+    return files_[slot].open_score(name, mode) ? slot : -1;
+  }
+  return -1;
+}
+
+long DiskFiles::read(int slot, unsigned char* data, std::size_t size) {
+  LockedFile* f = file(slot);
+  return f != nullptr ? f->read(data, size) : -1;
+}
+
+void DiskFiles::rewind(int slot) {
+  if (LockedFile* f = file(slot)) f->rewind();
+}
+
+void DiskFiles::close(int slot) {
+  if (LockedFile* f = file(slot)) f->close();
+}
+
+}  // namespace vx
