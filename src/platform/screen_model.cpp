@@ -56,7 +56,6 @@ void ScreenModel::note_output(std::string_view text) {
     if (c == '\n') {
       column_ = 1;
       if (row_ < kRows) ++row_;
-      if (row_ > last_row_used_) last_row_used_ = row_;
     } else if (c == '\r') {
       column_ = 1;
     } else if (c != '\a') {

@@ -1,0 +1,223 @@
+#include "bulletin/bulletin_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bulletin/expected_screens.h"
+#include "platform/memory_files.h"
+#include "scores/score_row.h"
+#include "support/test_support.h"
+#include "support/test_support.h"
+
+namespace vx {
+namespace {
+
+using namespace vx::test;
+
+ScoreRow row_of(const RecordBytes& r) {
+  std::string b = r.bytes();
+  return make_score_row(decode_score_record(reinterpret_cast<const unsigned char*>(b.data())));
+}
+
+std::string text_row(const ScoreRow& row) { return std::string(row.view()) + " \n"; }
+
+// Runs the sequence over in-memory score files into the enabled outputs.
+class SequenceTest : public ::testing::Test {
+ protected:
+  SequenceTest() {
+    config.colours.entries = {40, 1, 36, 0, 36, 1, 33, 0, 33, 1, 37, 1, 32, 0, 37, 1, 35};
+    set(config.screen_header, "NONE");
+    set(config.screen_footer, "NONE");
+  }
+  static void set(char* setting, const std::string& value) { std::strcpy(setting, value.c_str()); }
+
+  void run(bool text = true, bool ansi = true, bool rip = true) {
+    ScreenOutputs outputs;
+    if (text) outputs.text = &text_out;
+    if (ansi) outputs.ansi = &ansi_out;
+    if (rip) outputs.rip = &rip_out;
+    ScoreReader reader(files, standard_output);
+    EXPECT_EQ(create_bulletins(config, outputs, reader), nullptr);
+    text_out.flush();
+    ansi_out.flush();
+    rip_out.flush();
+  }
+
+  void add_scores() {
+    alltime.name = "Captain Crunch";
+    alltime.games_played = 412;
+    last_month.name = "Night Owl";
+    last_month.games_played = 61;
+    files.files[kAllTimeFile] = alltime.bytes();
+    files.files[kLastMonthFile] = last_month.bytes();
+    files.files[kTopTenFile] = numbered_records(3);
+    files.files[kSingleGameFile] = numbered_records(2);
+  }
+
+  Configuration config;
+  MemoryFiles files;
+  StringTarget standard_output;
+  StringTarget text_target, ansi_target, rip_target;
+  TextOutputStream text_out{&text_target}, ansi_out{&ansi_target}, rip_out{&rip_target};
+  RecordBytes alltime, last_month;
+};
+
+TEST_F(SequenceTest, TextScreenFileHoldsTheThreeScreensInOrder) {
+  add_scores();
+  set(config.screen_header, "HEADER");
+  set(config.screen_footer, "FOOTER");
+  run();
+  std::string players, two_players;
+  for (int i = 1; i <= 3; ++i) {
+    RecordBytes r;
+    r.name = "Player " + std::to_string(i);
+    r.games_played = static_cast<std::uint32_t>(i);
+    players += text_row(row_of(r));
+    if (i == 2) two_players = players;
+  }
+  std::string expected = "HEADER\n" + text_heading_box(16, kAlltimeTitle, 16) + text_row(row_of(alltime)) +
+                         text_heading_box(14, kLastMonthTitle, 13) + text_row(row_of(last_month)) +
+                         kTextCreditBox + "FOOTER\n" +
+                         "HEADER\n" + text_heading_box(19, kTopTenTitle, 17) + players + kTextCreditBox +
+                         "FOOTER\n" +
+                         "HEADER\n" + text_heading_box(14, kSingleGameTitle, 13) + two_players + kTextCreditBox +
+                         "FOOTER";
+  EXPECT_EQ(text_target.data, crlf(expected));
+  EXPECT_EQ(standard_output.data, "");
+}
+
+TEST_F(SequenceTest, OnlyTheTextFileEndsWithoutALineEndAfterItsFooter) {
+  set(config.screen_footer, "FOOTER");
+  run();
+  EXPECT_TRUE(text_target.data.ends_with("\xD9\r\nFOOTER"));
+  EXPECT_TRUE(ansi_target.data.ends_with(" \x1B[0m\r\nFOOTER\r\n"));
+  EXPECT_TRUE(rip_target.data.ends_with("<>\r\nFOOTER\r\n"));
+}
+
+TEST_F(SequenceTest, NoneHeaderAndFooterPutTheScreensBackToBack) {
+  run();
+  EXPECT_TRUE(text_target.data.ends_with(crlf(kTextBottom)));
+  EXPECT_TRUE(text_target.data.starts_with(crlf(kTextTop)));
+  EXPECT_TRUE(ansi_target.data.ends_with("\xD9 \x1B[0m\r\n"));
+  EXPECT_TRUE(rip_target.data.starts_with("!|1K|"));
+}
+
+TEST_F(SequenceTest, HeaderTextIsWrittenUnchanged) {
+  for (std::string header : {std::string(""), std::string("none"), std::string("100% \x1B[1mfun\x1B[0m %s %d")}) {
+    set(config.screen_header, header);
+    text_target.data.clear();
+    ansi_target.data.clear();
+    rip_target.data.clear();
+    run();
+    std::string line = header + "\r\n";
+    for (const std::string* file : {&text_target.data, &ansi_target.data, &rip_target.data}) {
+      EXPECT_TRUE(file->starts_with(line)) << '"' << header << '"';
+      std::size_t count = 0;
+      for (std::size_t at = 0; (at = file->find("\r\n" + line, at)) != std::string::npos; ++at) ++count;
+      EXPECT_EQ(count, 2u) << "two more screens";
+    }
+  }
+}
+
+TEST_F(SequenceTest, MissingScoreFilesAreReportedInOrderAndGiveFallbackAndEmptyLists) {
+  run();
+  EXPECT_EQ(standard_output.data,
+            "\nError Opening Score Data File VEXO.MB4\n"
+            "\nError Opening Score Data File VALLTIME.DAT\n"
+            "\nError Opening Score Data File VEXO.SCR\n"
+            "\nError Opening Score Data File GAMEHIGH.DAT\n");
+  std::string fallback = text_row(make_score_row(fallback_record()));
+  std::string expected = text_heading_box(16, kAlltimeTitle, 16) + fallback +
+                         text_heading_box(14, kLastMonthTitle, 13) + fallback + kTextCreditBox +
+                         text_heading_box(19, kTopTenTitle, 17) + kTextCreditBox +
+                         text_heading_box(14, kSingleGameTitle, 13) + kTextCreditBox;
+  EXPECT_EQ(text_target.data, crlf(expected));
+  // The RIP list screens: the column headings, then the credit button.
+  EXPECT_NE(rip_target.data.find("Date   <>\r\n!|1B0000020074030D000F080000000F07000000|1U0U7CGY7S"), std::string::npos);
+}
+
+TEST_F(SequenceTest, ScoreFilesAreOpenedReadAndClosedInTheirOrder) {
+  add_scores();
+  run();
+  EXPECT_EQ(files.log, (std::vector<std::string>{"open VEXO.MB4", "close VEXO.MB4", "open VALLTIME.DAT",
+                                                 "close VALLTIME.DAT", "open VEXO.SCR", "rewind VEXO.SCR",
+                                                 "close VEXO.SCR", "open GAMEHIGH.DAT", "rewind GAMEHIGH.DAT",
+                                                 "close GAMEHIGH.DAT"}));
+}
+
+TEST_F(SequenceTest, WithNoScreenFileTheScoreFilesAreStillRead) {
+  add_scores();
+  files.files.erase(kTopTenFile);
+  run(false, false, false);
+  EXPECT_EQ(files.log, (std::vector<std::string>{"open VEXO.MB4", "close VEXO.MB4", "open VALLTIME.DAT",
+                                                 "close VALLTIME.DAT", "open VEXO.SCR", "open GAMEHIGH.DAT",
+                                                 "close GAMEHIGH.DAT"}));
+  EXPECT_EQ(standard_output.data, "\nError Opening Score Data File VEXO.SCR\n");
+  EXPECT_EQ(text_target.data + ansi_target.data + rip_target.data, "");
+}
+
+TEST_F(SequenceTest, FifteenRecordsGiveTenRowsInEveryFile) {
+  add_scores();
+  files.files[kTopTenFile] = numbered_records(15);
+  run();
+  auto count = [](const std::string& s, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = s.find(what, at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(text_target.data, "Player "), 10u + 2u);
+  EXPECT_EQ(count(ansi_target.data, "Player "), 10u + 2u);
+  EXPECT_EQ(count(rip_target.data, "Player "), 10u + 2u);
+  EXPECT_EQ(count(text_target.data, "Player 11"), 0u);
+  EXPECT_NE(rip_target.data.find("!|1U0K6GH86W0000<>"), std::string::npos);
+}
+
+TEST_F(SequenceTest, TheRipPassReadsTheListFileAgain) {
+  add_scores();
+  files.on_rewind = [this](const std::string& name) {
+    if (name == kTopTenFile) {
+      RecordBytes changed;
+      changed.name = "Changed Meanwhile";
+      files.files[kTopTenFile] = changed.bytes();
+    }
+  };
+  run();
+  EXPECT_EQ(text_target.data.find("Changed Meanwhile"), std::string::npos);
+  EXPECT_NE(text_target.data.find("Player 3"), std::string::npos);
+  EXPECT_NE(rip_target.data.find("Changed Meanwhile"), std::string::npos);
+  EXPECT_EQ(rip_target.data.find("Player 3"), std::string::npos);
+}
+
+TEST_F(SequenceTest, EveryRipLineBeginsWithBangButHeaderAndFooter) {
+  add_scores();
+  set(config.screen_header, "HEAD");
+  set(config.screen_footer, "FOOT");
+  run();
+  const std::string& rip = rip_target.data;
+  ASSERT_TRUE(rip.ends_with("\r\n"));
+  std::size_t lines = 0, headers = 0, footers = 0;
+  for (std::size_t start = 0, end; (end = rip.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    std::string line = rip.substr(start, end - start);
+    ++lines;
+    if (line == "HEAD") {
+      ++headers;
+    } else if (line == "FOOT") {
+      ++footers;
+    } else {
+      EXPECT_EQ(line[0], '!') << line;
+      EXPECT_EQ(line.find('\n'), std::string::npos);
+      EXPECT_EQ(line.find('\r'), std::string::npos);
+    }
+  }
+  EXPECT_EQ(headers, 3u);
+  EXPECT_EQ(footers, 3u);
+  // 11 lines of the high score screen less its one join, 5 of each list head
+  // less its join, the rows (3 and 2) and two tails, with header and footer.
+  EXPECT_EQ(lines, 6u + 10u + (4u + 3u + 1u) + (4u + 2u + 1u));
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,94 @@
+#include "bulletin/text_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "bulletin/expected_screens.h"
+#include "platform/memory_files.h"
+#include "scores/score_row.h"
+#include "support/test_support.h"
+
+namespace vx {
+namespace {
+
+using namespace vx::test;
+
+class TextWriterTest : public ::testing::Test {
+ protected:
+  std::string written() {
+    out.flush();
+    return target.data;
+  }
+  StringTarget target;
+  TextOutputStream out{&target};
+  TextScreenWriter writer{out};
+};
+
+TEST_F(TextWriterTest, HeadingBoxesHaveTheirFixedTitleSpacing) {
+  struct Case {
+    HeadingKind kind;
+    std::size_t before;
+    const std::string& title;
+    std::size_t after;
+  };
+  const Case cases[] = {
+      {HeadingKind::alltime, 16, kAlltimeTitle, 16},
+      {HeadingKind::last_month, 14, kLastMonthTitle, 13},
+      {HeadingKind::top_ten, 19, kTopTenTitle, 17},
+      {HeadingKind::single_game, 14, kSingleGameTitle, 13},
+  };
+  for (const Case& c : cases) {
+    target.data.clear();
+    writer.write_heading_box(c.kind);
+    EXPECT_EQ(written(), crlf(text_heading_box(c.before, c.title, c.after)));
+  }
+}
+
+TEST_F(TextWriterTest, EveryBoxLineIs80BytesOnDisk) {
+  writer.write_heading_box(HeadingKind::top_ten);
+  writer.write_credit_box();
+  std::string all = written();
+  ASSERT_EQ(all.size(), 8u * 80u);
+  for (std::size_t i = 0; i < all.size(); i += 80) EXPECT_EQ(all.substr(i + 78, 2), "\r\n");
+}
+
+TEST_F(TextWriterTest, CreditBoxNamesTheGame) {
+  writer.write_credit_box();
+  EXPECT_EQ(written(), crlf(kTextCreditBox));
+}
+
+TEST_F(TextWriterTest, ScoreRowIsTheRowASpaceAndTheLineEnd) {
+  ScoreRow row = make_score_row(fallback_record());
+  writer.write_score_row(row);
+  std::string line = written();
+  EXPECT_EQ(line, std::string(row.view()) + " \r\n");
+  EXPECT_EQ(line.size(), 81u);
+}
+
+TEST_F(TextWriterTest, LongRowIsWrittenWhole) {
+  ScoreRecord r = fallback_record();
+  std::memset(r.user_name, 'L', 36);
+  r.games_won = -32768;
+  ScoreRow row = make_score_row(r);
+  ASSERT_GT(row.length, 78u);
+  writer.write_score_row(row);
+  EXPECT_EQ(written(), std::string(row.view()) + " \r\n");
+}
+
+TEST_F(TextWriterTest, EmitsNoEscapeAndNoHighByteButFrameCharacters) {
+  for (HeadingKind k : {HeadingKind::alltime, HeadingKind::last_month, HeadingKind::top_ten, HeadingKind::single_game}) {
+    writer.write_heading_box(k);
+  }
+  writer.write_credit_box();
+  const std::string frame = "\xDA\xC4\xBF\xB3\xC0\xD9";
+  for (char c : written()) {
+    EXPECT_NE(c, '\x1B');
+    if (static_cast<unsigned char>(c) > 127) {
+      EXPECT_NE(frame.find(c), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,216 @@
+#include "config/config_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace vx {
+namespace {
+
+struct Read {
+  int settings;
+  Configuration config;
+};
+
+Read read_bytes(const std::string& bytes) {
+  SpanSource source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  TextReader reader(source);
+  Read r;
+  r.settings = read_configuration(reader, r.config);
+  return r;
+}
+
+test::ConfigLines sample() {
+  test::ConfigLines c;
+  c.ansi = "out.ans";
+  c.text = "out.msg";
+  c.rip = "out.rip";
+  c.header = "The header";
+  c.footer = "The footer";
+  return c;
+}
+
+TEST(ConfigReader, ReadsTheTwentyTwoSettingsByPosition) {
+  Read r = read_bytes(sample().text_of());
+  EXPECT_EQ(r.settings, 22);
+  EXPECT_STREQ(r.config.ansi_path, "out.ans");
+  EXPECT_STREQ(r.config.text_path, "out.msg");
+  EXPECT_STREQ(r.config.rip_path, "out.rip");
+  EXPECT_EQ(r.config.colours.background_code(), 40);
+  EXPECT_EQ(r.config.colours.pair(ColourRole::heading_box_top_left).intensity, 1);
+  EXPECT_EQ(r.config.colours.pair(ColourRole::heading_box_top_left).foreground, 36);
+  EXPECT_EQ(r.config.colours.pair(ColourRole::credit_text).intensity, 1);
+  EXPECT_EQ(r.config.colours.pair(ColourRole::credit_text).foreground, 35);
+  EXPECT_STREQ(r.config.screen_header, "The header");
+  EXPECT_STREQ(r.config.screen_footer, "The footer");
+}
+
+TEST(ConfigReader, CommentsAnywhereAreNotCounted) {
+  std::string plain = sample().text_of();
+  std::string commented = ";first\n";
+  std::size_t start = 0;
+  for (std::size_t end; (end = plain.find('\n', start)) != std::string::npos; start = end + 1) {
+    commented += plain.substr(start, end - start + 1) + ";between\n;\n";
+  }
+  Read r = read_bytes(commented + "; after the last\n");
+  EXPECT_EQ(r.settings, 22);
+  EXPECT_STREQ(r.config.ansi_path, "out.ans");
+  EXPECT_STREQ(r.config.screen_footer, "The footer");
+}
+
+TEST(ConfigReader, OnlyTheFirstCharacterMakesAComment) {
+  test::ConfigLines c = sample();
+  c.ansi = " ;not a comment";
+  Read r = read_bytes(c.text_of());
+  EXPECT_STREQ(r.config.ansi_path, " ;not a comment");
+}
+
+TEST(ConfigReader, AHeaderCannotBeginWithASemicolon) {
+  test::ConfigLines c = sample();
+  c.header = ";looks like a header";
+  Read r = read_bytes(c.text_of());
+  EXPECT_STREQ(r.config.screen_header, "The footer");
+  EXPECT_EQ(r.settings, 21);
+}
+
+TEST(ConfigReader, CrLfAndLfLineEndsGiveTheSameSettings) {
+  Read lf = read_bytes(sample().text_of());
+  Read crlf = read_bytes(test::crlf(sample().text_of()));
+  EXPECT_EQ(crlf.settings, 22);
+  EXPECT_STREQ(crlf.config.ansi_path, lf.config.ansi_path);
+  EXPECT_STREQ(crlf.config.screen_footer, lf.config.screen_footer);
+  EXPECT_EQ(crlf.config.colours.entries, lf.config.colours.entries);
+}
+
+TEST(ConfigReader, TextKeepsSpacesAtBothEnds) {
+  test::ConfigLines c = sample();
+  c.header = "  centred?  ";
+  EXPECT_STREQ(read_bytes(c.text_of()).config.screen_header, "  centred?  ");
+}
+
+TEST(ConfigReader, LongLinesAreCutAfter256Characters) {
+  std::string s255(255, 'a');
+  std::string s256(256, 'b');
+  std::string s257 = std::string(256, 'c') + "d";
+  // 255 characters: read whole.
+  test::ConfigLines c = sample();
+  c.ansi = s255;
+  Read r = read_bytes(c.text_of());
+  EXPECT_EQ(std::string(r.config.ansi_path), s255);
+  EXPECT_STREQ(r.config.text_path, "out.msg");
+  // 256 characters: its line end is read as an empty setting of its own.
+  c.ansi = s256;
+  r = read_bytes(c.text_of());
+  EXPECT_EQ(std::string(r.config.ansi_path), s256);
+  EXPECT_STREQ(r.config.text_path, "");
+  EXPECT_STREQ(r.config.rip_path, "out.msg");
+  // 257 characters: the 257th is the next setting.
+  c.ansi = s257;
+  r = read_bytes(c.text_of());
+  EXPECT_EQ(std::string(r.config.ansi_path), std::string(256, 'c'));
+  EXPECT_STREQ(r.config.text_path, "d");
+  EXPECT_STREQ(r.config.rip_path, "out.msg");
+}
+
+TEST(ConfigReader, RestOfACutLineThatBeginsWithSemicolonIsAComment) {
+  test::ConfigLines c = sample();
+  c.ansi = std::string(256, 'x') + ";tail";
+  Read r = read_bytes(c.text_of());
+  EXPECT_STREQ(r.config.text_path, "out.msg");
+}
+
+TEST(ConfigReader, LastSettingWithoutLineEndKeepsAllItsCharacters) {
+  std::string bytes = sample().text_of();
+  bytes.pop_back();
+  Read r = read_bytes(bytes);
+  EXPECT_EQ(r.settings, 22);
+  EXPECT_STREQ(r.config.screen_footer, "The footer");
+}
+
+TEST(ConfigReader, CtrlZEndsTheFile) {
+  std::string bytes = sample().text_of();
+  std::size_t cut = bytes.find("The footer");
+  Read r = read_bytes(bytes.substr(0, cut) + "\x1A" + bytes.substr(cut));
+  EXPECT_EQ(r.settings, 21);
+}
+
+TEST(ConfigReader, LinesAfterTheLastSettingAreNeverRead) {
+  Read r = read_bytes(sample().text_of() + "extra\nNONE\n\x01\x02garbage");
+  EXPECT_EQ(r.settings, 22);
+  EXPECT_STREQ(r.config.screen_footer, "The footer");
+}
+
+TEST(ConfigReader, EndingEarlyCountsTheSettingsFound) {
+  std::string bytes = sample().text_of();
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') ends.push_back(i);
+  }
+  EXPECT_EQ(read_bytes("").settings, 0);
+  EXPECT_EQ(read_bytes(";only comments\n").settings, 0);
+  for (std::size_t n = 1; n < 22; ++n) {
+    EXPECT_EQ(read_bytes(bytes.substr(0, ends[n - 1] + 1)).settings, static_cast<int>(n));
+  }
+}
+
+TEST(ConfigReader, NulByteEndsTheValue) {
+  test::ConfigLines c = sample();
+  c.header = std::string("NONE\0more text", 14);
+  c.ansi = std::string("\0rest", 5);
+  Read r = read_bytes(c.text_of());
+  EXPECT_EQ(r.settings, 22);
+  EXPECT_TRUE(is_none(r.config.screen_header));
+  EXPECT_STREQ(r.config.ansi_path, "");
+  EXPECT_STREQ(r.config.screen_footer, "The footer");
+}
+
+TEST(ConfigReader, NulCountsTowardTheLineLimit) {
+  test::ConfigLines c = sample();
+  c.ansi = "a" + std::string(255, '\0') + "next";
+  Read r = read_bytes(c.text_of());
+  EXPECT_STREQ(r.config.ansi_path, "a");
+  EXPECT_STREQ(r.config.text_path, "next");
+}
+
+TEST(ConfigReader, OnlyExactUpperCaseNoneIsNone) {
+  struct Case {
+    const char* text;
+    bool none;
+  };
+  for (Case c : {Case{"NONE", true}, Case{"none", false}, Case{"None", false}, Case{"NONE ", false},
+                 Case{" NONE", false}, Case{"", false}, Case{"NONEX", false}}) {
+    EXPECT_EQ(is_none(c.text), c.none) << '"' << c.text << '"';
+  }
+}
+
+TEST(ParseColourNumber, FollowsTheConversionRules) {
+  struct Case {
+    const char* line;
+    int value;
+  };
+  const Case cases[] = {
+      {"37", 37},        {"  44  blue", 44}, {"+1", 1},         {"-1", -1},
+      {"1x", 1},         {"x1", 0},          {"", 0},           {"- 5", 0},
+      {"\t\v\f 7", 7},   {"0", 0},           {"+", 0},          {"--1", 0},
+      {"32767", 32767},  {"32768", -32768},  {"65536", 0},      {"65577", 41},
+      {"-32769", 32767}, {"100000", -31072}, {"99999999999999999999", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_colour_number(c.line), c.value) << '"' << c.line << '"';
+}
+
+TEST(ConfigReader, ColourLinesAreStoredWithoutValidation) {
+  test::ConfigLines c = sample();
+  c.colours[0] = "100";
+  c.colours[1] = "-3";
+  c.colours[16] = "70000";
+  Read r = read_bytes(c.text_of());
+  EXPECT_EQ(r.config.colours.entries[0], 100);
+  EXPECT_EQ(r.config.colours.entries[1], -3);
+  EXPECT_EQ(r.config.colours.entries[16], 4464);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,161 @@
+// The driver on an in-memory console: what the status display shows.
+#include "driver/driver.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory_files.h"
+#include "support/test_support.h"
+
+namespace vx {
+namespace {
+
+using test::ConfigLines;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+std::string trimmed(std::string_view row) {
+  std::string s(row);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+class DriverTest : public ::testing::Test {
+ protected:
+  DriverTest() { EXPECT_EQ(chdir(dir.path().c_str()), 0); }
+  ~DriverTest() override { EXPECT_EQ(chdir("/"), 0); }
+
+  int run(std::vector<std::string> args) {
+    std::vector<const char*> argv{"vxbullet"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    ProgramIo io{screen, out, err, scores};
+    return run_program(static_cast<int>(argv.size()), argv.data(), io);
+  }
+
+  TempDir dir;
+  ScreenModel screen;
+  StringTarget out, err;
+  MemoryFiles scores;
+};
+
+TEST_F(DriverTest, PaintsTheHeadOfTheStatusDisplayAndTheClosingMessage) {
+  write_file("VXBULLET.CFG", ConfigLines().text_of());
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(screen.row_text(1).substr(28, 22), "Brambleworks Presents!");
+  EXPECT_EQ(trimmed(screen.row_text(1)).size(), 28u + 22u);
+  EXPECT_EQ(screen.cell(29, 1).colour, 12);
+  EXPECT_EQ(trimmed(screen.row_text(2)), std::string(9, ' ') + "VXBULLET, Vexo Solitaire External Bulletin Creator v1.10");
+  EXPECT_EQ(trimmed(screen.row_text(3)), std::string(9, ' ') + std::string(56, '-'));
+  EXPECT_EQ(screen.cell(10, 3).colour, 12);
+  EXPECT_EQ(trimmed(screen.row_text(9)), " Closing All Files");
+  EXPECT_EQ(screen.row_text(9).substr(0, 19), " Closing All Files ");
+  EXPECT_EQ(screen.cell(2, 9).colour, 9);
+  EXPECT_EQ(screen.column(), 1);
+  EXPECT_EQ(screen.row(), 9);
+  EXPECT_EQ(trimmed(screen.row_text(8)), "");
+  EXPECT_EQ(screen.bells(), 0);
+  EXPECT_EQ(err.data, "");
+}
+
+TEST_F(DriverTest, MissingDefaultConfigurationIsCentredOnRow8) {
+  EXPECT_EQ(run({}), 1);
+  std::string message = "Error Opening VXBULLET.CFG file for Input ...... Aborting!";
+  ASSERT_EQ(message.size(), 58u);
+  EXPECT_EQ(screen.row_text(8), std::string(10, ' ') + message + std::string(12, ' '));
+  EXPECT_EQ(screen.bells(), 2);
+  EXPECT_EQ(screen.row_text(9).substr(0, 19), " Closing All Files ");
+  EXPECT_EQ(trimmed(screen.row_text(9)), " Closing All Files");
+  EXPECT_EQ(err.data, "") << "on a terminal the message is only shown there";
+}
+
+TEST_F(DriverTest, LongPathsStartAtColumn1AndWrap) {
+  struct Case {
+    std::size_t path_length;
+    std::size_t first_column;
+  };
+  // Path and "Input" together: 36 characters start at column 2, 37 at 1,
+  // 38 would start at 0, which is ignored.
+  for (Case c : {Case{31, 2}, Case{32, 1}, Case{33, 1}, Case{34, 1}}) {
+    ScreenModel fresh;
+    screen = fresh;
+    std::string path(c.path_length, 'p');
+    EXPECT_EQ(run({path}), 1);
+    std::string message = "Error Opening " + path + " file for Input ...... Aborting!";
+    EXPECT_EQ(screen.row_text(8).substr(c.first_column - 1, message.size()), message) << c.path_length;
+  }
+  // 150 characters: rows 8 and 9 full, the rest on row 10; the closing
+  // message then clears row 9 and writes over it.
+  screen = ScreenModel();
+  std::string path(150, 'q');
+  EXPECT_EQ(run({path}), 1);
+  std::string message = "Error Opening " + path + " file for Input ...... Aborting!";
+  EXPECT_EQ(screen.row_text(8), message.substr(0, 80));
+  EXPECT_EQ(trimmed(screen.row_text(9)), " Closing All Files");
+  EXPECT_EQ(trimmed(screen.row_text(10)), message.substr(160));
+}
+
+TEST_F(DriverTest, ConfigurationPathOver256CharactersIsRefused) {
+  std::string path(257, 'c');
+  EXPECT_EQ(run({path}), 1);
+  std::string message = "Error Opening " + path + " file for Input ...... Aborting!";
+  EXPECT_EQ(screen.row_text(8), message.substr(0, 80));
+}
+
+TEST_F(DriverTest, ConfigurationThatEndsEarlyStopsBeforeAnyScreenFile) {
+  ConfigLines lines;
+  lines.ansi = "screen.ans";
+  write_file("screen.ans", "old content");
+  std::string text = lines.text_of();
+  std::size_t fifth_end = 0;
+  for (int i = 0; i < 5; ++i) fifth_end = text.find('\n', fifth_end) + 1;
+  write_file("short.cfg", text.substr(0, fifth_end));
+  EXPECT_EQ(run({"short.cfg"}), 1);
+  std::string message = "Error Reading short.cfg file: 5 of 22 settings found ...... Aborting!";
+  std::size_t column = 40 - message.size() / 2;
+  EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
+  EXPECT_EQ(screen.bells(), 2);
+  EXPECT_EQ(read_file("screen.ans"), "old content");
+}
+
+TEST_F(DriverTest, ScreenFileThatCannotBeOpenedNamesItsPath) {
+  ConfigLines lines;
+  lines.ansi = "first.ans";
+  lines.text = "missing/dir/second.msg";
+  lines.rip = "third.rip";
+  write_file("VXBULLET.CFG", lines.text_of());
+  write_file("first.ans", "old");
+  write_file("third.rip", "untouched");
+  EXPECT_EQ(run({}), 1);
+  std::string message = "Error Opening missing/dir/second.msg file for Output ...... Aborting!";
+  std::size_t column = 40 - message.size() / 2;
+  EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
+  EXPECT_EQ(read_file("first.ans"), "");
+  EXPECT_EQ(read_file("third.rip"), "untouched");
+}
+
+TEST_F(DriverTest, ScoreFileLinesGoToStandardOutput) {
+  write_file("VXBULLET.CFG", ConfigLines().text_of());
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(out.data,
+            "\nError Opening Score Data File VEXO.MB4\n"
+            "\nError Opening Score Data File VALLTIME.DAT\n"
+            "\nError Opening Score Data File VEXO.SCR\n"
+            "\nError Opening Score Data File GAMEHIGH.DAT\n");
+  EXPECT_EQ(err.data, "");
+}
+
+TEST_F(DriverTest, WithoutATerminalFatalMessagesArePlainLinesOnStandardError) {
+  NullConsole none;
+  ProgramIo io{none, out, err, scores};
+  const char* argv[] = {"vxbullet", "absent.cfg"};
+  EXPECT_EQ(run_program(2, argv, io), 1);
+  EXPECT_EQ(err.data, "Error Opening absent.cfg file for Input ...... Aborting!\n");
+  EXPECT_EQ(out.data, "");
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,259 @@
+// The real program, run without a terminal in a temporary directory.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bulletin/expected_screens.h"
+#include "support/test_support.h"
+
+namespace vx {
+namespace {
+
+using namespace vx::test;
+
+const std::string kNoScoreFiles =
+    "\nError Opening Score Data File VEXO.MB4\n"
+    "\nError Opening Score Data File VALLTIME.DAT\n"
+    "\nError Opening Score Data File VEXO.SCR\n"
+    "\nError Opening Score Data File GAMEHIGH.DAT\n";
+
+TEST(EndToEnd, NoArgumentReadsVxbulletCfgInTheCurrentDirectory) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.text = "out.msg";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  RunResult r = run_program_binary(dir.path(), {});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kNoScoreFiles);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(file_exists(dir.file("out.msg")));
+}
+
+TEST(EndToEnd, OnlyTheFirstArgumentIsUsed) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.text = "first.msg";
+  write_file(dir.file("first.cfg"), lines.text_of());
+  RunResult r = run_program_binary(dir.path(), {"first.cfg", "second.cfg", "--third"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(file_exists(dir.file("first.msg")));
+}
+
+TEST(EndToEnd, MissingConfigurationIsAPlainLineOnStandardError) {
+  TempDir dir;
+  RunResult r = run_program_binary(dir.path(), {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(EndToEnd, ConfigurationThatIsADirectoryCannotBeOpened) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("conf.d"));
+  RunResult r = run_program_binary(dir.path(), {"conf.d"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Opening conf.d file for Input ...... Aborting!\n");
+}
+
+TEST(EndToEnd, ConfigurationEndingEarlyIsReportedWithTheCount) {
+  TempDir dir;
+  write_file(dir.file("VXBULLET.CFG"), "a.ans\nb.msg\n;comment\nc.rip\n40\n");
+  RunResult r = run_program_binary(dir.path(), {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Reading VXBULLET.CFG file: 4 of 22 settings found ...... Aborting!\n");
+  EXPECT_FALSE(file_exists(dir.file("a.ans")));
+}
+
+TEST(EndToEnd, AllScreenFilesNoneStillReadsTheScoreFiles) {
+  TempDir dir;
+  write_file(dir.file("VXBULLET.CFG"), ConfigLines().text_of());
+  RunResult r = run_program_binary(dir.path(), {});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kNoScoreFiles);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(EndToEnd, NoneSpelledOtherwiseIsAFileName) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.ansi = "none";
+  lines.text = "NONE ";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  EXPECT_EQ(run_program_binary(dir.path(), {}).status, 0);
+  EXPECT_TRUE(file_exists(dir.file("none")));
+  EXPECT_TRUE(file_exists(dir.file("NONE ")));
+}
+
+TEST(EndToEnd, EmptyScreenPathIsAnOutputError) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.rip = "";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  RunResult r = run_program_binary(dir.path(), {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Opening  file for Output ...... Aborting!\n");
+}
+
+TEST(EndToEnd, ExistingScreenFilesAreTruncatedAndRewritten) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.text = "out.msg";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  write_file(dir.file("out.msg"), std::string(100000, '~'));
+  ASSERT_EQ(run_program_binary(dir.path(), {}).status, 0);
+  std::string text = read_file(dir.file("out.msg"));
+  EXPECT_TRUE(text.starts_with(crlf(kTextTop)));
+  EXPECT_EQ(text.find('~'), std::string::npos);
+  EXPECT_LT(text.size(), 10000u);
+}
+
+TEST(EndToEnd, HeldScreenFileStopsTheRunAndKeepsItsContent) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.ansi = "a.ans";
+  lines.text = "held.msg";
+  lines.rip = "c.rip";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  write_file(dir.file("a.ans"), "old ansi");
+  write_file(dir.file("held.msg"), "held content");
+  write_file(dir.file("c.rip"), "old rip");
+  int fd = open(dir.file("held.msg").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  RunResult r = run_program_binary(dir.path(), {});
+  close(fd);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Opening held.msg file for Output ...... Aborting!\n");
+  EXPECT_EQ(r.out, "") << "the score files are never reached";
+  EXPECT_EQ(read_file(dir.file("a.ans")), "");
+  EXPECT_EQ(read_file(dir.file("held.msg")), "held content");
+  EXPECT_EQ(read_file(dir.file("c.rip")), "old rip");
+}
+
+TEST(EndToEnd, SameFileNamedTwiceIsRefusedAtItsSecondOpen) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.ansi = "same.txt";
+  lines.rip = "./same.txt";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  RunResult r = run_program_binary(dir.path(), {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Opening ./same.txt file for Output ...... Aborting!\n");
+}
+
+TEST(EndToEnd, ScreenPathNamingAScoreFileMakesThatScoreFileUnavailable) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.text = "VEXO.MB4";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  RecordBytes r;
+  r.name = "Anyone";
+  write_file(dir.file("VEXO.MB4"), r.bytes());
+  RunResult result = run_program_binary(dir.path(), {});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kNoScoreFiles);
+  EXPECT_NE(read_file(dir.file("VEXO.MB4")).find("NoOneYet"), std::string::npos);
+}
+
+TEST(EndToEnd, FullDiskIsAWriteErrorNotASuccess) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.ansi = "a.ans";
+  lines.text = "/dev/full";
+  lines.rip = "c.rip";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  RunResult r = run_program_binary(dir.path(), {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Writing /dev/full file for Output ...... Aborting!\n");
+  EXPECT_EQ(r.out, kNoScoreFiles);
+  // The files before it were written whole; the one after it was flushed
+  // on the way out.
+  EXPECT_TRUE(read_file(dir.file("a.ans")).ends_with("\xD9 \x1B[0m\r\n"));
+}
+
+// The examples: every byte of the text and ANSI files and the RIP file's
+// rows, from the rows in the example CSV files.
+class ExamplesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"VXBULLET.CFG", "VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
+      std::filesystem::copy_file(std::string(VXBULLET_EXAMPLES) + "/" + name, dir.file(name));
+    }
+    result = run_program_binary(dir.path(), {"VXBULLET.CFG"});
+  }
+
+  // Rows of the example data, as in examples/*.csv.
+  static std::string top_ten_rows(const std::string& after) {
+    return expected_row("Captain Crunch", 412, 301, 1843210, 12, 3, 1996) + after +
+           expected_row("Night Owl", 388, 270, 1702455, 11, 28, 1996) + after +
+           expected_row("!Zer0Cool!", 356, 251, 1590012, 12, 14, 1996) + after +
+           expected_row("Lady Ace", 300, 212, 1322870, 10, 2, 1996) + after +
+           expected_row("The Sysop", 287, 190, 1218764, 9, 19, 1996) + after +
+           expected_row("Deadeye Dick", 254, 171, 1100347, 12, 1, 1996) + after +
+           expected_row("Moonwalker", 210, 133, 921006, 8, 30, 1996) + after +
+           expected_row("Solitaire Sam", 199, 120, 874533, 11, 11, 1996) + after +
+           expected_row("Grey Fox", 150, 98, 655210, 7, 4, 1996) + after +
+           expected_row("Kat", 97, 61, 420118, 12, 20, 1996) + after;
+  }
+  static std::string single_game_rows(const std::string& after) {
+    return expected_row("Lady Ace", 1, 1, 9870, 12, 18, 1996) + after +
+           expected_row("Captain Crunch", 1, 1, 9655, 12, 2, 1996) + after +
+           expected_row("Night Owl", 1, 1, 9540, 11, 30, 1996) + after +
+           expected_row("Grey Fox", 1, 1, 9315, 10, 15, 1996) + after +
+           expected_row("!Zer0Cool!", 1, 1, 9220, 12, 9, 1996) + after +
+           expected_row("The Sysop", 1, 1, 9105, 11, 5, 1996) + after +
+           expected_row("Kat", 1, 1, 8990, 12, 21, 1996) + after +
+           expected_row("Moonwalker", 1, 1, 8870, 9, 9, 1996) + after +
+           expected_row("Deadeye Dick", 1, 1, 8755, 10, 31, 1996) + after +
+           expected_row("Solitaire Sam", 1, 1, 8640, 11, 22, 1996) + after;
+  }
+  static std::string alltime_row() { return expected_row("Captain Crunch", 412, 301, 1843210, 12, 3, 1996); }
+  static std::string last_month_row() { return expected_row("Night Owl", 61, 44, 270315, 11, 30, 1996); }
+
+  TempDir dir;
+  RunResult result;
+};
+
+TEST_F(ExamplesTest, TextScreenFile) {
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  std::string expected = text_heading_box(16, kAlltimeTitle, 16) + alltime_row() + " \n" +
+                         text_heading_box(14, kLastMonthTitle, 13) + last_month_row() + " \n" + kTextCreditBox +
+                         text_heading_box(19, kTopTenTitle, 17) + top_ten_rows(" \n") + kTextCreditBox +
+                         text_heading_box(14, kSingleGameTitle, 13) + single_game_rows(" \n") + kTextCreditBox;
+  EXPECT_EQ(read_file(dir.file("vxbullet.msg")), crlf(expected));
+}
+
+TEST_F(ExamplesTest, AnsiScreenFileIsTheTextScreenInTheConfiguredColours) {
+  std::string ansi = read_file(dir.file("vxbullet.ans"));
+  const std::string score = "\x1B[0;0;37;40m";
+  const std::string end = " \x1B[0m\r\n";
+  EXPECT_NE(ansi.find(score + alltime_row() + end), std::string::npos);
+  std::string rows = top_ten_rows("\n");
+  std::string coloured;
+  for (std::size_t start = 0, nl; (nl = rows.find('\n', start)) != std::string::npos; start = nl + 1) {
+    coloured += score + rows.substr(start, nl - start) + end;
+  }
+  EXPECT_NE(ansi.find(coloured), std::string::npos);
+  // 17 box lines of each heading box kind and credit box, 24 rows.
+  EXPECT_EQ(ansi.size(), 4u * (2 * 109 + 3 * 121) + 3u * (2 * 109 + 121) + 22u * 97);
+}
+
+TEST_F(ExamplesTest, RipScreenFileLabelsTheRowsWithQuoting) {
+  std::string rip = read_file(dir.file("vxbullet.rip"));
+  EXPECT_TRUE(rip.starts_with("!|1K|w0010271610|W00|=00000001|S0100|B0A08HI6W|Y00000100\r\n"));
+  std::string quoted = expected_row("\\!Zer0Cool\\!", 356, 251, 1590012, 12, 14, 1996);
+  // The pads are those of the name as stored (10 characters), not quoted.
+  quoted = std::string(12, ' ') + "\\!Zer0Cool\\!" + std::string(13, ' ') + quoted.substr(35);
+  EXPECT_NE(rip.find("!|1U0K3CH83S0000<>" + quoted + "  <>\r\n"), std::string::npos);
+  EXPECT_NE(rip.find("!|1B00000200740307000F080000000F07000000|1U0K2GH82W0000<>" + alltime_row() + "  <>\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx

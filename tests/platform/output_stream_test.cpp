@@ -1,0 +1,55 @@
+#include "platform/output_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/memory_files.h"
+
+namespace vx {
+namespace {
+
+TEST(TextOutputStream, WritesEveryLineFeedAsCrLf) {
+  StringTarget target;
+  TextOutputStream out(&target);
+  out.put("a\nb");
+  out.put_char('\n');
+  out.put_repeated('\n', 2);
+  EXPECT_EQ(out.flush(), 0);
+  EXPECT_EQ(target.data, "a\r\nb\r\n\r\n\r\n");
+}
+
+TEST(TextOutputStream, SendsAScreenFileInOneWrite) {
+  StringTarget target;
+  TextOutputStream out(&target);
+  for (int i = 0; i < 200; ++i) out.put("a line of about forty characters......\n");
+  out.flush();
+  EXPECT_EQ(target.writes, 1);
+  EXPECT_EQ(target.data.size(), 200u * 40u);
+}
+
+TEST(TextOutputStream, ASplitCrLfPairStaysInOrderAcrossAFullBuffer) {
+  StringTarget target;
+  TextOutputStream out(&target);
+  out.put_repeated('x', TextOutputStream::kBufferSize - 1);
+  out.put_char('\n');
+  out.flush();
+  ASSERT_EQ(target.data.size(), TextOutputStream::kBufferSize + 1);
+  EXPECT_EQ(target.data.substr(TextOutputStream::kBufferSize - 1), "\r\n");
+}
+
+TEST(TextOutputStream, KeepsTheFirstErrorAndDropsLaterOutput) {
+  StringTarget target;
+  target.fail_with = ENOSPC;
+  TextOutputStream out(&target);
+  out.put("lost\n");
+  EXPECT_EQ(out.flush(), ENOSPC);
+  target.fail_with = 0;
+  out.put("after\n");
+  EXPECT_EQ(out.flush(), ENOSPC);
+  EXPECT_EQ(out.error(), ENOSPC);
+  EXPECT_EQ(target.data, "");
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,103 @@
+#include "scores/score_row.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace vx {
+namespace {
+
+std::string sp(std::size_t n) { return std::string(n, ' '); }
+
+std::string row_of(const test::RecordBytes& fields) {
+  std::string bytes = fields.bytes();
+  return std::string(make_score_row(decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data()))).view());
+}
+
+// The number columns of a record whose numbers are all zero.
+const std::string kZeroNumbers = "  " + sp(9) + "0" + "  " + sp(4) + "0" + "  " + sp(9) + "0" + "  00-00-0000";
+
+TEST(ScoreRow, FallbackRowIsNoOneYetCentredAnd78Characters) {
+  std::string row(make_score_row(fallback_record()).view());
+  EXPECT_EQ(row, sp(13) + "NoOneYet" + sp(14) + kZeroNumbers);
+  EXPECT_EQ(row.size(), 78u);
+}
+
+TEST(ScoreRow, CentresTheNameWithTheOddSpaceOnTheRight) {
+  struct Case {
+    std::size_t length;
+    std::size_t left;
+    std::size_t right;
+  };
+  for (Case c : {Case{0, 17, 18}, Case{8, 13, 14}, Case{9, 13, 13}, Case{34, 0, 1}, Case{35, 0, 0}}) {
+    test::RecordBytes r;
+    r.name = std::string(c.length, 'n');
+    EXPECT_EQ(row_of(r), sp(c.left) + r.name + sp(c.right) + kZeroNumbers) << c.length;
+  }
+}
+
+TEST(ScoreRow, NameOf36CharactersGetsNoPadsAndLengthensTheRow) {
+  test::RecordBytes r;
+  r.name = std::string(36, 'n');
+  std::string row = row_of(r);
+  EXPECT_EQ(row, r.name + kZeroNumbers);
+  EXPECT_EQ(row.size(), 79u);
+}
+
+TEST(ScoreRow, FormatsTheNumbersLikePrintf) {
+  test::RecordBytes r;
+  r.name = "Ace";
+  r.games_played = 4294967295u;
+  r.games_won = -5;
+  r.total_points = 1843210;
+  r.date_part_1 = 0xFF;  // -1
+  r.date_part_2 = 7;
+  r.date_year = 0;
+  EXPECT_EQ(row_of(r), sp(16) + "Ace" + sp(16) + "  4294967295" + "     -5" + "     1843210" + "  -1-07-0000");
+}
+
+TEST(ScoreRow, WideNumbersWidenTheRowAndNothingIsCut) {
+  test::RecordBytes r;
+  r.name = "Ace";
+  r.games_won = -32768;
+  r.date_part_1 = -128;
+  r.date_part_2 = 100;
+  r.date_year = -5;
+  std::string row = row_of(r);
+  EXPECT_EQ(row, sp(16) + "Ace" + sp(16) + "  " + sp(9) + "0" + "  -32768" + "  " + sp(9) + "0" +
+                     "  -128-100--005");
+  EXPECT_EQ(row.size(), 78u + 1 + 2 + 1);
+}
+
+TEST(ScoreRow, ControlBytesInANameShowAsQuestionMarks) {
+  test::RecordBytes r;
+  r.name = "A\x1B[2J\a\r\n\x1A\x7F\x01\x1F" "B";
+  r.name += "\xDB\x80";  // code page 437 characters stay
+  std::string row = row_of(r);
+  std::string shown = "A?[2J???????B\xDB\x80";
+  ASSERT_EQ(shown.size(), r.name.size());
+  std::size_t free_count = 35 - shown.size();
+  EXPECT_EQ(row, sp(free_count / 2) + shown + sp(free_count - free_count / 2) + kZeroNumbers);
+}
+
+TEST(ScoreRow, TwoOrMoreAtSignsAreReplacedButASingleOneStays) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  for (Case c : {Case{"@HANGUP@", "?HANGUP?"}, Case{"@EXEC:x@y@", "?EXEC:x?y?"}, Case{"me@bbs", "me@bbs"},
+                 Case{"@", "@"}}) {
+    test::RecordBytes r;
+    r.name = c.name;
+    std::string row = row_of(r);
+    std::size_t free_count = 35 - std::strlen(c.name);
+    EXPECT_EQ(row.substr(free_count / 2, std::strlen(c.shown)), c.shown);
+    EXPECT_EQ(row.size(), 78u);
+  }
+}
+
+}  // namespace
+}  // namespace vx
