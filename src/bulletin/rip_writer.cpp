@@ -62,6 +62,30 @@ void RipScreenWriter::write_colour(ColourRole role) {
   write_hex(colours_.colour(role));
 }
 
+void RipScreenWriter::write_number(int value) {
+  out_.put_char(kBase36[(value / 36) % 36]);
+  out_.put_char(kBase36[value % 36]);
+}
+
+void RipScreenWriter::write_line(int x0, int y0, int x1, int y1) {
+  out_.put("|L");
+  write_number(x0);
+  write_number(y0);
+  write_number(x1);
+  write_number(y1);
+}
+
+// Left edge down and top edge across in the first colour, then the right
+// edge down and the bottom edge back in the second.
+void RipScreenWriter::write_frame(ColourRole top_left, ColourRole bottom_right, int x0, int y0, int x1, int y1) {
+  write_colour(top_left);
+  write_line(x0, y0, x0, y1);
+  write_line(x0, y0, x1, y0);
+  write_colour(bottom_right);
+  write_line(x1, y0, x1, y1);
+  write_line(x1, y1, x0, y1);
+}
+
 void RipScreenWriter::write_button_style(ColourRole role) {
   out_.put("!|1B000002007403");
   write_hex(colours_.colour(role));
@@ -81,6 +105,10 @@ void RipScreenWriter::write_button(std::string_view corners, std::string_view la
 void RipScreenWriter::write_row_button(std::string_view corners, const ScoreRow& row) {
   out_.put("|1U");
   out_.put(corners);
+  write_row_label(row);
+}
+
+void RipScreenWriter::write_row_label(const ScoreRow& row) {
   out_.put("0000<>");
   // RIPscrip text quoting; only a user name can hold these characters.
   for (char ch : row.view()) {
@@ -103,21 +131,11 @@ void RipScreenWriter::write_scene_start(std::string_view window, std::string_vie
 void RipScreenWriter::write_high_score_screen(const ScoreRow& alltime, const ScoreRow& last_month) {
   write_scene_start("0010271610", "0A08HI6W");
 
-  // The frames: left and top edges in the box's first colour, right and
-  // bottom edges in its second.
   out_.put("!");
-  write_colour(ColourRole::heading_box_top_left);
-  out_.put("|L0K0G0K28|L0K0GH80G");
-  write_colour(ColourRole::heading_box_bottom_right);
-  out_.put("|LH80GH828|LH8280K28");
-  write_colour(ColourRole::heading_box_top_left);
-  out_.put("|L0K340K4W|L0K34H834");
-  write_colour(ColourRole::heading_box_bottom_right);
-  out_.put("|LH834H84W|LH84W0K4W");
-  write_colour(ColourRole::credit_box_top_left);
-  out_.put("|L0K5S0K6O|L0K5SH85S");
-  write_colour(ColourRole::credit_box_bottom_right);
-  out_.put("|LH85SH86O|LH86O0K6O\n");
+  write_frame(ColourRole::heading_box_top_left, ColourRole::heading_box_bottom_right, 20, 16, 620, 80);
+  write_frame(ColourRole::heading_box_top_left, ColourRole::heading_box_bottom_right, 20, 112, 620, 176);
+  write_frame(ColourRole::credit_box_top_left, ColourRole::credit_box_bottom_right, 20, 208, 620, 240);
+  out_.put("\n");
 
   write_button_style(ColourRole::score_text);
   write_row_button("0K2GH82W", alltime);
@@ -151,14 +169,9 @@ void RipScreenWriter::write_list_screen_head(ListScreen screen) {
   write_scene_start("0012271610", "0A08HI88");
 
   out_.put("!");
-  write_colour(ColourRole::heading_box_top_left);
-  out_.put("|L0K0G0K28|L0K0GH80G");
-  write_colour(ColourRole::heading_box_bottom_right);
-  out_.put("|LH80GH828|LH8280K28");
-  write_colour(ColourRole::credit_box_top_left);
-  out_.put("|L0K740K80|L0K74H874");
-  write_colour(ColourRole::credit_box_bottom_right);
-  out_.put("|LH874H880|LH8800K80\n");
+  write_frame(ColourRole::heading_box_top_left, ColourRole::heading_box_bottom_right, 20, 16, 620, 80);
+  write_frame(ColourRole::credit_box_top_left, ColourRole::credit_box_bottom_right, 20, 256, 620, 288);
+  out_.put("\n");
 
   HeadingKind kind = screen == ListScreen::top_ten ? HeadingKind::top_ten : HeadingKind::single_game;
   write_button_style(ColourRole::title_text);
@@ -180,10 +193,11 @@ void RipScreenWriter::write_list_row(int index, const ScoreRow& row) {
     out_.put("!");
   }
   int top = kFirstRowTop + kRowHeight * index;
-  int bottom = top + kRowHeight;
-  char corners[8] = {'0', 'K', kBase36[top / 36], kBase36[top % 36], 'H', '8', kBase36[bottom / 36],
-                     kBase36[bottom % 36]};
-  write_row_button(std::string_view(corners, sizeof corners), row);
+  out_.put("|1U0K");
+  write_number(top);
+  out_.put("H8");
+  write_number(top + kRowHeight);
+  write_row_label(row);
 }
 
 void RipScreenWriter::write_list_screen_tail() {
