@@ -1,0 +1,2 @@
+// Does nothing: its heap use is the C++ runtime's own.
+int main() { return 0; }
