@@ -1,10 +1,17 @@
 // vxbullet: turns the Vexo card game's score files into bulletin screens.
+#include "driver/command_line.h"
 #include "driver/driver.h"
 #include "platform/input_files.h"
 #include "platform/locked_file.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  // --help and --version are answered before the terminal is touched.
+  if (vx::CommandLineAction action = vx::command_line_action(argc, argv); action != vx::CommandLineAction::run) {
+    vx::StandardStream standard_output(vx::StandardStream::output);
+    vx::StandardStream standard_error(vx::StandardStream::error);
+    return vx::print_information(action, standard_output, standard_error);
+  }
   vx::Console& console = vx::open_console();
   vx::StandardStream standard_output(vx::StandardStream::output);
   vx::StandardStream standard_error(vx::StandardStream::error);

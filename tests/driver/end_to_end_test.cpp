@@ -181,7 +181,7 @@ class ExamplesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"VXBULLET.CFG", "VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
-      std::filesystem::copy_file(std::string(VXBULLET_EXAMPLES) + "/" + name, dir.file(name));
+      std::filesystem::copy_file(std::string(VXBULLET_EXAMPLES_DIR) + "/" + name, dir.file(name));
     }
     result = run_program_binary(dir.path(), {"VXBULLET.CFG"});
   }

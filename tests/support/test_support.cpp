@@ -1,12 +1,9 @@
 #include "support/test_support.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/detached_run.h"
 
-#include <cstring>
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,20 +24,20 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-void write_file(const std::string& path, const std::string& bytes) {
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string read_file(const std::string& path) {
+std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
 }
 
-bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+bool file_exists(const std::filesystem::path& path) { return std::filesystem::exists(path); }
 
 std::string RecordBytes::bytes() const {
   std::string b(196, static_cast<char>(filler));
@@ -75,7 +72,7 @@ std::string ConfigLines::text_of() const {
   return s + header + "\n" + footer + "\n";
 }
 
-std::string program_path() { return VXBULLET_BINARY; }
+std::string program_path() { return VXBULLET_PROGRAM; }
 
 std::string crlf(const std::string& lf_text) {
   std::string out;
@@ -86,52 +83,9 @@ std::string crlf(const std::string& lf_text) {
   return out;
 }
 
-namespace {
-
-std::string drain(int fd) {
-  std::string data;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
-  return data;
-}
-
-}  // namespace
-
 RunResult run_program_binary(const std::string& directory, const std::vector<std::string>& args) {
-  char out_name[] = "/tmp/vxout-XXXXXX";
-  char err_name[] = "/tmp/vxerr-XXXXXX";
-  int out_fd = mkstemp(out_name);
-  int err_fd = mkstemp(err_name);
-  unlink(out_name);
-  unlink(err_name);
-  std::string binary = program_path();
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, 0);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  RunResult result;
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  lseek(out_fd, 0, SEEK_SET);
-  lseek(err_fd, 0, SEEK_SET);
-  result.out = drain(out_fd);
-  result.err = drain(err_fd);
-  close(out_fd);
-  close(err_fd);
-  return result;
+  DetachedResult detached = run_detached(program_path(), args, directory);
+  return RunResult{detached.exit_status, detached.standard_output, detached.standard_error};
 }
 
 }  // namespace vx::test

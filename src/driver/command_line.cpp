@@ -1,0 +1,67 @@
+#include "driver/command_line.h"
+
+#include <cstring>
+
+#include "driver/driver.h"
+
+namespace vx {
+
+CommandLineAction command_line_action(int argc, const char* const* argv) {
+  if (argc < 2 || argv[1] == nullptr) return CommandLineAction::run;
+  if (std::strcmp(argv[1], "--help") == 0) return CommandLineAction::help;
+  if (std::strcmp(argv[1], "--version") == 0) return CommandLineAction::version;
+  return CommandLineAction::run;
+}
+
+std::string_view help_text() {
+  return "Usage: vxbullet [CONFIG]\n"
+         "  or:  vxbullet --help | --version\n"
+         "Write the Vexo card game's bulletin screens: the all-time and last month's\n"
+         "best players, the top ten and the ten best single games, as an ANSI colour\n"
+         "screen, a code page 437 text screen and a RIPscrip screen.\n"
+         "\n"
+         "CONFIG is the configuration file, VXBULLET.CFG in the current directory when\n"
+         "it is left out. Its 22 settings name the three screen files (or NONE), their\n"
+         "colours and a header and footer line; see vxbullet.cfg(5).\n"
+         "\n"
+         "Reads the score files VALLTIME.DAT, VEXO.MB4, VEXO.SCR and GAMEHIGH.DAT from\n"
+         "the current directory, so run it from the game's directory. A missing score\n"
+         "file is reported on standard output and the run goes on. Writes the screen\n"
+         "files that CONFIG names, replacing what they held.\n"
+         "\n"
+         "On a terminal a short status display is drawn; without one (cron, a service)\n"
+         "a fatal error is one line on standard error.\n"
+         "\n"
+         "      --help     display this help and exit\n"
+         "      --version  output version information and exit\n"
+         "Only these two, given as the first argument, are options; any other first\n"
+         "argument is the configuration path (write ./--help for a file of that name).\n"
+         "\n"
+         "Exit status:\n"
+         " 0  every screen file was written whole\n"
+         " 1  the configuration file could not be read or holds fewer than 22\n"
+         "    settings, or a screen file could not be opened or written\n"
+         "\n"
+         "See also: vxbullet(1), vxbullet.cfg(5), vxscores(1).\n";
+}
+
+std::string_view version_text() {
+  return "vxbullet 1.10\n"
+         "Copyright (c) the vxbullet authors.\n"
+         "Licence: MIT. This is free software: you are free to change and\n"
+         "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+int print_information(CommandLineAction action, OutputTarget& standard_output, OutputTarget& standard_error) {
+  std::string_view text = action == CommandLineAction::help ? help_text() : version_text();
+  int error = standard_output.write_all(text.data(), text.size());
+  if (error == 0) return kExitSuccess;
+  std::string_view prefix = "vxbullet: cannot write standard output: ";
+  const char* reason = std::strerror(error);
+  standard_error.write_all(prefix.data(), prefix.size());
+  standard_error.write_all(reason, std::strlen(reason));
+  standard_error.write_all("\n", 1);
+  return kExitFailure;
+}
+
+}  // namespace vx

@@ -1,0 +1,29 @@
+// The two informational options of vxbullet: --help and --version.
+#pragma once
+
+#include <string_view>
+
+#include "platform/output_stream.h"
+
+namespace vx {
+
+enum class CommandLineAction {
+  run,      // a normal run; argv[1], when present, is the configuration path
+  help,     // print the usage text and exit
+  version,  // print name, version and licence and exit
+};
+
+// Only a first argument that is exactly "--help" or "--version" is an
+// option; anything else, "-x" or "--helpme" included, is the configuration
+// path as always.
+CommandLineAction command_line_action(int argc, const char* const* argv);
+
+std::string_view help_text();
+std::string_view version_text();
+
+// Writes the text of `action` (help or version) to `standard_output` and
+// returns the exit status: 0, or 1 when standard output cannot take it
+// (a full disk, a closed pipe), with the reason on `standard_error`.
+int print_information(CommandLineAction action, OutputTarget& standard_output, OutputTarget& standard_error);
+
+}  // namespace vx

@@ -1,0 +1,27 @@
+// The records of score files as an aligned table for a person to read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scores/score_record.h"
+
+namespace vx {
+
+// The whole records of one score file.
+struct ScoreFileRecords {
+  std::string file_name;
+  std::vector<ScoreRecord> records;
+};
+
+// A header line, then one line per record: file name, row number (from 1
+// in each file) and the record's fields. Columns are two spaces apart, as
+// wide as their widest entry; numbers are right-aligned. Name bytes outside
+// printable ASCII are shown as \xNN, so control bytes in a stored name
+// cannot act on the terminal and the sysop sees what is stored.
+std::string format_score_table(const std::vector<ScoreFileRecords>& files);
+
+// A stored name as the table shows it.
+std::string printable_name(const ScoreRecord& record);
+
+}  // namespace vx

@@ -1,0 +1,253 @@
+#include "vxscores/vxscores.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/detached_run.h"
+#include "support/test_support.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+const fs::path kExamples = VXBULLET_EXAMPLES_DIR;
+const char* const kScoreFiles[] = {"VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"};
+const std::string kHeader =
+    "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n";
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun vxscores(std::vector<std::string> arguments, const std::string& input = "") {
+  std::vector<const char*> argv = {"vxscores"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  int status = run_vxscores(static_cast<int>(argv.size()), argv.data(), in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A record with every byte set, so the bytes no program reads are not zero.
+std::string noisy_record() {
+  std::string bytes(196, '\xAA');
+  const char name[] = "Grey Fox";  // NUL at offset 8, noise after it
+  std::copy(name, name + sizeof name, bytes.begin());
+  bytes[36] = 7;                     // date_part_1
+  bytes[37] = '\xFF';                // date_part_2 = -1
+  bytes[38] = '\xCC';                // date_year = 1996 (0x07CC)
+  bytes[39] = '\x07';
+  bytes[164] = '\x96';               // games_played = 150
+  bytes[165] = bytes[166] = bytes[167] = 0;
+  bytes[168] = '\x1A';               // total_points = 655386 (0x000A001A)
+  bytes[169] = 0;
+  bytes[170] = '\x0A';
+  bytes[171] = 0;
+  bytes[172] = '\x62';               // games_won = 98
+  bytes[173] = 0;
+  return bytes;
+}
+
+TEST(Vxscores, CsvOfEachExampleIsTheCsvKeptBesideIt) {
+  for (const char* name : kScoreFiles) {
+    ToolRun run = vxscores({"--csv", (kExamples / name).string()});
+    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(run.err, "") << name;
+    EXPECT_EQ(run.out, read_file(kExamples / (std::string(name) + ".csv"))) << name;
+  }
+}
+
+TEST(Vxscores, TableOfTheExamplesHasOneAlignedLinePerRecord) {
+  std::vector<std::string> arguments;
+  for (const char* name : kScoreFiles) arguments.push_back((kExamples / name).string());
+  ToolRun run = vxscores(arguments);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 1u + 1 + 1 + 10 + 10);
+  // The last column is right-aligned, so every line ends in the same column.
+  for (const std::string& line : lines) EXPECT_EQ(line.size(), lines[0].size()) << line;
+  std::istringstream first(lines[1]);
+  std::vector<std::string> words;
+  for (std::string word; first >> word;) words.push_back(word);
+  std::vector<std::string> expected = {(kExamples / "VALLTIME.DAT").string(), "1", "Captain", "Crunch", "12", "3",
+                                       "1996", "412", "301", "1843210"};
+  EXPECT_EQ(words, expected);
+  EXPECT_EQ(lines.back().substr(lines.back().size() - 4), "8640");
+}
+
+TEST(Vxscores, CsvThenMakeThenCsvGivesTheSameCsvAndZerosInTheUnreadBytes) {
+  TempDir dir;
+  std::string original = noisy_record() + noisy_record();
+  write_file(dir / "noisy.scr", original);
+  ToolRun first = vxscores({"--csv", (dir / "noisy.scr").string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, kHeader + "Grey Fox,7,-1,1996,150,98,655386\nGrey Fox,7,-1,1996,150,98,655386\n");
+
+  ToolRun make = vxscores({"--make", (dir / "made.scr").string()}, first.out);
+  ASSERT_EQ(make.status, 0) << make.err;
+  EXPECT_EQ(make.out, "");
+  EXPECT_EQ(make.err, "");
+  ToolRun second = vxscores({"--csv", (dir / "made.scr").string()});
+  EXPECT_EQ(second.out, first.out);
+
+  // The made file is the original with every byte that is not a field zeroed.
+  std::string expected_record(196, '\0');
+  std::string noisy = noisy_record();
+  for (std::size_t i = 0; i < 8; ++i) expected_record[i] = noisy[i];
+  for (std::size_t i : {36u, 37u, 38u, 39u, 164u, 165u, 166u, 167u, 168u, 169u, 170u, 171u, 172u, 173u}) {
+    expected_record[i] = noisy[i];
+  }
+  EXPECT_EQ(read_file(dir / "made.scr"), expected_record + expected_record);
+}
+
+TEST(Vxscores, ShortAndMissingFilesAreReportedAndTheRestShown) {
+  TempDir dir;
+  write_file(dir / "short.scr", noisy_record() + std::string(100, 'x'));
+  write_file(dir / "tiny.dat", std::string(50, 'x'));
+  write_file(dir / "empty.dat", "");
+  fs::create_directory(dir / "folder");
+  std::string short_path = (dir / "short.scr").string(), tiny = (dir / "tiny.dat").string(),
+              missing = (dir / "NOPE.DAT").string(), folder = (dir / "folder").string(),
+              empty = (dir / "empty.dat").string();
+
+  ToolRun run = vxscores({short_path, tiny, missing, folder, empty});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vxscores: " + short_path +
+                         ": cut short: 100 bytes after the last whole record (a record is 196 bytes)\n"
+                         "vxscores: " + tiny +
+                         ": cut short: 50 bytes after the last whole record (a record is 196 bytes)\n"
+                         "vxscores: " + missing + ": cannot open: No such file or directory\n"
+                         "vxscores: " + folder + ": is a directory, not a score file\n");
+  std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("Grey Fox"), std::string::npos);
+
+  ToolRun csv = vxscores({"--csv", missing});
+  EXPECT_EQ(csv.status, 1);
+  EXPECT_EQ(csv.out, kHeader);
+}
+
+TEST(Vxscores, ABadRowNamesItsLineAndWritesNothing) {
+  TempDir dir;
+  fs::path out = dir / "VEXO.SCR";
+  ToolRun run = vxscores({"--make", out.string()},
+                     kHeader + "Kat,12,20,1996,97,61,420118\nKat,12,20,1996,97,61,lots\nKat,12,20,1996,97,61\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vxscores: line 3: total_points: \"lots\" is not a whole number\n"
+            "vxscores: line 4: 6 fields, expected 7\n"
+            "vxscores: " + out.string() + " not written\n");
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(Vxscores, AnExistingFileIsReplacedOnlyWithForce) {
+  TempDir dir;
+  fs::path out = dir / "VEXO.MB4";
+  write_file(out, "old bytes");
+  std::string csv = kHeader + "Night Owl,11,30,1996,61,44,270315\n";
+
+  ToolRun refused = vxscores({"--make", out.string()}, csv);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "vxscores: " + out.string() + ": exists; not replaced (use --force to replace it)\n");
+  EXPECT_EQ(read_file(out), "old bytes");
+
+  // A bad row leaves the old file alone even with --force.
+  ToolRun bad = vxscores({"--make", out.string(), "--force"}, kHeader + "Night Owl,11,30\n");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(read_file(out), "old bytes");
+
+  ToolRun forced = vxscores({"--force", "--make", out.string()}, csv);
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(read_file(out).size(), 196u);
+  EXPECT_EQ(vxscores({"--csv", out.string()}).out, csv);
+  // Only the file itself is left: no temporary file beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(Vxscores, AHeaderAloneMakesAnEmptyFile) {
+  TempDir dir;
+  EXPECT_EQ(vxscores({"--make", (dir / "GAMEHIGH.DAT").string()}, kHeader).status, 0);
+  EXPECT_EQ(fs::file_size(dir / "GAMEHIGH.DAT"), 0u);
+}
+
+TEST(Vxscores, BadCommandLinesExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-x"}, {"--make"}, {"--force"}, {"--make", "OUT", "FILE"}, {"--make", "OUT", "--csv"}, {"--tables"},
+  };
+  for (const auto& arguments : cases) {
+    ToolRun run = vxscores(arguments);
+    EXPECT_EQ(run.status, 2) << arguments[0];
+    EXPECT_NE(run.err.find("Try 'vxscores --help'"), std::string::npos) << arguments[0];
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Vxscores, ADoubleDashLetsAFileBeginWithADash) {
+  TempDir dir;
+  write_file(dir / "-x", noisy_record());
+  ToolRun run = vxscores({"--csv", "--", (dir / "-x").string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(lines_of(run.out).size(), 2u);
+}
+
+TEST(Vxscores, HelpAndVersionExitZero) {
+  ToolRun help = vxscores({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: vxscores", 0), 0u);
+  ToolRun version = vxscores({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vxscores 1.10\n", 0), 0u);
+}
+
+// The built program, run without a terminal.
+
+TEST(VxscoresProgram, WithoutFilesReadsTheFourInTheCurrentDirectory) {
+  TempDir dir;
+  for (const char* name : {"VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) fs::copy_file(kExamples / name, dir / name);
+  test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--csv"}, dir.path());
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error, "vxscores: VEXO.MB4: cannot open: No such file or directory\n");
+  std::string expected = read_file(kExamples / "VALLTIME.DAT.csv");
+  for (const char* name : {"VEXO.SCR.csv", "GAMEHIGH.DAT.csv"}) {
+    expected += read_file(kExamples / name).substr(kHeader.size());
+  }
+  EXPECT_EQ(result.standard_output, expected);
+}
+
+TEST(VxscoresProgram, MakeReadsStandardInput) {
+  TempDir dir;
+  test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--make", "VEXO.SCR"}, dir.path(),
+                                                   read_file(kExamples / "VEXO.SCR.csv"));
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(read_file(dir / "VEXO.SCR"), read_file(kExamples / "VEXO.SCR"));
+}
+
+TEST(VxscoresProgram, UnwritableStandardOutputExitsOne) {
+  TempDir dir;
+  test::DetachedResult result =
+      test::run_detached(VXSCORES_PROGRAM, {"--csv", (kExamples / "VEXO.SCR").string()}, dir.path(), "", "/dev/full");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error, "vxscores: cannot write standard output\n");
+}
+
+}  // namespace
+}  // namespace vx
