@@ -1,5 +1,4 @@
-// The Windows console drawn through the console API, for consoles that do
-// not take virtual-terminal sequences (before Windows 10).
+// The Windows console, drawn through the console API.
 #pragma once
 
 #include <string_view>

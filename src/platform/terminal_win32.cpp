@@ -1,9 +1,8 @@
 // The status display on the Windows console. The console of the process is
 // opened as CONOUT$, whatever standard output is redirected to, like the
-// controlling terminal on POSIX. Where the console takes virtual-terminal
-// sequences (Windows 10 and later) the display is the same VtConsole as on
-// POSIX; an older console is drawn through the console API. A process with
-// no console (a service, a scheduled task) gets the NullConsole.
+// controlling terminal on POSIX, and drawn through the console API, which
+// every version of Windows has. A process with no console (a service, a
+// scheduled task) gets the NullConsole.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -12,41 +11,8 @@
 #include "platform/console_win32.h"
 #include "platform/terminal.h"
 
-#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
-#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
-#endif
-
 namespace vx {
 namespace {
-
-class ConsoleTarget final : public OutputTarget {
- public:
-  explicit ConsoleTarget(HANDLE handle) : handle_(handle) {}
-  int write_all(const char* data, std::size_t size) override {
-    while (size > 0) {
-      DWORD chunk = size > 0x10000u ? 0x10000u : static_cast<DWORD>(size);
-      DWORD done = 0;
-      // A console that went away is not an error of the run.
-      if (WriteFile(handle_, data, chunk, &done, nullptr) == 0 || done == 0) return 1;
-      data += done;
-      size -= done;
-    }
-    return 0;
-  }
-
- private:
-  HANDLE handle_;
-};
-
-// Puts the console's mode back when the process ends, so the shell gets the
-// console as it left it.
-struct ModeRestorer {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  DWORD mode = 0;
-  ~ModeRestorer() {
-    if (handle != INVALID_HANDLE_VALUE) SetConsoleMode(handle, mode);
-  }
-};
 
 COORD coord(int x, int y) { return COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)}; }
 
@@ -142,21 +108,7 @@ Console& open_console() {
   static DWORD mode = 0;
   static bool has_console = GetConsoleMode(handle, &mode) != 0;
   if (!has_console) return none;
-  static ModeRestorer restorer;
-  static bool takes_sequences = [] {
-    if (SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
-      return false;
-    }
-    restorer.handle = handle;
-    restorer.mode = mode;
-    return true;
-  }();
-  if (!takes_sequences) {
-    static ApiConsole legacy(handle);
-    return legacy;
-  }
-  static ConsoleTarget target(handle);
-  static VtConsole console(target);
+  static ApiConsole console(handle);
   return console;
 }
 

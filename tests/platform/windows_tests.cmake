@@ -23,3 +23,17 @@ add_test(NAME windows.examples_match_posix_build
                  -DWORK=${CMAKE_CURRENT_BINARY_DIR}/compare
                  -P ${CMAKE_CURRENT_LIST_DIR}/compare_with_posix.cmake)
 set_tests_properties(windows.examples_match_posix_build PROPERTIES SKIP_REGULAR_EXPRESSION "no POSIX build at")
+
+# The console tests need a console: under wine, a program whose standard
+# input is a terminal may have one.
+add_executable(windows_console_tests ${CMAKE_CURRENT_LIST_DIR}/windows_console_test.cpp)
+target_link_libraries(windows_console_tests PRIVATE vxcore GTest::gtest_main)
+find_program(VXBULLET_SCRIPT script)
+if(CMAKE_CROSSCOMPILING AND VXBULLET_SCRIPT)
+  add_test(NAME windows.console
+           COMMAND ${PROJECT_SOURCE_DIR}/cmake/on-pty ${CMAKE_CROSSCOMPILING_EMULATOR}
+                   $<TARGET_FILE:windows_console_tests> --gtest_color=no)
+  set_tests_properties(windows.console PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+else()
+  gtest_discover_tests(windows_console_tests)
+endif()
