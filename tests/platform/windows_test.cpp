@@ -206,6 +206,29 @@ TEST(WindowsSharing, AnotherProcessHoldingTheFile) {
   }
 }
 
+// The game holds a score file only for one of its reads or writes, so a
+// refused score file is tried again for a while before it counts as refused:
+// five tries, 20 ms apart.
+TEST(WindowsSharing, RefusedScoreFileIsTriedAgain) {
+  TempDir dir;
+  std::string path = dir / "VALLTIME.DAT";
+  write_whole(path, "record");
+  Holder holder(path, "exclusive");
+  ASSERT_TRUE(holder.holds());
+  for (ShareMode mode : {ShareMode::deny_none, ShareMode::deny_read_write}) {
+    LARGE_INTEGER start;
+    LARGE_INTEGER end;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    LockedFile file;
+    EXPECT_FALSE(file.open_score(path.c_str(), mode));
+    QueryPerformanceCounter(&end);
+    // Four pauses between the five tries, at least.
+    EXPECT_GE((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart, 75);
+  }
+}
+
 TEST(WindowsSharing, SameFileTwiceInOneProcess) {
   struct Case {
     Open first;
