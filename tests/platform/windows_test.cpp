@@ -206,6 +206,29 @@ TEST(WindowsSharing, AnotherProcessHoldingTheFile) {
   }
 }
 
+TEST(WindowsSharing, WhileHeldHereNoOtherProcessOpensIt) {
+  struct Case {
+    Open kind;
+    bool other_opens;
+  };
+  const Case cases[] = {
+      {Open::screen, false},
+      {Open::score_deny_read_write, false},
+      {Open::score_deny_none, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(name_of(c.kind));
+    TempDir dir;
+    std::string path = dir / "GAMEHIGH.DAT";
+    write_whole(path, "data");
+    LockedFile file;
+    ASSERT_TRUE(open_as(file, c.kind, path));
+    // The other process asks for nothing exclusive: it shares both ways.
+    Holder other(path, "shared");
+    EXPECT_EQ(other.holds(), c.other_opens);
+  }
+}
+
 // The game holds a score file only for one of its reads or writes, so a
 // refused score file is tried again for a while before it counts as refused:
 // five tries, 20 ms apart.
