@@ -223,8 +223,8 @@ TEST(WindowsSharing, WhileHeldHereNoOtherProcessOpensIt) {
     write_whole(path, "data");
     LockedFile file;
     ASSERT_TRUE(open_as(file, c.kind, path));
-    // The other process asks for nothing exclusive: it shares both ways.
-    Holder other(path, "shared");
+    // The other process asks for the least: to read, sharing both ways.
+    Holder other(path, "reader");
     EXPECT_EQ(other.holds(), c.other_opens);
   }
 }
