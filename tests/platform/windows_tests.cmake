@@ -2,6 +2,11 @@
 # against the real Windows API (under wine on Linux). The test program,
 # the file holder and the examples sit beside vxbullet.exe, where the tests
 # find them.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  # The wine prefix is made now, once, so that the test discovery at build
+  # time does not wait for it.
+  execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --prepare)
+endif()
 add_executable(hold_file ${CMAKE_CURRENT_LIST_DIR}/hold_file.cpp)
 add_executable(windows_tests ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp)
 target_link_libraries(windows_tests PRIVATE vxcore GTest::gtest_main)
@@ -9,7 +14,7 @@ set_target_properties(hold_file windows_tests PROPERTIES RUNTIME_OUTPUT_DIRECTOR
 add_dependencies(windows_tests hold_file vxbullet)
 file(COPY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${PROJECT_BINARY_DIR}/windows-examples
      FILES_MATCHING PATTERN "*.DAT" PATTERN "*.MB4" PATTERN "*.SCR" PATTERN "*.CFG")
-gtest_discover_tests(windows_tests WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+gtest_discover_tests(windows_tests WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 
 # The screen files of the examples, byte for byte as the POSIX build writes
 # them. Skipped when no POSIX build is at hand.
@@ -35,5 +40,5 @@ if(CMAKE_CROSSCOMPILING AND VXBULLET_SCRIPT)
                    $<TARGET_FILE:windows_console_tests> --gtest_color=no)
   set_tests_properties(windows.console PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 else()
-  gtest_discover_tests(windows_console_tests)
+  gtest_discover_tests(windows_console_tests DISCOVERY_TIMEOUT 60)
 endif()
