@@ -54,7 +54,8 @@ void ApiConsole::set_colour(int colour) {
   ScreenModel::set_colour(colour);
   // The palette numbers are the console's own foreground attributes; the
   // background stays as it was.
-  attributes_ = static_cast<unsigned short>((original_attributes_ & 0xFFF0u) | (static_cast<unsigned>(colour) & 0x0Fu));
+  unsigned foreground = static_cast<unsigned>(colour) & 0x0Fu;
+  attributes_ = static_cast<unsigned short>((original_attributes_ & 0xFFF0u) | foreground);
   SetConsoleTextAttribute(static_cast<HANDLE>(handle_), attributes_);
 }
 
