@@ -1,8 +1,10 @@
 #include "scores/score_files.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -96,7 +98,8 @@ TEST(ScoreFiles, ShortLastRecordTakesItsTailFromTheRecordBefore) {
   std::string three;
   for (int i = 1; i <= 3; ++i) {
     RecordBytes r;
-    r.name = "R" + std::to_string(i);
+    r.name = "R";
+    r.name += std::to_string(i);
     r.games_played = static_cast<std::uint32_t>(i);
     r.total_points = static_cast<std::uint32_t>(1000 * i);
     three += r.bytes();
@@ -153,6 +156,7 @@ TEST(ScoreFiles, FailedListPrintsOnceAndThenDoesNothing) {
   EXPECT_EQ(f.files.log, (std::vector<std::string>{"open GAMEHIGH.DAT"}));
 }
 
+#ifndef _WIN32
 // On disk: the all-time file is opened exclusively, so the game holding it
 // (even for reading) makes it unavailable after the retries; the others
 // are shared.
@@ -178,6 +182,7 @@ TEST(ScoreFiles, AllTimeFileHeldByTheGameGivesItsErrorLineAndTheFallback) {
   close(fd);
   close(fd2);
 }
+#endif
 
 }  // namespace
 }  // namespace vx

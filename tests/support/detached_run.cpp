@@ -1,5 +1,7 @@
 #include "support/detached_run.h"
 
+#include "support/test_support.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -102,6 +104,11 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
   }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+RunResult run_program_binary(const std::string& directory, const std::vector<std::string>& args) {
+  DetachedResult detached = run_detached(program_path(), args, directory);
+  return RunResult{detached.exit_status, detached.standard_output, detached.standard_error};
 }
 
 }  // namespace vx::test

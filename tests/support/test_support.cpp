@@ -1,22 +1,23 @@
 #include "support/test_support.h"
 
-#include "support/detached_run.h"
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace vx::test {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vxtest-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = buffer.data();
+  std::random_device random;
+  for (;;) {
+    auto candidate = std::filesystem::temp_directory_path() / ("vxtest-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate.string();
+      return;
+    }
+  }
 }
 
 TempDir::~TempDir() {
@@ -81,11 +82,6 @@ std::string crlf(const std::string& lf_text) {
     out += c;
   }
   return out;
-}
-
-RunResult run_program_binary(const std::string& directory, const std::vector<std::string>& args) {
-  DetachedResult detached = run_detached(program_path(), args, directory);
-  return RunResult{detached.exit_status, detached.standard_output, detached.standard_error};
 }
 
 }  // namespace vx::test

@@ -68,7 +68,7 @@ struct RunResult {
 };
 
 // Runs the program in `directory` in a new session, so it has no
-// controlling terminal, with standard input closed.
+// controlling terminal (POSIX only).
 RunResult run_program_binary(const std::string& directory, const std::vector<std::string>& args);
 
 // The vxbullet binary under test.

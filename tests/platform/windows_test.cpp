@@ -1,0 +1,515 @@
+// The Windows side of the platform layer against the real Windows API: the
+// sharing modes between processes and within one, the kinds of path, the
+// code page of paths, the text-mode standard streams, and whole runs of
+// vxbullet.exe. hold_file.exe (beside this program) plays the other program
+// that holds a file.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console_win32.h"
+#include "platform/locked_file.h"
+
+namespace vx {
+namespace {
+
+std::string program_dir() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string dir(path, n);
+  return dir.substr(0, dir.find_last_of("\\/"));
+}
+
+std::string read_whole(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<cannot open>";
+  std::string data;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) data.append(buffer, got);
+  CloseHandle(h);
+  return data;
+}
+
+void write_whole(const std::string& path, const std::string& data) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD done = 0;
+  WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &done, nullptr);
+  CloseHandle(h);
+}
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A fresh directory under the temporary directory, removed with its files.
+class TempDir {
+ public:
+  TempDir() {
+    static int count = 0;
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    path_ = std::string(base) + "vxwin-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+    CreateDirectoryA(path_.c_str(), nullptr);
+  }
+  ~TempDir() { remove_tree(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  static void remove_tree(const std::string& dir) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        std::string full = dir + "\\" + name;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          remove_tree(full);
+        } else {
+          SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+          DeleteFileA(full.c_str());
+        }
+      } while (FindNextFileA(find, &entry) != 0);
+      FindClose(find);
+    }
+    RemoveDirectoryA(dir.c_str());
+  }
+
+  std::string path_;
+};
+
+// Another process holding `path` open, until the object goes.
+class Holder {
+ public:
+  Holder(const std::string& path, const char* mode) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE child_out = nullptr;
+    HANDLE child_in = nullptr;
+    CreatePipe(&out_, &child_out, &inherit, 0);
+    CreatePipe(&child_in, &in_, &inherit, 0);
+    SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = child_in;
+    startup.hStdOutput = child_out;
+    startup.hStdError = child_out;
+    std::string command = "\"" + program_dir() + "\\hold_file.exe\" \"" + path + "\" " + mode;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                              nullptr, &startup, &process_) != 0;
+    CloseHandle(child_out);
+    CloseHandle(child_in);
+    if (!started_) return;
+    // Its first line says whether the file is held.
+    char c;
+    DWORD got = 0;
+    while (ReadFile(out_, &c, 1, &got, nullptr) != 0 && got == 1 && c != '\n') {
+      if (c != '\r') said_ += c;
+    }
+  }
+  ~Holder() {
+    CloseHandle(in_);
+    CloseHandle(out_);
+    if (!started_) return;
+    if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 3);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+
+  bool holds() const { return said_ == "held"; }
+
+ private:
+  HANDLE out_ = nullptr;
+  HANDLE in_ = nullptr;
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+  std::string said_;
+};
+
+// What one kind of open does with a path.
+enum class Open { config, score_deny_none, score_deny_read_write, screen };
+
+const char* name_of(Open kind) {
+  switch (kind) {
+    case Open::config:
+      return "config";
+    case Open::score_deny_none:
+      return "score, deny none";
+    case Open::score_deny_read_write:
+      return "score, deny read and write";
+    case Open::screen:
+      return "screen";
+  }
+  return "?";
+}
+
+bool open_as(LockedFile& file, Open kind, const std::string& path) {
+  switch (kind) {
+    case Open::config:
+      return file.open_config(path.c_str());
+    case Open::score_deny_none:
+      return file.open_score(path.c_str(), ShareMode::deny_none);
+    case Open::score_deny_read_write:
+      return file.open_score(path.c_str(), ShareMode::deny_read_write);
+    case Open::screen:
+      return file.open_screen(path.c_str());
+  }
+  return false;
+}
+
+TEST(WindowsSharing, AnotherProcessHoldingTheFile) {
+  struct Case {
+    const char* holder;
+    Open kind;
+    bool opens;
+  };
+  const Case cases[] = {
+      // Share mode 0 keeps everybody out.
+      {"exclusive", Open::score_deny_none, false},
+      {"exclusive", Open::score_deny_read_write, false},
+      {"exclusive", Open::screen, false},
+      // A holder that denies nothing still has the file open, which only
+      // a deny-none open tolerates.
+      {"shared", Open::score_deny_none, true},
+      {"shared", Open::score_deny_read_write, false},
+      {"shared", Open::screen, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.holder) + " holder, " + name_of(c.kind));
+    TempDir dir;
+    std::string path = dir / "VEXO.SCR";
+    write_whole(path, "the holder's data");
+    {
+      Holder holder(path, c.holder);
+      ASSERT_TRUE(holder.holds());
+      LockedFile file;
+      EXPECT_EQ(open_as(file, c.kind, path), c.opens);
+    }
+    // A refused screen open never emptied the file.
+    EXPECT_EQ(read_whole(path), "the holder's data");
+  }
+}
+
+TEST(WindowsSharing, WhileHeldHereNoOtherProcessOpensIt) {
+  struct Case {
+    Open kind;
+    bool other_opens;
+  };
+  const Case cases[] = {
+      {Open::screen, false},
+      {Open::score_deny_read_write, false},
+      {Open::score_deny_none, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(name_of(c.kind));
+    TempDir dir;
+    std::string path = dir / "GAMEHIGH.DAT";
+    write_whole(path, "data");
+    LockedFile file;
+    ASSERT_TRUE(open_as(file, c.kind, path));
+    // The other process asks for the least: to read, sharing both ways.
+    Holder other(path, "reader");
+    EXPECT_EQ(other.holds(), c.other_opens);
+  }
+}
+
+// The game holds a score file only for one of its reads or writes, so a
+// refused score file is tried again for a while before it counts as refused:
+// five tries, 20 ms apart.
+TEST(WindowsSharing, RefusedScoreFileIsTriedAgain) {
+  TempDir dir;
+  std::string path = dir / "VALLTIME.DAT";
+  write_whole(path, "record");
+  Holder holder(path, "exclusive");
+  ASSERT_TRUE(holder.holds());
+  for (ShareMode mode : {ShareMode::deny_none, ShareMode::deny_read_write}) {
+    LARGE_INTEGER start;
+    LARGE_INTEGER end;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    LockedFile file;
+    EXPECT_FALSE(file.open_score(path.c_str(), mode));
+    QueryPerformanceCounter(&end);
+    // Four pauses between the five tries, at least.
+    EXPECT_GE((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart, 75);
+  }
+}
+
+TEST(WindowsSharing, SameFileTwiceInOneProcess) {
+  struct Case {
+    Open first;
+    Open second;
+    bool second_opens;
+  };
+  const Case cases[] = {
+      {Open::screen, Open::screen, false},
+      {Open::screen, Open::score_deny_none, false},
+      {Open::score_deny_none, Open::screen, false},
+      {Open::score_deny_read_write, Open::score_deny_none, false},
+      {Open::score_deny_none, Open::score_deny_read_write, false},
+      {Open::score_deny_none, Open::score_deny_none, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(name_of(c.first)) + ", then " + name_of(c.second));
+    TempDir dir;
+    std::string path = dir / "same.dat";
+    write_whole(path, "data");
+    LockedFile first;
+    LockedFile second;
+    ASSERT_TRUE(open_as(first, c.first, path));
+    EXPECT_EQ(open_as(second, c.second, path), c.second_opens);
+    // Once the first is closed, the file is free again.
+    first.close();
+    second.close();
+    EXPECT_TRUE(open_as(second, c.second, path));
+  }
+}
+
+TEST(WindowsFiles, KindsOfPath) {
+  enum class Path { regular, directory, device, missing };
+  struct Case {
+    Path path;
+    bool config;
+    bool score;
+    bool screen;
+  };
+  const Case cases[] = {
+      {Path::regular, true, true, true},
+      // A directory is never a file of the program.
+      {Path::directory, false, false, false},
+      // The configuration may come from a device and a screen file may go to
+      // one; a score file must be a file on disk.
+      {Path::device, true, false, true},
+      // Only a screen file is created.
+      {Path::missing, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const struct {
+      Open kind;
+      bool opens;
+    } opens[] = {{Open::config, c.config},
+                 {Open::score_deny_none, c.score},
+                 {Open::score_deny_read_write, c.score},
+                 {Open::screen, c.screen}};
+    for (const auto& o : opens) {
+      TempDir dir;
+      std::string path = dir / "VEXO.MB4";
+      if (c.path == Path::regular) write_whole(path, "x");
+      if (c.path == Path::directory) CreateDirectoryA(path.c_str(), nullptr);
+      if (c.path == Path::device) path = "NUL";
+      SCOPED_TRACE(path + ": " + name_of(o.kind));
+      LockedFile file;
+      EXPECT_EQ(open_as(file, o.kind, path), o.opens);
+    }
+  }
+}
+
+TEST(WindowsFiles, ScreenFileIsTruncatedOnlyOnceHeld) {
+  TempDir dir;
+  std::string path = dir / "vxbullet.msg";
+  write_whole(path, "last night's bulletin, longer than the new one");
+  {
+    LockedFile file;
+    ASSERT_TRUE(file.open_screen(path.c_str()));
+    EXPECT_EQ(file.write_all("new\r\n", 5), 0);
+    EXPECT_EQ(file.close(), 0);
+  }
+  EXPECT_EQ(read_whole(path), "new\r\n");
+}
+
+TEST(WindowsFiles, ScoreFileReadsAndRewinds) {
+  TempDir dir;
+  std::string path = dir / "VEXO.SCR";
+  std::string content(300, 'a');
+  content[196] = 'b';
+  write_whole(path, content);
+  LockedFile file;
+  ASSERT_TRUE(file.open_score(path.c_str(), ShareMode::deny_none));
+  unsigned char record[196];
+  EXPECT_EQ(file.read(record, sizeof record), 196);
+  EXPECT_EQ(file.read(record, sizeof record), 104);
+  EXPECT_EQ(record[0], 'b');
+  EXPECT_EQ(file.read(record, sizeof record), 0);
+  file.rewind();
+  EXPECT_EQ(file.read(record, sizeof record), 196);
+  EXPECT_EQ(record[0], 'a');
+}
+
+TEST(WindowsFiles, PathsAreBytesInTheActiveCodePage) {
+  TempDir dir;
+  // 0xE9 is a letter in the Western code pages (e acute in 1252, capital
+  // theta in 437).
+  std::string path = dir / "caf\xE9.msg";
+  {
+    LockedFile file;
+    ASSERT_TRUE(file.open_screen(path.c_str()));
+  }
+  // The system's own narrow functions take the same bytes in the same code
+  // page, so they find the file under the same name.
+  EXPECT_TRUE(exists(path));
+  if (GetACP() == 1252) {
+    std::wstring wide(dir.path().begin(), dir.path().end());
+    EXPECT_NE(GetFileAttributesW((wide + L"\\caf\u00E9.msg").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+TEST(WindowsStandardStreams, LineEndsAreCrLf) {
+  TempDir dir;
+  std::string path = dir / "stdout.txt";
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, file);
+  StandardStream out(StandardStream::output);
+  int result = out.write_all("\nError Opening Score Data File VEXO.MB4\n", 40);
+  bool terminal = out.is_terminal();
+  SetStdHandle(STD_OUTPUT_HANDLE, saved);
+  CloseHandle(file);
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(terminal);
+  EXPECT_EQ(read_whole(path), "\r\nError Opening Score Data File VEXO.MB4\r\n");
+}
+
+// A run of vxbullet.exe without a console, as from a scheduled task.
+struct ProgramRun {
+  DWORD status = 99;
+  std::string out;
+  std::string err;
+};
+
+ProgramRun run_program(const TempDir& dir) {
+  ProgramRun run;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  std::string out_path = dir.path() + ".out";
+  std::string err_path = dir.path() + ".err";
+  HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::string command = "\"" + program_dir() + "\\vxbullet.exe\" VXBULLET.CFG";
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  PROCESS_INFORMATION process{};
+  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, dir.path().c_str(),
+                     &startup, &process) != 0) {
+    WaitForSingleObject(process.hProcess, 60000);
+    GetExitCodeProcess(process.hProcess, &run.status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  run.out = read_whole(out_path);
+  run.err = read_whole(err_path);
+  DeleteFileA(out_path.c_str());
+  DeleteFileA(err_path.c_str());
+  return run;
+}
+
+// The examples' score files, and a configuration naming three screen files.
+void lay_out_examples(const TempDir& dir, const char* ansi, const char* text, const char* rip) {
+  std::string examples = program_dir() + "\\windows-examples\\";
+  for (const char* name : {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
+    CopyFileA((examples + name).c_str(), (dir / name).c_str(), FALSE);
+  }
+  std::string config = std::string(ansi) + "\r\n" + text + "\r\n" + rip + "\r\n40\r\n";
+  for (const char* value : {"1", "36", "0", "36", "1", "33", "0", "33", "1", "37", "1", "32", "0", "37", "1", "35"}) {
+    config += std::string(value) + "\r\n";
+  }
+  config += "NONE\r\nNONE\r\n";
+  write_whole(dir / "VXBULLET.CFG", config);
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
+  TempDir dir;
+  lay_out_examples(dir, "vxbullet.ans", "vxbullet.msg", "vxbullet.rip");
+  write_whole(dir / "vxbullet.ans", "old ANSI screen");
+  write_whole(dir / "vxbullet.msg", "the BBS is showing this");
+  ProgramRun run;
+  {
+    Holder holder(dir / "vxbullet.msg", "exclusive");
+    ASSERT_TRUE(holder.holds());
+    run = run_program(dir);
+  }
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.err, "Error Opening vxbullet.msg file for Output ...... Aborting!\r\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(read_whole(dir / "vxbullet.msg"), "the BBS is showing this");
+  // The screen file before it was opened, so emptied; the one after it was
+  // never touched.
+  EXPECT_EQ(read_whole(dir / "vxbullet.ans"), "");
+  EXPECT_FALSE(exists(dir / "vxbullet.rip"));
+}
+
+TEST(WindowsProgram, ScoreFileHeldByAnotherProgram) {
+  struct Case {
+    const char* file;
+    const char* holder;
+    const char* out;
+    std::size_t fallback_rows;
+  };
+  const Case cases[] = {
+      // VALLTIME.DAT is opened deny read and write: any holder refuses it.
+      {"VALLTIME.DAT", "exclusive", "\r\nError Opening Score Data File VALLTIME.DAT\r\n", 1},
+      {"VALLTIME.DAT", "shared", "\r\nError Opening Score Data File VALLTIME.DAT\r\n", 1},
+      // The list files deny nothing: only a holder with share mode 0 refuses.
+      {"VEXO.SCR", "exclusive", "\r\nError Opening Score Data File VEXO.SCR\r\n", 0},
+      {"VEXO.SCR", "shared", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " held by an " + c.holder + " holder");
+    TempDir dir;
+    lay_out_examples(dir, "NONE", "vxbullet.msg", "NONE");
+    ProgramRun run;
+    {
+      Holder holder(dir / c.file, c.holder);
+      ASSERT_TRUE(holder.holds());
+      run = run_program(dir);
+    }
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(count_of(read_whole(dir / "vxbullet.msg"), "NoOneYet"), c.fallback_rows);
+  }
+}
+
+TEST(WindowsProgram, SameScreenFileNamedTwiceIsRefusedAtItsSecondOpen) {
+  TempDir dir;
+  lay_out_examples(dir, "NONE", "same.msg", "same.msg");
+  ProgramRun run = run_program(dir);
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.err, "Error Opening same.msg file for Output ...... Aborting!\r\n");
+  EXPECT_EQ(read_whole(dir / "same.msg"), "");
+}
+
+}  // namespace
+}  // namespace vx
