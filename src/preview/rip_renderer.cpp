@@ -390,8 +390,8 @@ class Renderer {
   // the corner colour.
   void bevel(int x0, int y0, int xl, int yl, int b) {
     int X0 = x0 - b, Y0 = y0 - b, X1 = xl + b, Y1 = yl + b;
-    for (int y = Y0; y <= Y1; ++y) {
-      for (int x = X0; x <= X1; ++x) {
+    for (int y = std::max(Y0, 0); y <= std::min(Y1, Canvas::kHeight - 1); ++y) {
+      for (int x = std::max(X0, 0); x <= std::min(X1, Canvas::kWidth - 1); ++x) {
         bool top = y < y0, bottom = y > yl, left = x < x0, right = x > xl;
         if (!top && !bottom && !left && !right) continue;
         std::uint8_t c;
