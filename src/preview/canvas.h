@@ -39,6 +39,10 @@ class Canvas {
   // Fills the rectangle, corners inclusive, clipped to the screen.
   void fill(int x0, int y0, int x1, int y1, std::uint8_t colour);
 
+  // Moves the rectangle's pixels up by `rows`, clipped to the screen; the
+  // rows that open at its bottom take colour 0.
+  void scroll_up(int x0, int y0, int x1, int y1, int rows);
+
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
  private:

@@ -391,9 +391,12 @@ class Renderer {
   void bevel(int x0, int y0, int xl, int yl, int b) {
     int X0 = x0 - b, Y0 = y0 - b, X1 = xl + b, Y1 = yl + b;
     for (int y = std::max(Y0, 0); y <= std::min(Y1, Canvas::kHeight - 1); ++y) {
+      bool band_row = y < y0 || y > yl;
       for (int x = std::max(X0, 0); x <= std::min(X1, Canvas::kWidth - 1); ++x) {
+        // Rows beside the button touch only the left and right bands.
+        if (!band_row && x >= x0 && x <= xl) x = xl + 1;
+        if (x > X1 || x >= Canvas::kWidth) break;
         bool top = y < y0, bottom = y > yl, left = x < x0, right = x > xl;
-        if (!top && !bottom && !left && !right) continue;
         std::uint8_t c;
         if (top && left) {
           c = (x - X0 == y - Y0) ? style_.corner : style_.bright;
@@ -521,9 +524,7 @@ class Renderer {
     const CellSize& cell = kCellSizes[static_cast<std::size_t>(w.size)];
     int left = w.x0 * cell.width, right = (w.x1 + 1) * cell.width - 1;
     int top = w.y0 * cell.height, bottom = (w.y1 + 1) * cell.height - 1;
-    for (int y = top; y + cell.height <= bottom; ++y)
-      for (int x = left; x <= right; ++x) canvas_.set(x, y, canvas_.at(x, y + cell.height));
-    canvas_.fill(left, bottom - cell.height + 1, right, bottom, 0);
+    canvas_.scroll_up(left, top, right, bottom, cell.height);
   }
 
   struct TextWindow {
