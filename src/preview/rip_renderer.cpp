@@ -227,37 +227,32 @@ class Renderer {
     }
   }
 
-  // Line with both end points, in the drawing colour and line style. A
+  // Line with both end points, in the drawing colour and line style: one
+  // pixel for each step along the longer axis, and a step along the shorter
+  // one only once the true line is past the half-way point between two
+  // pixels (at exactly half, the pixel stays), as the terminal draws it. A
   // thick line is three pixels across, centred on the thin one: stacked
   // vertically when the line is more wide than tall, side by side if not.
   void line(int x0, int y0, int x1, int y1) {
-    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    bool flat = dx >= -dy;
-    int err = dx + dy;
-    for (unsigned step = 0;; ++step) {
-      if ((line_pattern_ & (0x8000u >> (step % 16))) != 0) {
-        plot(x0, y0, draw_colour_);
+    bool flat = dx >= dy;
+    int major = flat ? dx : dy, minor = flat ? dy : dx;
+    int x = x0, y = y0, err = 0;
+    for (int step = 0; step <= major; ++step) {
+      if ((line_pattern_ & (0x8000u >> (static_cast<unsigned>(step) % 16))) != 0) {
+        plot(x, y, draw_colour_);
         if (thickness_ == 3) {
-          if (flat) {
-            plot(x0, y0 - 1, draw_colour_);
-            plot(x0, y0 + 1, draw_colour_);
-          } else {
-            plot(x0 - 1, y0, draw_colour_);
-            plot(x0 + 1, y0, draw_colour_);
-          }
+          plot(flat ? x : x - 1, flat ? y - 1 : y, draw_colour_);
+          plot(flat ? x : x + 1, flat ? y + 1 : y, draw_colour_);
         }
       }
-      if (x0 == x1 && y0 == y1) break;
-      int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x0 += sx;
+      err += 2 * minor;
+      if (err > major) {
+        err -= 2 * major;
+        if (flat) y += sy; else x += sx;
       }
-      if (e2 <= dx) {
-        err += dx;
-        y0 += sy;
-      }
+      if (flat) x += sx; else y += sy;
     }
   }
 
@@ -370,10 +365,10 @@ class Renderer {
     int cx = x0 + (w - tw) / 2, cy = y0 + (h - th) / 2;
     int lx = cx, ly = cy;
     switch (s.orientation) {
-      case 0: lx = cx + 1; ly = oy0 - 1 - th; break;
+      case 0: ly = oy0 - 1 - th; break;
       case 1: lx = ox0 - 1 - tw; break;
       case 3: lx = ox1 + 2; break;
-      case 4: lx = cx + 1; ly = oy1 + 2; break;
+      case 4: ly = oy1 + 2; break;
       default: break;
     }
     if (s.orientation == 0 || s.orientation == 2 || s.orientation == 4) {

@@ -57,6 +57,15 @@ TEST(RipPrimitives, ThinLinesHaveBothEndPointsAndOnePixelPerStep) {
   }
 }
 
+TEST(RipPrimitives, AtExactlyHalfAPixelTheLineKeepsItsRow) {
+  // (0,0) to (4,1): the true line is at y 0.5 at x 2. The reference
+  // terminal stays on the row there, and steps after it.
+  auto r = draw("!|c0E|L00000401\r\n");
+  const Canvas& s = r.screens[0];
+  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}}) EXPECT_EQ(s.at(x, y), 14) << x;
+  EXPECT_EQ(pixels_of(s, 14).count, 5);
+}
+
 TEST(RipPrimitives, LinesTakeTheDrawingColourOfTheLastColourCommand) {
   auto r = draw("!|c0B|L0K0G0K28|c03|LH80GH828\r\n");
   EXPECT_EQ(pixels_of(r.screens[0], 11), box(20, 16, 20, 80));
