@@ -1,5 +1,6 @@
 #include "preview/preview_app.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,9 @@ class Previewer {
     ScreenFormat f = format ? *format : detect_format(*bytes);
     if (f == ScreenFormat::rip) return render_rip_file(path, out, *bytes);
     if (looks_binary(*bytes)) return fail(path + ": binary data, not a text or ANSI screen file");
+    if (long rows = reachable_rows(*bytes); rows > kMaxTextRows)
+      return fail(path + ": reaches row " + std::to_string(rows) + ", more than the " +
+                  std::to_string(kMaxTextRows) + " rows vxpreview draws");
     auto image = render_ansi(*bytes, error);
     if (!image) return fail(path + ": " + error);
     return write(out, *image);
@@ -173,6 +177,35 @@ bool looks_binary(std::span<const std::uint8_t> bytes) {
     if (b < 32 && !usual) ++controls;
   }
   return controls * 10 > bytes.size();
+}
+
+long reachable_rows(std::span<const std::uint8_t> bytes) {
+  long row = 1, highest = 1;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::uint8_t b = bytes[i];
+    if (b == '\n') ++row;
+    if (b == 27 && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      long params[2] = {0, 0};
+      std::size_t n = 0, j = i + 2;
+      for (; j < bytes.size(); ++j) {
+        std::uint8_t c = bytes[j];
+        if (c >= '0' && c <= '9') {
+          if (n < 2) params[n] = std::min(params[n] * 10 + (c - '0'), 1000000L);
+        } else if (c == ';') {
+          ++n;
+        } else if (c >= 0x40 && c <= 0x7E) {
+          break;
+        }
+      }
+      if (j < bytes.size()) {
+        if (bytes[j] == 'B' || bytes[j] == 'E') row += std::max(params[0], 1L);
+        if (bytes[j] == 'H' || bytes[j] == 'f') row = std::max(params[0], 1L);
+      }
+      i = j;
+    }
+    highest = std::max(highest, row);
+  }
+  return highest;
 }
 
 std::string screen_picture_name(const std::string& out, std::size_t index, std::size_t screens) {

@@ -22,6 +22,15 @@ ScreenFormat detect_format(std::span<const std::uint8_t> bytes);
 // control characters other than those of text and escapes.
 bool looks_binary(std::span<const std::uint8_t> bytes);
 
+// Text and ANSI pictures are 16 pixels per row; taller ones are refused
+// rather than left to fail deep inside the libraries.
+inline constexpr long kMaxTextRows = 2000;
+
+// The most rows a text or ANSI file can reach: its line feeds, with the
+// cursor moves of its escapes ("ESC[5B", "ESC[30;1H") followed. An upper
+// bound: nothing is taken as the end of the file.
+long reachable_rows(std::span<const std::uint8_t> bytes);
+
 // The names of the pictures of a RIP file with `screens` scenes: OUT itself
 // for one, OUT-1.png, OUT-2.png, ... for several.
 std::string screen_picture_name(const std::string& out, std::size_t index, std::size_t screens);
