@@ -23,6 +23,16 @@ constexpr const char* kUsage =
 // Problems of one RIP file listed one by one, then counted.
 constexpr std::size_t kMaxProblemLines = 10;
 
+// Names of commands not drawn that one line lists.
+constexpr std::size_t kMaxUnknownNames = 20;
+
+// A command name as it may be shown on a terminal.
+std::string printable(const std::string& s) {
+  std::string out;
+  for (char c : s) out += (c >= 32 && c < 127) ? c : '?';
+  return out;
+}
+
 // Screen files are small; this keeps a wrong path (a disk image, say) from
 // filling memory.
 constexpr long kMaxInputBytes = 64L * 1024 * 1024;
@@ -97,12 +107,16 @@ class Previewer {
     }
     RipRendering drawn = render_rip(bytes, *glyphs_);
     if (!drawn.unknown_commands.empty()) {
+      const auto& unknown = drawn.unknown_commands;
       std::string names;
-      for (const std::string& n : drawn.unknown_commands) names += (names.empty() ? "" : ", ") + n;
+      for (std::size_t i = 0; i < unknown.size() && i < kMaxUnknownNames; ++i)
+        names += (names.empty() ? "" : ", ") + printable(unknown[i]);
+      if (unknown.size() > kMaxUnknownNames)
+        names += " and " + std::to_string(unknown.size() - kMaxUnknownNames) + " more";
       err_ << "vxpreview: " << path << ": RIPscrip commands not drawn: " << names << '\n';
     }
     for (std::size_t i = 0; i < drawn.problems.size() && i < kMaxProblemLines; ++i)
-      err_ << "vxpreview: " << path << ": " << drawn.problems[i] << ", skipped\n";
+      err_ << "vxpreview: " << path << ": " << drawn.problems[i] << '\n';
     if (drawn.problems.size() > kMaxProblemLines)
       err_ << "vxpreview: " << path << ": " << drawn.problems.size() - kMaxProblemLines
            << " more commands skipped\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 
 #include "preview/rip_parser.h"
@@ -114,7 +115,7 @@ class Renderer {
   void problem(const RipItem& item, std::size_t needed) {
     result_.problems.push_back("line " + std::to_string(item.line) + ": " + item.name + " needs " +
                                std::to_string(needed) + " base-36 argument characters, has \"" +
-                               printable(item.body.substr(0, needed)) + "\"");
+                               printable(item.body.substr(0, needed)) + "\"; skipped");
   }
 
   static std::string printable(const std::string& s) {
@@ -124,8 +125,7 @@ class Renderer {
   }
 
   void unknown(const std::string& name) {
-    auto& list = result_.unknown_commands;
-    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    if (unknown_seen_.insert(name).second) result_.unknown_commands.push_back(name);
   }
 
   void command(const RipItem& item) {
@@ -533,6 +533,7 @@ class Renderer {
   const Glyphs& glyphs_;
   Canvas canvas_;
   RipRendering result_;
+  std::set<std::string> unknown_seen_;
   bool started_ = false;
   bool full_ = false;
 

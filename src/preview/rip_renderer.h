@@ -24,7 +24,8 @@ struct RipRendering {
   // Commands that are not drawn, each named once, in order of first use.
   std::vector<std::string> unknown_commands;
   // Commands skipped because their arguments were cut short or malformed,
-  // each with its line: "line 3: L needs 8 argument characters, has 5".
+  // each with its line: "line 3: L needs 8 base-36 argument characters,
+  // has "0A0A"; skipped".
   std::vector<std::string> problems;
 };
 
