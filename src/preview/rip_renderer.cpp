@@ -216,15 +216,7 @@ class Renderer {
   // Filled rectangle, corners inclusive, in the fill pattern: the pattern's
   // set pixels in the fill colour, the others in colour 0.
   void bar(int x0, int y0, int x1, int y1) {
-    if (x0 > x1) std::swap(x0, x1);
-    if (y0 > y1) std::swap(y0, y1);
-    for (int y = std::max(y0, 0); y <= std::min(y1, Canvas::kHeight - 1); ++y) {
-      std::uint8_t row = fill_pattern_[static_cast<std::size_t>(y % 8)];
-      for (int x = std::max(x0, 0); x <= std::min(x1, Canvas::kWidth - 1); ++x) {
-        bool set = (row & (0x80 >> (x % 8))) != 0;
-        canvas_.set(x, y, set ? fill_colour_ : 0);
-      }
-    }
+    canvas_.fill_pattern(x0, y0, x1, y1, fill_pattern_, fill_colour_);
   }
 
   // Line with both end points, in the drawing colour and line style: one
