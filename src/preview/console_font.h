@@ -1,0 +1,30 @@
+// The 8x8 code page 437 glyphs, read at run time from the console fonts of
+// Debian's console-data package.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "preview/glyphs.h"
+
+namespace vxpreview {
+
+inline constexpr const char* kDefaultFontDir = "/usr/share/consolefonts";
+
+// The 8x8 fonts taken, in order: each code page 437 character comes from the
+// first of them that has a glyph for its Unicode character. No single font
+// of the package holds all 256; the first one's letters come closest to
+// those of a RIPscrip terminal.
+inline constexpr const char* kFontFiles[] = {"Cyr_a8x8.psf.gz", "lat9w-08.psf.gz",
+                                             "iso07.f08.psf.gz", "LatArCyrHeb-08.psf.gz"};
+
+// The Unicode character of each code page 437 byte (0 to 31 as their
+// graphic characters).
+extern const char32_t kCp437ToUnicode[256];
+
+// Reads the fonts from `dir` (the VXPREVIEW_FONT_DIR environment variable
+// or kDefaultFontDir when empty). A character no font has is drawn as a
+// hollow box. Fails, with the reason in `error`, when no font can be read.
+std::optional<Glyphs> load_console_glyphs(std::string dir, std::string& error);
+
+}  // namespace vxpreview

@@ -1,0 +1,552 @@
+#include "preview/rip_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+#include "preview/rip_parser.h"
+
+namespace vxpreview {
+
+namespace {
+
+// The twelve predefined fill patterns, eight rows each, leftmost pixel in
+// the most significant bit.
+constexpr std::array<std::array<std::uint8_t, 8>, 12> kFillPatterns = {{
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+    {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},
+    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},
+    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},
+}};
+
+// Line patterns of styles 0 to 3; the first pixel of a line takes the most
+// significant bit.
+constexpr std::array<std::uint16_t, 4> kLinePatterns = {0xFFFF, 0x3333, 0x1E3F, 0x1F1F};
+
+// Text window cell sizes by the size code of "w".
+struct CellSize {
+  int width, height, columns, rows;
+};
+constexpr std::array<CellSize, 5> kCellSizes = {{
+    {8, 8, 80, 43}, {7, 8, 91, 43}, {8, 14, 80, 25}, {7, 14, 91, 25}, {16, 14, 40, 25}}};
+
+// How far the chisel effect stands inside a button, by button height.
+struct ChiselInset {
+  int min_height, x, y;
+};
+constexpr std::array<ChiselInset, 9> kChiselInsets = {{{300, 13, 9},
+                                                       {250, 11, 8},
+                                                       {200, 10, 7},
+                                                       {150, 8, 6},
+                                                       {75, 7, 5},
+                                                       {40, 6, 5},
+                                                       {25, 4, 3},
+                                                       {12, 3, 2},
+                                                       {0, 1, 1}}};
+
+// Button style flags (first field) and second flags used here.
+constexpr long kFlagChisel = 8;
+constexpr long kFlagRecessed = 16;
+constexpr long kFlagDropshadow = 32;
+constexpr long kFlagPlain = 256;
+constexpr long kFlagBevel = 512;
+constexpr long kFlagSunken = 32768;
+constexpr long kFlag2LeftJustify = 8;
+constexpr long kFlag2RightJustify = 16;
+
+struct ButtonStyle {
+  long width = 0, height = 0, orientation = 2, flags = 0, bevel = 0;
+  std::uint8_t label = 15, label_shadow = 0, bright = 15, dark = 8, surface = 7;
+  std::uint8_t corner = 7;
+  long flags2 = 0;
+};
+
+std::uint8_t colour_of(long value) { return static_cast<std::uint8_t>(value & 15); }
+
+class Renderer {
+ public:
+  explicit Renderer(const Glyphs& glyphs) : glyphs_(glyphs) {}
+
+  RipRendering run(std::span<const std::uint8_t> bytes) {
+    for (const RipItem& item : parse_rip(bytes)) {
+      if (full_) break;
+      if (item.kind == RipItem::Kind::text) {
+        text_line(item.body);
+      } else {
+        command(item);
+      }
+    }
+    if (!full_) result_.screens.push_back(canvas_);
+    return std::move(result_);
+  }
+
+ private:
+  // --- commands ---------------------------------------------------------
+
+  // Reads `count` fixed-width numbers of the given widths from the body, or
+  // records why the command is skipped.
+  template <std::size_t N>
+  bool numbers(const RipItem& item, const std::array<std::size_t, N>& widths,
+               std::array<long, N>& out) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      out[i] = rip_number(item.body, pos, widths[i]);
+      if (out[i] < 0) {
+        std::size_t needed = 0;
+        for (std::size_t w : widths) needed += w;
+        problem(item, needed);
+        return false;
+      }
+      pos += widths[i];
+    }
+    return true;
+  }
+
+  void problem(const RipItem& item, std::size_t needed) {
+    result_.problems.push_back("line " + std::to_string(item.line) + ": " + item.name + " needs " +
+                               std::to_string(needed) + " base-36 argument characters, has \"" +
+                               printable(item.body.substr(0, needed)) + "\"; skipped");
+  }
+
+  static std::string printable(const std::string& s) {
+    std::string out;
+    for (char c : s) out += (c >= 32 && c < 127) ? c : '?';
+    return out;
+  }
+
+  void unknown(const std::string& name) {
+    if (unknown_seen_.insert(name).second) result_.unknown_commands.push_back(name);
+  }
+
+  void command(const RipItem& item) {
+    const std::string& n = item.name;
+    if (n == "1K") {
+      if (started_) {
+        if (result_.screens.size() + 1 >= kMaxRipScreens) {
+          result_.screens.push_back(canvas_);
+          result_.problems.push_back("line " + std::to_string(item.line) + ": more than " +
+                                     std::to_string(kMaxRipScreens) +
+                                     " scenes; the rest are not drawn");
+          full_ = true;
+          return;
+        }
+        result_.screens.push_back(canvas_);
+      }
+      started_ = true;
+    } else if (n == "w") {
+      std::array<long, 6> a{};
+      if (!numbers(item, std::array<std::size_t, 6>{2, 2, 2, 2, 1, 1}, a)) return;
+      set_text_window(a);
+    } else if (n == "W") {
+      std::array<long, 1> a{};
+      if (numbers(item, std::array<std::size_t, 1>{2}, a)) xor_mode_ = a[0] == 1;
+    } else if (n == "=") {
+      std::array<long, 3> a{};
+      if (!numbers(item, std::array<std::size_t, 3>{2, 4, 2}, a)) return;
+      line_pattern_ = a[0] == 4 ? static_cast<std::uint16_t>(a[1] & 0xFFFF)
+                                : kLinePatterns[static_cast<std::size_t>(a[0] & 3)];
+      thickness_ = a[2] >= 3 ? 3 : 1;
+    } else if (n == "S") {
+      std::array<long, 2> a{};
+      if (!numbers(item, std::array<std::size_t, 2>{2, 2}, a)) return;
+      fill_pattern_ = kFillPatterns[static_cast<std::size_t>(a[0] < 12 ? a[0] : 1)];
+      fill_colour_ = colour_of(a[1]);
+    } else if (n == "B") {
+      std::array<long, 4> a{};
+      if (!numbers(item, std::array<std::size_t, 4>{2, 2, 2, 2}, a)) return;
+      bar(static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
+          static_cast<int>(a[3]));
+    } else if (n == "Y") {
+      std::array<long, 3> a{};
+      if (!numbers(item, std::array<std::size_t, 3>{2, 2, 2}, a)) return;
+      font_size_ = static_cast<int>(std::clamp(a[2], 1L, 10L));
+    } else if (n == "c") {
+      // The colour may be written with one digit ("cA").
+      long c = rip_number(item.body, 0, 2);
+      if (c < 0) c = rip_number(item.body, 0, 1);
+      if (c < 0) return problem(item, 2);
+      draw_colour_ = colour_of(c);
+    } else if (n == "L") {
+      std::array<long, 4> a{};
+      if (!numbers(item, std::array<std::size_t, 4>{2, 2, 2, 2}, a)) return;
+      line(static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
+           static_cast<int>(a[3]));
+    } else if (n == "R") {
+      std::array<long, 4> a{};
+      if (!numbers(item, std::array<std::size_t, 4>{2, 2, 2, 2}, a)) return;
+      int x0 = static_cast<int>(a[0]), y0 = static_cast<int>(a[1]);
+      int x1 = static_cast<int>(a[2]), y1 = static_cast<int>(a[3]);
+      line(x0, y0, x1, y0);
+      line(x1, y0, x1, y1);
+      line(x1, y1, x0, y1);
+      line(x0, y1, x0, y0);
+    } else if (n == "X") {
+      std::array<long, 2> a{};
+      if (!numbers(item, std::array<std::size_t, 2>{2, 2}, a)) return;
+      plot(static_cast<int>(a[0]), static_cast<int>(a[1]), draw_colour_);
+    } else if (n == "1B") {
+      button_style(item);
+    } else if (n == "1U") {
+      button(item);
+    } else {
+      unknown(n);
+    }
+  }
+
+  // --- drawing primitives -----------------------------------------------
+
+  void plot(int x, int y, std::uint8_t colour) {
+    if (xor_mode_) {
+      canvas_.set(x, y, static_cast<std::uint8_t>(canvas_.at(x, y) ^ colour));
+    } else {
+      canvas_.set(x, y, colour);
+    }
+  }
+
+  // Filled rectangle, corners inclusive, in the fill pattern: the pattern's
+  // set pixels in the fill colour, the others in colour 0.
+  void bar(int x0, int y0, int x1, int y1) {
+    canvas_.fill_pattern(x0, y0, x1, y1, fill_pattern_, fill_colour_);
+  }
+
+  // Line with both end points, in the drawing colour and line style: one
+  // pixel for each step along the longer axis, and a step along the shorter
+  // one only once the true line is past the half-way point between two
+  // pixels (at exactly half, the pixel stays), as the terminal draws it. A
+  // thick line is three pixels across, centred on the thin one: stacked
+  // vertically when the line is more wide than tall, side by side if not.
+  void line(int x0, int y0, int x1, int y1) {
+    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    bool flat = dx >= dy;
+    int major = flat ? dx : dy, minor = flat ? dy : dx;
+    int x = x0, y = y0, err = 0;
+    for (int step = 0; step <= major; ++step) {
+      if ((line_pattern_ & (0x8000u >> (static_cast<unsigned>(step) % 16))) != 0) {
+        plot(x, y, draw_colour_);
+        if (thickness_ == 3) {
+          plot(flat ? x : x - 1, flat ? y - 1 : y, draw_colour_);
+          plot(flat ? x : x + 1, flat ? y + 1 : y, draw_colour_);
+        }
+      }
+      err += 2 * minor;
+      if (err > major) {
+        err -= 2 * major;
+        if (flat) y += sy; else x += sx;
+      }
+      if (flat) x += sx; else y += sy;
+    }
+  }
+
+  // One glyph at (x, y), `scale` pixels per font pixel; `background` below
+  // 0 leaves the pixels between the strokes as they are.
+  void glyph(int x, int y, unsigned char c, std::uint8_t colour, int background, int scale) {
+    const Glyphs::Glyph& g = glyphs_.glyph[c];
+    for (int row = 0; row < 8; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        bool set = (g[static_cast<std::size_t>(row)] & (0x80 >> col)) != 0;
+        if (!set && background < 0) continue;
+        std::uint8_t value = set ? colour : static_cast<std::uint8_t>(background);
+        for (int sy = 0; sy < scale; ++sy)
+          for (int sx = 0; sx < scale; ++sx) canvas_.set(x + col * scale + sx, y + row * scale + sy, value);
+      }
+    }
+  }
+
+  void text(int x, int y, const std::string& s, std::uint8_t colour, int scale) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+      glyph(x + static_cast<int>(i) * 8 * scale, y, static_cast<unsigned char>(s[i]), colour, -1, scale);
+  }
+
+  // Top and left edges in one colour over bottom and right in another.
+  void frame(int l, int t, int r, int b, std::uint8_t top_left, std::uint8_t bottom_right) {
+    for (int x = l; x <= r; ++x) canvas_.set(x, b, bottom_right);
+    for (int y = t; y <= b; ++y) canvas_.set(r, y, bottom_right);
+    for (int x = l; x <= r; ++x) canvas_.set(x, t, top_left);
+    for (int y = t; y <= b; ++y) canvas_.set(l, y, top_left);
+  }
+
+  // --- buttons -------------------------------------------------------------
+
+  void button_style(const RipItem& item) {
+    std::array<long, 15> a{};
+    if (!numbers(item, std::array<std::size_t, 15>{2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6}, a))
+      return;
+    style_.width = a[0];
+    style_.height = a[1];
+    style_.orientation = a[2];
+    style_.flags = a[3];
+    style_.bevel = std::min(a[4], 100L);
+    style_.label = colour_of(a[5]);
+    style_.label_shadow = colour_of(a[6]);
+    style_.bright = colour_of(a[7]);
+    style_.dark = colour_of(a[8]);
+    style_.surface = colour_of(a[9]);
+    style_.flags2 = a[11];
+    style_.corner = colour_of(a[13]);
+  }
+
+  // A button covers x0 to x1 - 1 and y0 to y1 - 1: its lower right corner
+  // is the first pixel past it, as a RIPscrip terminal draws it.
+  void button(const RipItem& item) {
+    std::array<long, 7> a{};
+    if (!numbers(item, std::array<std::size_t, 7>{2, 2, 2, 2, 2, 1, 1}, a)) return;
+    int x0 = static_cast<int>(a[0]), y0 = static_cast<int>(a[1]);
+    int x1 = static_cast<int>(a[2]), y1 = static_cast<int>(a[3]);
+    if (style_.width > 0 && style_.height > 0) {
+      x1 = x0 + static_cast<int>(style_.width);
+      y1 = y0 + static_cast<int>(style_.height);
+    }
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    int xl = std::max(x0, x1 - 1), yl = std::max(y0, y1 - 1);
+
+    std::string blocks = item.body.substr(12);
+    std::string label;
+    std::size_t first = blocks.find("<>");
+    if (first != std::string::npos) {
+      std::size_t second = blocks.find("<>", first + 2);
+      label = blocks.substr(first + 2, second == std::string::npos ? std::string::npos
+                                                                   : second - first - 2);
+    }
+    label = unquote_rip_text(label);
+
+    const ButtonStyle& s = style_;
+    if ((s.flags & kFlagPlain) != 0) canvas_.fill(x0, y0, xl, yl, s.surface);
+    if ((s.flags & kFlagSunken) != 0) frame(x0 + 1, y0 + 1, xl - 1, yl - 1, s.dark, s.bright);
+    if ((s.flags & kFlagChisel) != 0) {
+      const ChiselInset* inset = &kChiselInsets.back();
+      for (const ChiselInset& c : kChiselInsets) {
+        if (y1 - y0 >= c.min_height) {
+          inset = &c;
+          break;
+        }
+      }
+      int l = x0 + inset->x, t = y0 + inset->y, r = xl - inset->x, b = yl - inset->y;
+      frame(l, t, r, b, s.dark, s.bright);
+      frame(l + 1, t + 1, r - 1, b - 1, s.bright, s.dark);
+    }
+    int ox0 = x0, oy0 = y0, ox1 = xl, oy1 = yl;  // outer edges, bevel included
+    if ((s.flags & kFlagBevel) != 0 && s.bevel > 0) {
+      int b = static_cast<int>(s.bevel);
+      ox0 -= b;
+      oy0 -= b;
+      ox1 += b;
+      oy1 += b;
+      bevel(x0, y0, xl, yl, b);
+    }
+    if ((s.flags & kFlagRecessed) != 0) {
+      frame(ox0 - 1, oy0 - 1, ox1 + 1, oy1 + 1, 0, 0);
+      frame(ox0 - 2, oy0 - 2, ox1 + 2, oy1 + 2, s.dark, s.bright);
+    }
+    if (label.empty()) return;
+
+    int scale = font_size_;
+    int tw = static_cast<int>(label.size()) * 8 * scale, th = 8 * scale;
+    int w = x1 - x0, h = y1 - y0;
+    int cx = x0 + (w - tw) / 2, cy = y0 + (h - th) / 2;
+    int lx = cx, ly = cy;
+    switch (s.orientation) {
+      case 0: ly = oy0 - 1 - th; break;
+      case 1: lx = ox0 - 1 - tw; break;
+      case 3: lx = ox1 + 2; break;
+      case 4: ly = oy1 + 2; break;
+      default: break;
+    }
+    if (s.orientation == 0 || s.orientation == 2 || s.orientation == 4) {
+      int indent = (s.flags & kFlagChisel) != 0 ? 20 : 10;
+      if ((s.flags2 & kFlag2LeftJustify) != 0) lx = x0 + indent;
+      else if ((s.flags2 & kFlag2RightJustify) != 0) lx = xl + 1 - indent - tw;
+    }
+    if ((s.flags & kFlagDropshadow) != 0) text(lx + 1, ly + 1, label, s.label_shadow, scale);
+    text(lx, ly, label, s.label, scale);
+  }
+
+  // A bevel `b` pixels wide around the button: top and left in the bright
+  // colour, bottom and right in the dark one, meeting on diagonals drawn in
+  // the corner colour.
+  void bevel(int x0, int y0, int xl, int yl, int b) {
+    int X0 = x0 - b, Y0 = y0 - b, X1 = xl + b, Y1 = yl + b;
+    for (int y = std::max(Y0, 0); y <= std::min(Y1, Canvas::kHeight - 1); ++y) {
+      bool band_row = y < y0 || y > yl;
+      for (int x = std::max(X0, 0); x <= std::min(X1, Canvas::kWidth - 1); ++x) {
+        // Rows beside the button touch only the left and right bands.
+        if (!band_row && x >= x0 && x <= xl) x = xl + 1;
+        if (x > X1 || x >= Canvas::kWidth) break;
+        bool top = y < y0, bottom = y > yl, left = x < x0, right = x > xl;
+        std::uint8_t c;
+        if (top && left) {
+          c = (x - X0 == y - Y0) ? style_.corner : style_.bright;
+        } else if (top && right) {
+          int ddx = X1 - x, ddy = y - Y0;
+          c = ddx == ddy ? style_.corner : (ddy < ddx ? style_.bright : style_.dark);
+        } else if (bottom && left) {
+          int ddx = x - X0, ddy = Y1 - y;
+          c = ddx == ddy ? style_.corner : (ddx < ddy ? style_.bright : style_.dark);
+        } else if (bottom && right) {
+          c = (x - xl == y - yl) ? style_.corner : style_.dark;
+        } else {
+          c = (top || left) ? style_.bright : style_.dark;
+        }
+        canvas_.set(x, y, c);
+      }
+    }
+  }
+
+  // --- text window -----------------------------------------------------------
+
+  void set_text_window(const std::array<long, 6>& a) {
+    TextWindow next;
+    next.x0 = static_cast<int>(a[0]);
+    next.y0 = static_cast<int>(a[1]);
+    next.x1 = static_cast<int>(a[2]);
+    next.y1 = static_cast<int>(a[3]);
+    next.wrap = a[4] == 1;
+    next.size = static_cast<int>(a[5] < 5 ? a[5] : 0);
+    next.visible = a[0] || a[1] || a[2] || a[3];
+    const CellSize& cell = kCellSizes[static_cast<std::size_t>(next.size)];
+    next.x1 = std::min(next.x1, cell.columns - 1);
+    next.y1 = std::min(next.y1, cell.rows - 1);
+    if (next.x0 > next.x1 || next.y0 > next.y1) next.visible = false;
+    bool same = next.x0 == window_.x0 && next.y0 == window_.y0 && next.x1 == window_.x1 &&
+                next.y1 == window_.y1 && next.size == window_.size;
+    if (same) {
+      next.column = window_.column;
+      next.row = window_.row;
+    }
+    window_ = next;
+  }
+
+  // A line of the file that is no command, followed by its line end.
+  void text_line(const std::string& s) {
+    if (!window_.visible) return;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c == 27 && i + 1 < s.size() && s[i + 1] == '[') {
+        i = escape(s, i + 2);
+        continue;
+      }
+      tty_byte(c);
+    }
+    tty_byte('\r');
+    tty_byte('\n');
+  }
+
+  // Reads a control sequence from `pos` (after "ESC["); only colours are
+  // acted on. Returns the index of its final byte.
+  std::size_t escape(const std::string& s, std::size_t pos) {
+    std::vector<int> params(1, 0);
+    std::size_t i = pos;
+    for (; i < s.size(); ++i) {
+      char c = s[i];
+      if (c >= '0' && c <= '9') {
+        params.back() = std::min(params.back() * 10 + (c - '0'), 9999);
+      } else if (c == ';') {
+        if (params.size() < 32) params.push_back(0);
+      } else if (c >= 0x40 && c <= 0x7E) {
+        break;
+      }
+    }
+    if (i < s.size() && s[i] == 'm') {
+      constexpr int kAnsiToEga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+      for (int p : params) {
+        if (p == 0) {
+          fg_ = 7;
+          bg_ = 0;
+          bold_ = false;
+        } else if (p == 1) {
+          bold_ = true;
+        } else if (p == 22) {
+          bold_ = false;
+        } else if (p >= 30 && p <= 37) {
+          fg_ = static_cast<std::uint8_t>(kAnsiToEga[p - 30]);
+        } else if (p >= 40 && p <= 47) {
+          bg_ = static_cast<std::uint8_t>(kAnsiToEga[p - 40]);
+        }
+      }
+    }
+    return std::min(i, s.size() - 1);
+  }
+
+  void tty_byte(unsigned char c) {
+    TextWindow& w = window_;
+    int columns = w.x1 - w.x0 + 1;
+    switch (c) {
+      case '\r': w.column = 0; return;
+      case '\n': new_line(); return;
+      case '\b': if (w.column > 0) --w.column; return;
+      case '\t': w.column = std::min((w.column / 8 + 1) * 8, columns - 1); return;
+      default: break;
+    }
+    if (c < 32) return;
+    if (w.column >= columns) {
+      if (!w.wrap) return;
+      w.column = 0;
+      new_line();
+    }
+    const CellSize& cell = kCellSizes[static_cast<std::size_t>(w.size)];
+    int x = (w.x0 + w.column) * cell.width, y = (w.y0 + w.row) * cell.height;
+    canvas_.fill(x, y, x + cell.width - 1, y + cell.height - 1, bg_);
+    glyph(x, y, c, static_cast<std::uint8_t>(fg_ | (bold_ ? 8 : 0)), bg_, 1);
+    ++w.column;
+  }
+
+  void new_line() {
+    TextWindow& w = window_;
+    if (w.row < w.y1 - w.y0) {
+      ++w.row;
+      return;
+    }
+    // Scroll the window up one cell row; the new bottom row is blank.
+    const CellSize& cell = kCellSizes[static_cast<std::size_t>(w.size)];
+    int left = w.x0 * cell.width, right = (w.x1 + 1) * cell.width - 1;
+    int top = w.y0 * cell.height, bottom = (w.y1 + 1) * cell.height - 1;
+    canvas_.scroll_up(left, top, right, bottom, cell.height);
+  }
+
+  struct TextWindow {
+    int x0 = 0, y0 = 0, x1 = 79, y1 = 42;
+    bool wrap = true;
+    int size = 0;
+    bool visible = true;
+    int column = 0, row = 0;
+  };
+
+  const Glyphs& glyphs_;
+  Canvas canvas_;
+  RipRendering result_;
+  std::set<std::string> unknown_seen_;
+  bool started_ = false;
+  bool full_ = false;
+
+  std::uint8_t draw_colour_ = 15;
+  std::uint16_t line_pattern_ = 0xFFFF;
+  int thickness_ = 1;
+  bool xor_mode_ = false;
+  std::array<std::uint8_t, 8> fill_pattern_ = kFillPatterns[1];
+  std::uint8_t fill_colour_ = 15;
+  int font_size_ = 1;
+  ButtonStyle style_;
+
+  TextWindow window_;
+  std::uint8_t fg_ = 7, bg_ = 0;
+  bool bold_ = false;
+};
+
+}  // namespace
+
+RipRendering render_rip(std::span<const std::uint8_t> bytes, const Glyphs& glyphs) {
+  return Renderer(glyphs).run(bytes);
+}
+
+}  // namespace vxpreview
