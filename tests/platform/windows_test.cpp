@@ -600,7 +600,7 @@ TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
   EXPECT_EQ(read_whole(dir / "VEXO.MB4"), "old bytes");
 
   for (const char* mode : {"exclusive", "shared"}) {
-    SCOPED_TRACE(std::string("held by an ") + mode + " holder");
+    SCOPED_TRACE(std::string("holder: ") + mode);
     {
       Holder holder(dir / "VEXO.MB4", mode);
       ASSERT_TRUE(holder.holds());
@@ -619,6 +619,33 @@ TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
   EXPECT_EQ(read_whole(dir / "VEXO.MB4"), record);
   // Only the CSV and the score file: nothing left beside it.
   EXPECT_EQ(files_in(dir), 2u);
+}
+
+// A score file the game has open is read as long as the game shares it;
+// one it holds shut to others is reported, not waited on.
+TEST(WindowsVxscores, CsvOfAScoreFileAnotherProgramHolds) {
+  struct Case {
+    const char* holder;
+    DWORD status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"shared", 0, ""},
+      {"reader", 0, ""},
+      {"exclusive", 1, "vxscores: GAMEHIGH.DAT: cannot open: Permission denied\r\n"},
+  };
+  const std::string record = score_record("Night Owl", 11, 30, 1996, 61, 44, 270315);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("holder: ") + c.holder);
+    TempDir dir;
+    write_whole(dir / "GAMEHIGH.DAT", record);
+    Holder holder(dir / "GAMEHIGH.DAT", c.holder);
+    ASSERT_TRUE(holder.holds());
+    ProgramRun run = run_program(dir, "vxscores.exe", "--csv GAMEHIGH.DAT");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, kCsvHeader + (c.status == 0 ? "Night Owl,11,30,1996,61,44,270315\n" : ""));
+  }
 }
 
 }  // namespace
