@@ -1,9 +1,12 @@
 // vxscores: shows the Vexo card game's score files, or writes one from CSV.
 #include <iostream>
 
+#include "vxscores/file_io.h"
 #include "vxscores/vxscores.h"
 
 int main(int argc, char** argv) {
+  // The CSV on standard input and output is the score files' bytes.
+  vx::use_binary_standard_streams();
   std::ios::sync_with_stdio(false);
   return vx::run_vxscores(argc, argv, std::cin, std::cout, std::cerr);
 }

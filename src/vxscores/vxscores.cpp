@@ -1,17 +1,12 @@
 #include "vxscores/vxscores.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "scores/score_files.h"
+#include "vxscores/file_io.h"
 #include "vxscores/score_csv.h"
 
 namespace vx {
@@ -121,25 +116,29 @@ int make_file(const char* path, bool force, std::istream& in, std::ostream& err)
   return kScoresOk;
 }
 
-int write_whole(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(wrote);
+// The reason a message gives for a failed file step.
+std::string reason_of(FileOutcome outcome) {
+  switch (outcome.fault) {
+    case FileFault::none:
+      break;
+    case FileFault::open:
+      return "cannot open: " + errno_text(outcome.error);
+    case FileFault::directory:
+      return "is a directory, not a score file";
+    case FileFault::not_regular:
+      return "not a regular file";
+    case FileFault::read:
+      return "cannot read: " + errno_text(outcome.error);
+    case FileFault::exists:
+      return "exists; not replaced (use --force to replace it)";
+    case FileFault::create:
+      return "cannot create: " + errno_text(outcome.error);
+    case FileFault::create_beside:
+      return "cannot create a file beside it: " + errno_text(outcome.error) + "; not written";
+    case FileFault::write:
+      return "cannot write: " + errno_text(outcome.error) + "; not written";
   }
-  return 0;
-}
-
-// Writes and closes `fd`; 0 or the errno value of the first failure.
-int write_and_close(int fd, const std::string& bytes) {
-  int error = write_whole(fd, bytes);
-  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-  return error;
+  return {};
 }
 
 }  // namespace
@@ -147,35 +146,9 @@ int write_and_close(int fd, const std::string& bytes) {
 std::string read_score_file(const char* path, ScoreFileContent& content) {
   content = ScoreFileContent{};
   content.records.file_name = path;
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return "cannot open: " + errno_text(errno);
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    int error = errno;
-    ::close(fd);
-    return "cannot open: " + errno_text(error);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return S_ISDIR(info.st_mode) ? "is a directory, not a score file" : "not a regular file";
-  }
   std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      int error = errno;
-      ::close(fd);
-      return "cannot read: " + errno_text(error);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
+  FileOutcome outcome = read_whole_file(path, bytes);
+  if (outcome.fault != FileFault::none) return reason_of(outcome);
   std::size_t whole = bytes.size() / ScoreRecord::kSize;
   for (std::size_t i = 0; i < whole; ++i) {
     content.records.records.push_back(
@@ -186,39 +159,7 @@ std::string read_score_file(const char* path, ScoreFileContent& content) {
 }
 
 std::string write_score_file(const char* path, const std::string& bytes, bool force) {
-  if (!force) {
-    // O_EXCL: the check for an existing file and the creation are one step.
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) return "exists; not replaced (use --force to replace it)";
-      return "cannot create: " + errno_text(errno);
-    }
-    int error = write_and_close(fd, bytes);
-    if (error != 0) {
-      ::unlink(path);
-      return "cannot write: " + errno_text(error) + "; not written";
-    }
-    return {};
-  }
-  // A new file beside the old one, then renamed over it.
-  std::string temporary = std::string(path) + ".vxscores-XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return "cannot create a file beside it: " + errno_text(errno) + "; not written";
-  // mkstemp makes the file private; a score file is shared with the game.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  int error = ::fchmod(fd, 0666 & ~mask) != 0 ? errno : 0;
-  if (error == 0) {
-    error = write_and_close(fd, bytes);
-  } else {
-    ::close(fd);
-  }
-  if (error == 0 && ::rename(temporary.c_str(), path) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return "cannot write: " + errno_text(error) + "; not written";
-  }
-  return {};
+  return reason_of(write_whole_file(path, bytes, force));
 }
 
 int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {

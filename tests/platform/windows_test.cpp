@@ -1,8 +1,8 @@
 // The Windows side of the platform layer against the real Windows API: the
 // sharing modes between processes and within one, the kinds of path, the
 // code page of paths, the text-mode standard streams, and whole runs of
-// vxbullet.exe. hold_file.exe (beside this program) plays the other program
-// that holds a file.
+// vxbullet.exe and vxscores.exe. hold_file.exe (beside this program) plays
+// the other program that holds a file.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -387,28 +387,31 @@ TEST(WindowsStandardStreams, LineEndsAreCrLf) {
   EXPECT_EQ(read_whole(path), "\r\nError Opening Score Data File VEXO.MB4\r\n");
 }
 
-// A run of vxbullet.exe without a console, as from a scheduled task.
+// A run of vxbullet.exe (or another program beside this one) without a
+// console, as from a scheduled task; standard input from `input`.
 struct ProgramRun {
   DWORD status = 99;
   std::string out;
   std::string err;
 };
 
-ProgramRun run_program(const TempDir& dir) {
+ProgramRun run_program(const TempDir& dir, const std::string& program = "vxbullet.exe",
+                       const std::string& arguments = "VXBULLET.CFG", const std::string& input = "NUL") {
   ProgramRun run;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   std::string out_path = dir.path() + ".out";
   std::string err_path = dir.path() + ".err";
   HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE in =
+      CreateFileA(input.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
-  std::string command = "\"" + program_dir() + "\\vxbullet.exe\" VXBULLET.CFG";
+  std::string command = "\"" + program_dir() + "\\" + program + "\" " + arguments;
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
   PROCESS_INFORMATION process{};
@@ -509,6 +512,140 @@ TEST(WindowsProgram, SameScreenFileNamedTwiceIsRefusedAtItsSecondOpen) {
   EXPECT_EQ(run.status, 1u);
   EXPECT_EQ(run.err, "Error Opening same.msg file for Output ...... Aborting!\r\n");
   EXPECT_EQ(read_whole(dir / "same.msg"), "");
+}
+
+// vxscores.exe: score files from CSV and back, byte for byte.
+
+// A 196-byte score record: the name NUL-padded in bytes 0-35, the date
+// parts at 36 and 37, the year at 38, games played at 164, total points at
+// 168, games won at 172, little-endian; every other byte zero.
+std::string score_record(const std::string& name, int part_1, int part_2, int year, unsigned played, int won,
+                         unsigned points) {
+  std::string bytes(196, '\0');
+  bytes.replace(0, name.size(), name);
+  auto put = [&bytes](std::size_t at, unsigned long long value, int size) {
+    for (int i = 0; i < size; ++i) {
+      bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+  };
+  put(36, static_cast<unsigned char>(part_1), 1);
+  put(37, static_cast<unsigned char>(part_2), 1);
+  put(38, static_cast<unsigned short>(year), 2);
+  put(164, played, 4);
+  put(168, points, 4);
+  put(172, static_cast<unsigned short>(won), 2);
+  return bytes;
+}
+
+std::size_t files_in(const TempDir& dir) {
+  std::size_t count = 0;
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA((dir / "*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++count;
+  } while (FindNextFileA(find, &entry) != 0);
+  FindClose(find);
+  return count;
+}
+
+const std::string kCsvHeader = "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n";
+
+// Standard input and output carry the CSV as bytes: a Ctrl-Z in a name does
+// not end the input, and a line feed inside a quoted name stays a line feed.
+// CSV with CR LF line ends, as a Windows editor saves it, is read the same.
+TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
+  const std::string rows =
+      "Night Owl,11,30,1996,61,44,270315\n"
+      "Ctrl\x1AZ,1,-2,1997,3,2,40\n"
+      "\"Two\nLines\",12,31,1995,4000000000,-5,4294967295\n";
+  const std::string records = score_record("Night Owl", 11, 30, 1996, 61, 44, 270315) +
+                              score_record("Ctrl\x1AZ", 1, -2, 1997, 3, 2, 40) +
+                              score_record("Two\nLines", 12, 31, 1995, 4000000000u, -5, 4294967295u);
+  std::string crlf_rows;
+  for (char c : kCsvHeader + rows) crlf_rows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  // The line feed inside the quotes is part of the name, so it stays as it is.
+  const std::size_t inner = crlf_rows.find("Two\r\n");
+  crlf_rows.replace(inner, 5, "Two\n");
+  for (const std::string& csv : {kCsvHeader + rows, crlf_rows}) {
+    SCOPED_TRACE(csv.find('\r') == std::string::npos ? "LF line ends" : "CR LF line ends");
+    TempDir dir;
+    write_whole(dir / "top.csv", csv);
+    ProgramRun make = run_program(dir, "vxscores.exe", "--make VEXO.SCR", dir / "top.csv");
+    EXPECT_EQ(make.status, 0u) << make.err;
+    EXPECT_EQ(make.out, "");
+    EXPECT_EQ(make.err, "");
+    EXPECT_EQ(read_whole(dir / "VEXO.SCR"), records);
+
+    ProgramRun shown = run_program(dir, "vxscores.exe", "--csv VEXO.SCR");
+    EXPECT_EQ(shown.status, 0u) << shown.err;
+    EXPECT_EQ(shown.out, kCsvHeader + rows);
+    EXPECT_EQ(shown.err, "");
+  }
+}
+
+// An existing file is replaced only with --force, through a new file beside
+// it that takes its place; when it cannot take its place (another program
+// has the old one open), the old file stays and the new one is removed.
+TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
+  const std::string csv = kCsvHeader + "Night Owl,11,30,1996,61,44,270315\n";
+  const std::string record = score_record("Night Owl", 11, 30, 1996, 61, 44, 270315);
+  TempDir dir;
+  write_whole(dir / "top.csv", csv);
+  write_whole(dir / "VEXO.MB4", "old bytes");
+
+  ProgramRun refused = run_program(dir, "vxscores.exe", "--make VEXO.MB4", dir / "top.csv");
+  EXPECT_EQ(refused.status, 1u);
+  EXPECT_EQ(refused.err, "vxscores: VEXO.MB4: exists; not replaced (use --force to replace it)\r\n");
+  EXPECT_EQ(read_whole(dir / "VEXO.MB4"), "old bytes");
+
+  for (const char* mode : {"exclusive", "shared"}) {
+    SCOPED_TRACE(std::string("holder: ") + mode);
+    {
+      Holder holder(dir / "VEXO.MB4", mode);
+      ASSERT_TRUE(holder.holds());
+      ProgramRun held = run_program(dir, "vxscores.exe", "--make VEXO.MB4 --force", dir / "top.csv");
+      EXPECT_EQ(held.status, 1u);
+      EXPECT_EQ(held.err.rfind("vxscores: VEXO.MB4: cannot write: ", 0), 0u) << held.err;
+      EXPECT_NE(held.err.find("; not written\r\n"), std::string::npos) << held.err;
+    }
+    EXPECT_EQ(read_whole(dir / "VEXO.MB4"), "old bytes");
+    EXPECT_EQ(files_in(dir), 2u);
+  }
+
+  ProgramRun forced = run_program(dir, "vxscores.exe", "--make VEXO.MB4 --force", dir / "top.csv");
+  EXPECT_EQ(forced.status, 0u) << forced.err;
+  EXPECT_EQ(forced.err, "");
+  EXPECT_EQ(read_whole(dir / "VEXO.MB4"), record);
+  // Only the CSV and the score file: nothing left beside it.
+  EXPECT_EQ(files_in(dir), 2u);
+}
+
+// A score file the game has open is read as long as the game shares it;
+// one it holds shut to others is reported, not waited on.
+TEST(WindowsVxscores, CsvOfAScoreFileAnotherProgramHolds) {
+  struct Case {
+    const char* holder;
+    DWORD status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"shared", 0, ""},
+      {"reader", 0, ""},
+      {"exclusive", 1, "vxscores: GAMEHIGH.DAT: cannot open: Permission denied\r\n"},
+  };
+  const std::string record = score_record("Night Owl", 11, 30, 1996, 61, 44, 270315);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("holder: ") + c.holder);
+    TempDir dir;
+    write_whole(dir / "GAMEHIGH.DAT", record);
+    Holder holder(dir / "GAMEHIGH.DAT", c.holder);
+    ASSERT_TRUE(holder.holds());
+    ProgramRun run = run_program(dir, "vxscores.exe", "--csv GAMEHIGH.DAT");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, kCsvHeader + (c.status == 0 ? "Night Owl,11,30,1996,61,44,270315\n" : ""));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ add_executable(windows_tests ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp)
 target_link_libraries(windows_tests PRIVATE vxcore GTest::gtest_main)
 set_target_properties(hold_file windows_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(windows_tests hold_file vxbullet)
+add_dependencies(windows_tests vxscores)
 file(COPY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${PROJECT_BINARY_DIR}/windows-examples
      FILES_MATCHING PATTERN "*.DAT" PATTERN "*.MB4" PATTERN "*.SCR" PATTERN "*.CFG")
 gtest_discover_tests(windows_tests WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 60)

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/detached_run.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -216,37 +215,6 @@ TEST(Vxscores, HelpAndVersionExitZero) {
   ToolRun version = vxscores({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vxscores 1.10\n", 0), 0u);
-}
-
-// The built program, run without a terminal.
-
-TEST(VxscoresProgram, WithoutFilesReadsTheFourInTheCurrentDirectory) {
-  TempDir dir;
-  for (const char* name : {"VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) fs::copy_file(kExamples / name, dir / name);
-  test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--csv"}, dir.path());
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.standard_error, "vxscores: VEXO.MB4: cannot open: No such file or directory\n");
-  std::string expected = read_file(kExamples / "VALLTIME.DAT.csv");
-  for (const char* name : {"VEXO.SCR.csv", "GAMEHIGH.DAT.csv"}) {
-    expected += read_file(kExamples / name).substr(kHeader.size());
-  }
-  EXPECT_EQ(result.standard_output, expected);
-}
-
-TEST(VxscoresProgram, MakeReadsStandardInput) {
-  TempDir dir;
-  test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--make", "VEXO.SCR"}, dir.path(),
-                                                   read_file(kExamples / "VEXO.SCR.csv"));
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-  EXPECT_EQ(read_file(dir / "VEXO.SCR"), read_file(kExamples / "VEXO.SCR"));
-}
-
-TEST(VxscoresProgram, UnwritableStandardOutputExitsOne) {
-  TempDir dir;
-  test::DetachedResult result =
-      test::run_detached(VXSCORES_PROGRAM, {"--csv", (kExamples / "VEXO.SCR").string()}, dir.path(), "", "/dev/full");
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.standard_error, "vxscores: cannot write standard output\n");
 }
 
 }  // namespace
