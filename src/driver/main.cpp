@@ -1,10 +1,18 @@
 // vxbullet: turns the Vexo card game's score files into bulletin screens.
+#include <csignal>
+
 #include "driver/driver.h"
 #include "platform/input_files.h"
 #include "platform/locked_file.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A pipe whose reader has gone must fail the write, not kill the run: a
+  // screen file then gets its write error, and standard output's lines are
+  // not worth a half-written bulletin.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   vx::Console& console = vx::open_console();
   vx::StandardStream standard_output(vx::StandardStream::output);
   vx::StandardStream standard_error(vx::StandardStream::error);

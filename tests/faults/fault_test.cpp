@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,19 +35,31 @@ constexpr const char* kScoreFiles[] = {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "
 
 struct ProgramRun {
   int status = -1;  // exit status, or -1 when killed
+  int signal = 0;   // the signal that ended it
   bool hung = false;
   std::string out;
   std::string err;
   unsigned long long bytes_read = 0;  // rchar of the program's process
 };
 
+struct RunOptions {
+  // A run that takes longer is killed and marked hung.
+  std::chrono::seconds limit = std::chrono::seconds(30);
+  // Standard output is a pipe whose reader has already gone.
+  bool output_reader_gone = false;
+  // Called once the program has been started.
+  std::function<void()> while_running;
+};
+
 // Runs the program in `dir` in a session of its own (so /dev/tty cannot
-// be opened), standard input from /dev/null. A run that takes longer than
-// `limit` is killed and marked hung.
-ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args,
-                std::chrono::seconds limit = std::chrono::seconds(30)) {
+// be opened), standard input from /dev/null.
+ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args, const RunOptions& options = {}) {
   int out_pipe[2], err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
+  if (options.output_reader_gone) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
   pid_t pid = fork();
   if (pid == 0) {
     setsid();
@@ -66,12 +79,13 @@ ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (options.while_running) options.while_running();
 
   ProgramRun run;
-  auto deadline = std::chrono::steady_clock::now() + limit;
+  auto deadline = std::chrono::steady_clock::now() + options.limit;
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
-  int open_pipes = 2;
+  int open_pipes = options.output_reader_gone ? 1 : 2;
   while (open_pipes > 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
@@ -110,6 +124,7 @@ ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args
   int status = 0;
   waitpid(pid, &status, 0);
   if (!run.hung && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
 }
 
@@ -250,6 +265,54 @@ TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
       if (other == full) continue;
       EXPECT_TRUE(is_prefix(read_file(dir / names[other]), read_file(whole / names[other]))) << names[other];
     }
+  }
+}
+
+TEST(FaultTest, PipeWhoseReaderHasGoneFailsTheWriteInsteadOfKillingTheRun) {
+  // A screen file that is a FIFO whose reader leaves while the program
+  // writes: the write error, not a silent end by signal.
+  Scratch dir;
+  dir.copy_score_files();
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  dir.write_config("pipe", "out.msg", "out.rip");
+  int reader = open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // A one-page pipe, so that the ANSI screen file cannot fit and its write
+  // waits until the reader goes.
+  ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+  RunOptions options;
+  options.while_running = [&] {
+    for (int i = 0; i < 3000; ++i) {
+      int pending = 0;
+      if (ioctl(reader, FIONREAD, &pending) == 0 && pending >= 4096) break;
+      usleep(10000);
+    }
+    close(reader);
+  };
+  ProgramRun run = run_program(dir.path(), {}, options);
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error Writing pipe file for Output ...... Aborting!\n");
+}
+
+TEST(FaultTest, StandardOutputWithoutReaderDoesNotStopTheBulletins) {
+  // The score-file lines cannot be delivered; the screen files are still
+  // written whole, the same as with a reader.
+  Scratch reference_dir, dir;
+  for (const Scratch* d : {&reference_dir, &dir}) d->write_config("out.ans", "out.msg", "out.rip");
+  ProgramRun reference = run_program(reference_dir.path(), {});
+  ASSERT_EQ(reference.status, 0);
+  ASSERT_NE(reference.out, "");
+  RunOptions options;
+  options.output_reader_gone = true;
+  ProgramRun run = run_program(dir.path(), {}, options);
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  for (const char* name : {"out.ans", "out.msg", "out.rip"}) {
+    EXPECT_EQ(read_file(dir / name), read_file(reference_dir / name)) << name;
   }
 }
 
