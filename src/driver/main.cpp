@@ -1,5 +1,11 @@
 // vxbullet: turns the Vexo card game's score files into bulletin screens.
 #include <csignal>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 #include "driver/driver.h"
 #include "platform/input_files.h"
@@ -7,6 +13,14 @@
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  // Standard input, output or error closed by whoever started the run would
+  // give their numbers to the first files opened, and the score-file lines
+  // or an error message would land in a screen file. /dev/null takes them.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) break;
+  }
+#endif
 #ifdef SIGPIPE
   // A pipe whose reader has gone must fail the write, not kill the run: a
   // screen file then gets its write error, and standard output's lines are

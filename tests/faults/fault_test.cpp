@@ -47,6 +47,9 @@ struct RunOptions {
   std::chrono::seconds limit = std::chrono::seconds(30);
   // Standard output is a pipe whose reader has already gone.
   bool output_reader_gone = false;
+  // Standard output or standard error closed, as some schedulers start jobs.
+  bool output_closed = false;
+  bool error_closed = false;
   // Called once the program has been started.
   std::function<void()> while_running;
 };
@@ -68,6 +71,8 @@ ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args
     dup2(in, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
+    if (options.output_closed) close(1);
+    if (options.error_closed) close(2);
     std::vector<char*> argv;
     std::string program = VXBULLET_BINARY;
     argv.push_back(program.data());
@@ -313,6 +318,41 @@ TEST(FaultTest, StandardOutputWithoutReaderDoesNotStopTheBulletins) {
   EXPECT_EQ(run.err, "");
   for (const char* name : {"out.ans", "out.msg", "out.rip"}) {
     EXPECT_EQ(read_file(dir / name), read_file(reference_dir / name)) << name;
+  }
+}
+
+TEST(FaultTest, ClosedStandardStreamsNeverReachTheScreenFiles) {
+  // With standard output closed the score-file lines (all four files are
+  // missing) are lost, not written into the first screen file opened.
+  {
+    Scratch reference_dir, dir;
+    for (const Scratch* d : {&reference_dir, &dir}) d->write_config("out.ans", "out.msg", "out.rip");
+    ProgramRun reference = run_program(reference_dir.path(), {});
+    ASSERT_EQ(reference.status, 0);
+    RunOptions options;
+    options.output_closed = true;
+    ProgramRun run = run_program(dir.path(), {}, options);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* name : {"out.ans", "out.msg", "out.rip"}) {
+      EXPECT_EQ(read_file(dir / name), read_file(reference_dir / name)) << name;
+    }
+  }
+  // With standard error closed the message of a failed open is lost, and
+  // the screen file opened before it stays empty.
+  {
+    Scratch dir;
+    dir.copy_score_files();
+    fs::create_directory(dir / "screens");
+    dir.write_config("out.ans", "screens", "out.rip");
+    RunOptions options;
+    options.error_closed = true;
+    ProgramRun run = run_program(dir.path(), {}, options);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(read_file(dir / "out.ans"), "");
   }
 }
 
