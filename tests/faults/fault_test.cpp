@@ -448,12 +448,13 @@ TEST(FaultTest, ScreenFileHeldByAnotherProcessIsNotEmptied) {
 
 // --- Score files that are not plain files, or are held ---------------------
 
-enum class Fault { directory, fifo, dev_zero, dev_null, held_exclusive, held_shared, screen_file };
+enum class Fault { directory, fifo, dev_zero, dev_null, held_exclusive, held_shared, screen_file, read_fails };
 
 struct ScoreFault {
   const char* file;
   Fault fault;
-  bool refused;
+  bool refused;          // the open fails: the error line
+  bool no_data = refused;  // the fallback record, or no rows
 };
 
 TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
@@ -471,6 +472,8 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
       {"GAMEHIGH.DAT", Fault::held_exclusive, true},
       // A screen path naming a score file holds it for the whole run.
       {"VALLTIME.DAT", Fault::screen_file, true},  {"GAMEHIGH.DAT", Fault::screen_file, true},
+      // Opens, but every read fails: not reported, and nothing read.
+      {"VEXO.MB4", Fault::read_fails, false, true}, {"VEXO.SCR", Fault::read_fails, false, true},
   };
   for (const ScoreFault& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " fault " + std::to_string(static_cast<int>(c.fault)));
@@ -487,13 +490,15 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
       case Fault::held_exclusive: lock.emplace(file, LOCK_EX); ASSERT_TRUE(lock->locked()); break;
       case Fault::held_shared: lock.emplace(file, LOCK_SH); ASSERT_TRUE(lock->locked()); break;
       case Fault::screen_file: break;
+      // A regular file whose reads fail (EIO at offset 0).
+      case Fault::read_fails: fs::remove(file); fs::create_symlink("/proc/self/mem", file); break;
     }
     ProgramRun run = run_program(dir.path(), {});
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, c.refused ? score_error_line(c.file) : "");
-    if (!c.refused) continue;
+    if (!c.no_data) continue;
     std::string text = read_file(dir / "out.msg");
     std::string name = c.file;
     if (name == "VALLTIME.DAT" || name == "VEXO.MB4") {
