@@ -387,6 +387,12 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
          args = {"/dev/null"};
          message = "Error Reading /dev/null file: 0 of 22 settings found ...... Aborting!\n";
        }},
+      {"configuration from an endless device",
+       [](const Scratch&, std::vector<std::string>& args, std::string& message) {
+         // 22 lines of 256 NUL bytes: empty settings, so an empty screen path.
+         args = {"/dev/zero"};
+         message = open_error("", "Output");
+       }},
       {"screen path is a directory",
        [](const Scratch& d, std::vector<std::string>&, std::string& message) {
          fs::create_directory(d / "screens");
