@@ -16,12 +16,18 @@
 
 namespace {
 
-// Hands out the input in small pieces, so lines cross the reader's blocks.
+// Hands out the input in small pieces, so lines cross the reader's blocks;
+// at the end of the input either the end or a read error.
 class ChunkedSource final : public vx::ByteSource {
  public:
-  ChunkedSource(const unsigned char* data, std::size_t size, std::size_t chunk)
-      : data_(data), size_(size), chunk_(chunk) {}
+  ChunkedSource(const unsigned char* data, std::size_t size, std::size_t chunk, bool error_at_end)
+      : data_(data), size_(size), chunk_(chunk), error_at_end_(error_at_end) {}
   long read(unsigned char* out, std::size_t size) override {
+    FUZZ_CHECK(!ended_);
+    if (position_ == size_ && error_at_end_) {
+      ended_ = true;
+      return -1;
+    }
     std::size_t n = std::min({size, chunk_, size_ - position_});
     std::memcpy(out, data_ + position_, n);
     position_ += n;
@@ -32,6 +38,8 @@ class ChunkedSource final : public vx::ByteSource {
   const unsigned char* data_;
   std::size_t size_;
   std::size_t chunk_;
+  bool error_at_end_;
+  bool ended_ = false;
   std::size_t position_ = 0;
 };
 
@@ -90,11 +98,14 @@ void check_text(const char* field, const std::string& expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  // The first byte: the read size (1 to 7, or 0 for whole blocks), and a
+  // read error in place of the end.
   std::size_t chunk = data[0] % 8 == 0 ? 4096 : data[0] % 8;
+  bool error_at_end = (data[0] & 8) != 0;
   ++data;
   --size;
 
-  ChunkedSource source(data, size, chunk);
+  ChunkedSource source(data, size, chunk, error_at_end);
   vx::TextReader reader(source);
   vx::Configuration config;
   int found = vx::read_configuration(reader, config);
