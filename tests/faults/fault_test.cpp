@@ -223,7 +223,10 @@ const std::string kFallbackRowLine = std::string(13, ' ') + "NoOneYet" + std::st
 std::vector<std::string> rows_under(const std::string& text, const std::string& title) {
   std::vector<std::string> rows;
   std::size_t at = text.find(title);
-  if (at == std::string::npos) return rows;
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no heading box with the title line " << title;
+    return rows;
+  }
   at += title.size();
   for (int i = 0; i < 3; ++i) at = text.find("\r\n", at) + 2;  // column headings, bottom rule
   while (at < text.size() && text.compare(at, kTopRule.size(), kTopRule) != 0) {
