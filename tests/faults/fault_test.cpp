@@ -50,8 +50,8 @@ struct RunOptions {
   // Standard output or standard error closed, as some schedulers start jobs.
   bool output_closed = false;
   bool error_closed = false;
-  // Called once the program has been started.
-  std::function<void()> while_running;
+  // Called with the program's process id once it has been started.
+  std::function<void(pid_t)> while_running;
 };
 
 // Runs the program in `dir` in a session of its own (so /dev/tty cannot
@@ -84,7 +84,7 @@ ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
-  if (options.while_running) options.while_running();
+  if (options.while_running) options.while_running(pid);
 
   ProgramRun run;
   auto deadline = std::chrono::steady_clock::now() + options.limit;
@@ -289,7 +289,7 @@ TEST(FaultTest, PipeWhoseReaderHasGoneFailsTheWriteInsteadOfKillingTheRun) {
   // waits until the reader goes.
   ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
   RunOptions options;
-  options.while_running = [&] {
+  options.while_running = [&](pid_t) {
     for (int i = 0; i < 3000; ++i) {
       int pending = 0;
       if (ioctl(reader, FIONREAD, &pending) == 0 && pending >= 4096) break;
@@ -517,6 +517,48 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
       EXPECT_EQ(rows_under(text, name == "VEXO.SCR" ? kTopTenTitle : kSingleGameTitle).size(), 0u);
     }
   }
+}
+
+TEST(FaultTest, ScoreFileLockReleasedWhileTheProgramRetriesIsRead) {
+  // The game holds VALLTIME.DAT for one of its own writes and lets go
+  // while the program is trying again: no error line, the real record.
+  Scratch dir;
+  dir.copy_score_files();
+  dir.write_config("out.ans", "out.msg", "out.rip");
+  fs::path file = fs::canonical(dir / "VALLTIME.DAT");
+  std::optional<HeldLock> lock(std::in_place, file, LOCK_EX);
+  ASSERT_TRUE(lock->locked());
+  bool seen_open = false;
+  RunOptions options;
+  options.while_running = [&](pid_t pid) {
+    // The program has the file open (and is trying its lock) once it shows
+    // among the descriptors of the process after its exec (before it, the
+    // child still has this test's descriptor).
+    fs::path proc = "/proc/" + std::to_string(pid);
+    fs::path program = fs::canonical(VXBULLET_BINARY);
+    for (int i = 0; i < 5000 && !seen_open; ++i) {
+      std::error_code error;
+      if (fs::read_symlink(proc / "exe", error) != program) {
+        usleep(1000);
+        continue;
+      }
+      for (const auto& entry : fs::directory_iterator(proc / "fd", error)) {
+        std::error_code link_error;
+        if (fs::read_symlink(entry.path(), link_error) == file) seen_open = true;
+      }
+      if (!seen_open) usleep(1000);
+    }
+    lock.reset();
+  };
+  ProgramRun run = run_program(dir.path(), {}, options);
+  ASSERT_FALSE(run.hung);
+  EXPECT_TRUE(seen_open);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "");
+  std::vector<std::string> rows = rows_under(read_file(dir / "out.msg"), kAlltimeTitle);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0], kFallbackRowLine);
 }
 
 // --- A huge score file ------------------------------------------------------
