@@ -3,9 +3,11 @@
 #include "driver/driver.h"
 #include "platform/input_files.h"
 #include "platform/locked_file.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  vx::prepare_process();
   // --help and --version are answered before the terminal is touched.
   if (vx::CommandLineAction action = vx::command_line_action(argc, argv); action != vx::CommandLineAction::run) {
     vx::StandardStream standard_output(vx::StandardStream::output);

@@ -1,0 +1,338 @@
+// The whole bulletin sequence over in-memory files: an arbitrary
+// configuration and four arbitrary score files in, the three screen files
+// out. The input is split at kSeparator into up to seven parts:
+//
+//   configuration, VEXO.MB4, VALLTIME.DAT, VEXO.SCR, GAMEHIGH.DAT,
+//   VEXO.SCR and GAMEHIGH.DAT as they read after their rewind
+//
+// A part that is not there is a missing file (the last two: a file that
+// does not change). Every output file is walked line by line against the
+// order of elements of the three screens, and every score row is compared
+// with the row of the record that a model of the reads gives.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bulletin/bulletin_sequence.h"
+#include "config/config_reader.h"
+#include "fuzz_check.h"
+#include "platform/memory_files.h"
+#include "platform/text_reader.h"
+#include "scores/score_files.h"
+#include "scores/score_row.h"
+
+namespace {
+
+constexpr std::string_view kSeparator = "\xFE\xFFVXSEP";
+constexpr std::size_t kRecord = 196;
+constexpr std::string_view kReset = " \x1B[0m";
+const char* const kScoreFiles[] = {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"};
+
+std::vector<std::optional<std::string>> split(std::string_view input) {
+  std::vector<std::optional<std::string>> parts(7);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::size_t at = input.find(kSeparator);
+    parts[i] = std::string(input.substr(0, at));
+    if (at == std::string_view::npos) break;
+    input.remove_prefix(at + kSeparator.size());
+  }
+  return parts;
+}
+
+// The rows the reads give, following the list record buffer.
+struct RowModel {
+  unsigned char buffer[kRecord] = {};
+
+  std::string single(const std::optional<std::string>& file) const {
+    if (!file || file->empty()) return row_of(vx::fallback_record());
+    unsigned char bytes[kRecord] = {};
+    std::memcpy(bytes, file->data(), std::min(kRecord, file->size()));
+    return row_of(vx::decode_score_record(bytes));
+  }
+
+  std::vector<std::string> pass(const std::optional<std::string>& file) {
+    std::vector<std::string> rows;
+    if (!file) return rows;
+    for (std::size_t at = 0; rows.size() < 10 && at < file->size(); at += kRecord) {
+      std::size_t n = std::min(kRecord, file->size() - at);
+      std::memcpy(buffer, file->data() + at, n);
+      rows.push_back(row_of(vx::decode_score_record(buffer)));
+    }
+    return rows;
+  }
+
+  static std::string row_of(const vx::ScoreRecord& record) { return std::string(vx::make_score_row(record).view()); }
+};
+
+// The lines of a screen file, each without its CR LF; `tail` is what follows
+// the last CR LF. Every line feed must come after a CR and every CR before a
+// line feed: nothing else in the file holds either.
+std::vector<std::string> lines_of(const std::string& file, std::string* tail) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t lf = file.find('\n', at);
+    if (lf == std::string::npos) break;
+    FUZZ_CHECK(lf > at && file[lf - 1] == '\r');
+    lines.push_back(file.substr(at, lf - 1 - at));
+    at = lf + 1;
+  }
+  *tail = file.substr(at);
+  for (const std::string& line : lines) FUZZ_CHECK(line.find('\r') == std::string::npos);
+  FUZZ_CHECK(tail->find('\r') == std::string::npos);
+  return lines;
+}
+
+bool ends_with(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+bool starts_with(std::string_view s, std::string_view start) { return s.substr(0, start.size()) == start; }
+
+// Walks the lines of one file in order.
+class Walker {
+ public:
+  explicit Walker(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  const std::string& next() {
+    FUZZ_CHECK(at_ < lines_.size());
+    return lines_[at_++];
+  }
+  bool done() const { return at_ == lines_.size(); }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t at_ = 0;
+};
+
+struct Expected {
+  const vx::Configuration& config;
+  std::string alltime;
+  std::string last_month;
+  std::vector<std::string> top_ten;
+  std::vector<std::string> single_game;
+  std::vector<std::string> rip_top_ten;
+  std::vector<std::string> rip_single_game;
+};
+
+std::string colour_escape(const vx::ColourTable& colours, int pair) {
+  char text[40];
+  std::snprintf(text, sizeof text, "\x1B[0;%d;%d;%dm", colours.entries[static_cast<std::size_t>(2 * pair - 1)],
+                colours.entries[static_cast<std::size_t>(2 * pair)], colours.entries[0]);
+  return text;
+}
+
+void check_optional_line(Walker& w, const char* setting) {
+  if (!vx::is_none(setting)) FUZZ_CHECK(w.next() == setting);
+}
+
+// Text: box lines are 78 bytes of frame, spaces and text; a row line is the
+// row and one space.
+void check_text_box(Walker& w, int lines) {
+  for (int i = 0; i < lines; ++i) {
+    const std::string& line = w.next();
+    FUZZ_CHECK(line.size() == 78 && line[0] == ' ');
+    for (char c : line) FUZZ_CHECK(c != '\x1B');
+  }
+}
+
+void check_text_file(const std::string& file, const Expected& e) {
+  std::string tail;
+  Walker w(lines_of(file, &tail));
+  auto screen = [&](const std::vector<std::string>& rows, bool high_score) {
+    check_optional_line(w, e.config.screen_header);
+    check_text_box(w, 5);
+    if (high_score) {
+      FUZZ_CHECK(w.next() == e.alltime + " ");
+      check_text_box(w, 5);
+      FUZZ_CHECK(w.next() == e.last_month + " ");
+    }
+    for (const std::string& row : rows) FUZZ_CHECK(w.next() == row + " ");
+    check_text_box(w, 3);
+  };
+  screen({}, true);
+  check_optional_line(w, e.config.screen_footer);
+  screen(e.top_ten, false);
+  check_optional_line(w, e.config.screen_footer);
+  screen(e.single_game, false);
+  FUZZ_CHECK(w.done());
+  // The last footer has no line end.
+  FUZZ_CHECK(tail == (vx::is_none(e.config.screen_footer) ? "" : e.config.screen_footer));
+}
+
+// ANSI: every box and row line ends with the reset sequence and CR LF.
+void check_ansi_box(Walker& w, int lines) {
+  for (int i = 0; i < lines; ++i) {
+    const std::string& line = w.next();
+    FUZZ_CHECK(line[0] == '\x1B' && ends_with(line, kReset));
+  }
+}
+
+void check_ansi_file(const std::string& file, const Expected& e) {
+  std::string tail;
+  Walker w(lines_of(file, &tail));
+  FUZZ_CHECK(tail.empty());
+  std::string score_escape = colour_escape(e.config.colours, 7);
+  auto row_line = [&](const std::string& row) { return score_escape + row + std::string(kReset); };
+  auto screen = [&](const std::vector<std::string>& rows, bool high_score) {
+    check_optional_line(w, e.config.screen_header);
+    check_ansi_box(w, 5);
+    if (high_score) {
+      FUZZ_CHECK(w.next() == row_line(e.alltime));
+      check_ansi_box(w, 5);
+      FUZZ_CHECK(w.next() == row_line(e.last_month));
+    }
+    for (const std::string& row : rows) FUZZ_CHECK(w.next() == row_line(row));
+    check_ansi_box(w, 3);
+    check_optional_line(w, e.config.screen_footer);
+  };
+  screen({}, true);
+  screen(e.top_ten, false);
+  screen(e.single_game, false);
+  FUZZ_CHECK(w.done());
+}
+
+// The label of a RIP row button: the row and two spaces, with every '\',
+// '|' and '!' quoted by a backslash.
+void check_rip_label(std::string_view line, std::string_view prefix, const std::string& row) {
+  FUZZ_CHECK(starts_with(line, prefix));
+  line.remove_prefix(prefix.size());
+  FUZZ_CHECK(starts_with(line, "<>") && ends_with(line, "  <>"));
+  std::string_view label = line.substr(2, line.size() - 4);
+  std::string plain;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    char c = label[i];
+    if (c == '\\') {
+      FUZZ_CHECK(i + 1 < label.size());
+      char quoted = label[++i];
+      FUZZ_CHECK(quoted == '\\' || quoted == '|' || quoted == '!');
+      plain.push_back(quoted);
+    } else {
+      FUZZ_CHECK(c != '|' && c != '!');
+      plain.push_back(c);
+    }
+  }
+  FUZZ_CHECK(plain == row);
+}
+
+std::string hex2(unsigned v) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", v);
+  return text;
+}
+
+void check_rip_file(const std::string& file, const Expected& e, unsigned score_colour, unsigned background) {
+  std::string tail;
+  Walker w(lines_of(file, &tail));
+  FUZZ_CHECK(tail.empty());
+  // Every line the writer produces begins with "!".
+  auto writer_lines = [&](int count) {
+    for (int i = 0; i < count; ++i) FUZZ_CHECK(starts_with(w.next(), "!"));
+  };
+  std::string style = "!|1B000002007403" + hex2(score_colour) + "000F08" + hex2(background) + "00000F07000000";
+  static const char* const kRowPrefixes[10] = {"",
+                                               "!|1U0K2WH83C0000", "!|1U0K3CH83S0000", "!|1U0K3SH8480000",
+                                               "!|1U0K48H84O0000", "!|1U0K4OH8540000", "!|1U0K54H85K0000",
+                                               "!|1U0K5KH8600000", "!|1U0K60H86G0000", "!|1U0K6GH86W0000"};
+
+  check_optional_line(w, e.config.screen_header);
+  FUZZ_CHECK(w.next() == "!|1K|w0010271610|W00|=00000001|S01" + hex2(background) + "|B0A08HI6W|Y00000100");
+  writer_lines(1);
+  check_rip_label(w.next(), style + "|1U0K2GH82W0000", e.alltime + "  ");
+  check_rip_label(w.next(), style + "|1U0K54H85K0000", e.last_month + "  ");
+  writer_lines(6);
+  check_optional_line(w, e.config.screen_footer);
+  for (const auto* rows : {&e.rip_top_ten, &e.rip_single_game}) {
+    check_optional_line(w, e.config.screen_header);
+    FUZZ_CHECK(w.next() == "!|1K|w0012271610|W00|=00000001|S01" + hex2(background) + "|B0A08HI88|Y00000100");
+    writer_lines(3);
+    FUZZ_CHECK(rows->size() <= 10);
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+      std::string prefix = i == 0 ? style + "|1U0K2GH82W0000" : kRowPrefixes[i];
+      check_rip_label(w.next(), prefix, (*rows)[i] + "  ");
+    }
+    writer_lines(1);
+    check_optional_line(w, e.config.screen_footer);
+  }
+  FUZZ_CHECK(w.done());
+}
+
+// The RIPscrip palette indices, by the scan over the colour table: a 0 or 1
+// is an intensity for the entry after it, any other value a background.
+void rip_palette(const vx::ColourTable& colours, unsigned* out) {
+  static const unsigned normal[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  static const unsigned bright[8] = {8, 12, 10, 14, 9, 13, 11, 15};
+  const auto& c = colours.entries;
+  for (std::size_t p = 0; p <= 16; ++p) {
+    int v = c[p];
+    if (v == 0 || v == 1) {
+      if (++p == 17) break;
+      if (c[p] >= 30 && c[p] <= 37) out[p] = (v == 0 ? normal : bright)[c[p] - 30];
+    } else if (v >= 40 && v <= 47) {
+      out[p] = normal[v - 40];
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto parts = split(std::string_view(reinterpret_cast<const char*>(data), size));
+
+  vx::Configuration config;
+  vx::SpanSource source(reinterpret_cast<const unsigned char*>(parts[0]->data()), parts[0]->size());
+  vx::TextReader reader(source);
+  // The driver stops on a file with fewer settings before any screen file.
+  if (vx::read_configuration(reader, config) < vx::kSignificantLines) return 0;
+
+  vx::MemoryFiles files;
+  for (int i = 0; i < 4; ++i) {
+    if (parts[static_cast<std::size_t>(i + 1)]) files.files[kScoreFiles[i]] = *parts[static_cast<std::size_t>(i + 1)];
+  }
+  const auto& scr_after = parts[5];
+  const auto& gamehigh_after = parts[6];
+  files.on_rewind = [&](const std::string& name) {
+    if (name == "VEXO.SCR" && scr_after) files.files[name] = *scr_after;
+    if (name == "GAMEHIGH.DAT" && gamehigh_after) files.files[name] = *gamehigh_after;
+  };
+
+  vx::StringTarget ansi_file, text_file, rip_file, standard_output;
+  vx::TextOutputStream ansi(&ansi_file), text(&text_file), rip(&rip_file);
+  vx::ScreenOutputs screens;
+  if (!vx::is_none(config.ansi_path)) screens.ansi = &ansi;
+  if (!vx::is_none(config.text_path)) screens.text = &text;
+  if (!vx::is_none(config.rip_path)) screens.rip = &rip;
+  vx::ScoreReader scores(files, standard_output);
+  FUZZ_CHECK(vx::create_bulletins(config, screens, scores) == nullptr);
+  FUZZ_CHECK(ansi.flush() == 0 && text.flush() == 0 && rip.flush() == 0);
+
+  // The reads in their order: the two single records, the first pass over
+  // VEXO.SCR, its RIP pass, then the same for GAMEHIGH.DAT.
+  RowModel model;
+  Expected e{config, model.single(parts[2]), model.single(parts[1]), {}, {}, {}, {}};
+  e.top_ten = model.pass(parts[3]);
+  if (screens.rip) e.rip_top_ten = model.pass(parts[3] && scr_after ? scr_after : parts[3]);
+  e.single_game = model.pass(parts[4]);
+  if (screens.rip) e.rip_single_game = model.pass(parts[4] && gamehigh_after ? gamehigh_after : parts[4]);
+
+  std::string errors;
+  for (int i = 0; i < 4; ++i) {
+    if (!parts[static_cast<std::size_t>(i + 1)]) errors += std::string("\nError Opening Score Data File ") + kScoreFiles[i] + "\n";
+  }
+  FUZZ_CHECK(standard_output.data == errors);
+
+  if (screens.text) check_text_file(text_file.data, e);
+  FUZZ_CHECK(screens.text || text_file.data.empty());
+  if (screens.ansi) check_ansi_file(ansi_file.data, e);
+  FUZZ_CHECK(screens.ansi || ansi_file.data.empty());
+  if (screens.rip) {
+    unsigned palette[17] = {};
+    rip_palette(config.colours, palette);
+    unsigned score_colour = palette[14], background = palette[0];
+    check_rip_file(rip_file.data, e, score_colour, background);
+  }
+  FUZZ_CHECK(screens.rip || rip_file.data.empty());
+  return 0;
+}

@@ -1,0 +1,13 @@
+// What the process needs before the run opens any file.
+#pragma once
+
+namespace vx {
+
+// Standard input, output or error closed by whoever started the run would
+// give their numbers to the first files opened, and the score-file lines or
+// an error message would land in a screen file: /dev/null takes them. And a
+// pipe whose reader has gone fails its write (a screen file then gets its
+// write error) instead of ending the process.
+void prepare_process();
+
+}  // namespace vx

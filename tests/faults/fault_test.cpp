@@ -1,0 +1,593 @@
+// The real program run in a scratch directory without a controlling
+// terminal (as from cron), against files that fail: full devices,
+// directories, FIFOs, devices, locks held by another process, a huge
+// sparse score file.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kScoreFiles[] = {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"};
+
+struct ProgramRun {
+  int status = -1;  // exit status, or -1 when killed
+  int signal = 0;   // the signal that ended it
+  bool hung = false;
+  std::string out;
+  std::string err;
+  unsigned long long bytes_read = 0;  // rchar of the program's process
+};
+
+struct RunOptions {
+  // A run that takes longer is killed and marked hung.
+  std::chrono::seconds limit = std::chrono::seconds(30);
+  // Standard output is a pipe whose reader has already gone.
+  bool output_reader_gone = false;
+  // Standard output or standard error closed, as some schedulers start jobs.
+  bool output_closed = false;
+  bool error_closed = false;
+  // Called with the program's process id once it has been started.
+  std::function<void(pid_t)> while_running;
+};
+
+// Runs the program in `dir` in a session of its own (so /dev/tty cannot
+// be opened), standard input from /dev/null.
+ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args, const RunOptions& options = {}) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
+  if (options.output_reader_gone) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    if (options.output_closed) close(1);
+    if (options.error_closed) close(2);
+    std::vector<char*> argv;
+    std::string program = VXBULLET_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (options.while_running) options.while_running(pid);
+
+  ProgramRun run;
+  auto deadline = std::chrono::steady_clock::now() + options.limit;
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open_pipes = options.output_reader_gone ? 1 : 2;
+  while (open_pipes > 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      run.hung = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    int ready = poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  for (pollfd& p : fds) {
+    if (p.fd >= 0) close(p.fd);
+  }
+
+  // The process's read count is read while it is still a zombie.
+  siginfo_t info{};
+  waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  unsigned long long value;
+  while (io >> key >> value) {
+    if (key == "rchar:") run.bytes_read = value;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!run.hung && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, const std::string& data) {
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+// A scratch directory, removed with everything in it.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "vxfault.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+  // The configuration: the three screen paths, the sample colours, no
+  // header or footer.
+  void write_config(const std::string& ansi, const std::string& text, const std::string& rip,
+                    const std::string& name = "VXBULLET.CFG") const {
+    std::string config = ansi + "\n" + text + "\n" + rip + "\n";
+    for (const char* n : {"40", "1", "36", "0", "36", "1", "33", "0", "33", "1", "37", "1", "32", "0", "37", "1",
+                          "35"}) {
+      config += std::string(n) + "\n";
+    }
+    config += "NONE\nNONE\n";
+    write_file(path_ / name, config);
+  }
+
+  void copy_score_files() const {
+    for (const char* name : kScoreFiles) {
+      fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, path_ / name);
+    }
+  }
+
+ private:
+  fs::path path_;
+};
+
+// A lock held by this process, as the game would hold it.
+class HeldLock {
+ public:
+  HeldLock(const fs::path& path, int operation) {
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    locked_ = fd_ >= 0 && flock(fd_, operation | LOCK_NB) == 0;
+  }
+  ~HeldLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  int fd_ = -1;
+  bool locked_ = false;
+};
+
+std::string score_error_line(const std::string& name) { return "\nError Opening Score Data File " + name + "\n"; }
+
+std::string open_error(const std::string& path, const std::string& word) {
+  return "Error Opening " + path + " file for " + word + " ...... Aborting!\n";
+}
+
+// Text screen file lines, with their CR LF.
+const std::string kTopRule = " \xDA" + std::string(75, '\xC4') + "\xBF\r\n";
+std::string title_line(std::size_t before, const std::string& title, std::size_t after) {
+  return " \xB3" + std::string(before, ' ') + title + std::string(after, ' ') + "\xB3\r\n";
+}
+const std::string kAlltimeTitle = title_line(16, "Alltime High Score for Vexo Card Game v1.10", 16);
+const std::string kLastMonthTitle = title_line(14, "Last Month's High Score for Vexo Card Game v1.10", 13);
+const std::string kTopTenTitle = title_line(19, "Top Ten Scores for Vexo Card Game v1.10", 17);
+const std::string kSingleGameTitle = title_line(14, "Top Ten Scores for A Single Vexo Card Game v1.10", 13);
+
+// The fallback record's row line in the text screen file.
+const std::string kFallbackRowLine = std::string(13, ' ') + "NoOneYet" + std::string(14, ' ') + "  " +
+                                     std::string(9, ' ') + "0" + "  " + std::string(4, ' ') + "0" + "  " +
+                                     std::string(9, ' ') + "0" + "  00-00-0000" + " \r\n";
+
+// The row lines of the text screen file between a heading box (found by
+// its title line) and the next credit box.
+std::vector<std::string> rows_under(const std::string& text, const std::string& title) {
+  std::vector<std::string> rows;
+  std::size_t at = text.find(title);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no heading box with the title line " << title;
+    return rows;
+  }
+  at += title.size();
+  for (int i = 0; i < 3; ++i) at = text.find("\r\n", at) + 2;  // column headings, bottom rule
+  while (at < text.size() && text.compare(at, kTopRule.size(), kTopRule) != 0) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) break;
+    rows.push_back(text.substr(at, end + 2 - at));
+    at = end + 2;
+  }
+  return rows;
+}
+
+bool is_prefix(const std::string& prefix, const std::string& whole) {
+  return whole.compare(0, prefix.size(), prefix) == 0 && prefix.size() <= whole.size();
+}
+
+// --- Write failures --------------------------------------------------------
+
+TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
+  // The same run with every screen file on disk, for the content that the
+  // other files begin with.
+  Scratch whole;
+  whole.write_config("out.ans", "out.msg", "out.rip");
+  ProgramRun reference = run_program(whole.path(), {});
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  ASSERT_EQ(reference.err, "");
+  ASSERT_EQ(reference.out, score_error_line("VEXO.MB4") + score_error_line("VALLTIME.DAT") +
+                               score_error_line("VEXO.SCR") + score_error_line("GAMEHIGH.DAT"));
+  ASSERT_TRUE(is_prefix(kTopRule + kAlltimeTitle, read_file(whole / "out.msg")));
+
+  const std::string names[3] = {"out.ans", "out.msg", "out.rip"};
+  for (int full = 0; full < 3; ++full) {
+    SCOPED_TRACE("/dev/full as " + names[full]);
+    Scratch dir;
+    std::string paths[3] = {names[0], names[1], names[2]};
+    paths[full] = "/dev/full";
+    dir.write_config(paths[0], paths[1], paths[2]);
+    ProgramRun run = run_program(dir.path(), {});
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error Writing /dev/full file for Output ...... Aborting!\n");
+    // The score-file lines printed before the stop, in their order.
+    EXPECT_TRUE(is_prefix(run.out, reference.out)) << run.out;
+    for (int other = 0; other < 3; ++other) {
+      if (other == full) continue;
+      EXPECT_TRUE(is_prefix(read_file(dir / names[other]), read_file(whole / names[other]))) << names[other];
+    }
+  }
+}
+
+TEST(FaultTest, PipeWhoseReaderHasGoneFailsTheWriteInsteadOfKillingTheRun) {
+  // A screen file that is a FIFO whose reader leaves while the program
+  // writes: the write error, not a silent end by signal.
+  Scratch dir;
+  dir.copy_score_files();
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  dir.write_config("pipe", "out.msg", "out.rip");
+  int reader = open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // A one-page pipe, so that the ANSI screen file cannot fit and its write
+  // waits until the reader goes.
+  ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+  RunOptions options;
+  options.while_running = [&](pid_t) {
+    for (int i = 0; i < 3000; ++i) {
+      int pending = 0;
+      if (ioctl(reader, FIONREAD, &pending) == 0 && pending >= 4096) break;
+      usleep(10000);
+    }
+    close(reader);
+  };
+  ProgramRun run = run_program(dir.path(), {}, options);
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error Writing pipe file for Output ...... Aborting!\n");
+}
+
+TEST(FaultTest, StandardOutputWithoutReaderDoesNotStopTheBulletins) {
+  // The score-file lines cannot be delivered; the screen files are still
+  // written whole, the same as with a reader.
+  Scratch reference_dir, dir;
+  for (const Scratch* d : {&reference_dir, &dir}) d->write_config("out.ans", "out.msg", "out.rip");
+  ProgramRun reference = run_program(reference_dir.path(), {});
+  ASSERT_EQ(reference.status, 0);
+  ASSERT_NE(reference.out, "");
+  RunOptions options;
+  options.output_reader_gone = true;
+  ProgramRun run = run_program(dir.path(), {}, options);
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  for (const char* name : {"out.ans", "out.msg", "out.rip"}) {
+    EXPECT_EQ(read_file(dir / name), read_file(reference_dir / name)) << name;
+  }
+}
+
+TEST(FaultTest, ClosedStandardStreamsNeverReachTheScreenFiles) {
+  // With standard output closed the score-file lines (all four files are
+  // missing) are lost, not written into the first screen file opened.
+  {
+    Scratch reference_dir, dir;
+    for (const Scratch* d : {&reference_dir, &dir}) d->write_config("out.ans", "out.msg", "out.rip");
+    ProgramRun reference = run_program(reference_dir.path(), {});
+    ASSERT_EQ(reference.status, 0);
+    RunOptions options;
+    options.output_closed = true;
+    ProgramRun run = run_program(dir.path(), {}, options);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* name : {"out.ans", "out.msg", "out.rip"}) {
+      EXPECT_EQ(read_file(dir / name), read_file(reference_dir / name)) << name;
+    }
+  }
+  // With standard error closed the message of a failed open is lost, and
+  // the screen file opened before it stays empty.
+  {
+    Scratch dir;
+    dir.copy_score_files();
+    fs::create_directory(dir / "screens");
+    dir.write_config("out.ans", "screens", "out.rip");
+    RunOptions options;
+    options.error_closed = true;
+    ProgramRun run = run_program(dir.path(), {}, options);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(read_file(dir / "out.ans"), "");
+  }
+}
+
+// --- Files that cannot be opened -------------------------------------------
+
+struct OpenFailure {
+  const char* name;
+  // Sets up the directory; gives the arguments and the expected message.
+  std::function<void(const Scratch&, std::vector<std::string>&, std::string&)> setup;
+};
+
+TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
+  const std::string long_path(257, 'c');
+  const OpenFailure cases[] = {
+      {"missing default configuration",
+       [](const Scratch&, std::vector<std::string>&, std::string& message) {
+         message = open_error("VXBULLET.CFG", "Input");
+       }},
+      {"configuration path is a directory",
+       [](const Scratch& d, std::vector<std::string>& args, std::string& message) {
+         fs::create_directory(d / "conf.d");
+         args = {"conf.d"};
+         message = open_error("conf.d", "Input");
+       }},
+      {"configuration path longer than 256 characters",
+       [&](const Scratch&, std::vector<std::string>& args, std::string& message) {
+         args = {long_path};
+         message = open_error(long_path, "Input");
+       }},
+      {"configuration from a device ends early",
+       [](const Scratch&, std::vector<std::string>& args, std::string& message) {
+         args = {"/dev/null"};
+         message = "Error Reading /dev/null file: 0 of 22 settings found ...... Aborting!\n";
+       }},
+      {"configuration from an endless device",
+       [](const Scratch&, std::vector<std::string>& args, std::string& message) {
+         // 22 lines of 256 NUL bytes: empty settings, so an empty screen path.
+         args = {"/dev/zero"};
+         message = open_error("", "Output");
+       }},
+      {"screen path is a directory",
+       [](const Scratch& d, std::vector<std::string>&, std::string& message) {
+         fs::create_directory(d / "screens");
+         d.write_config("out.ans", "screens", "out.rip");
+         message = open_error("screens", "Output");
+       }},
+      {"screen path is a FIFO with no reader",
+       [](const Scratch& d, std::vector<std::string>&, std::string& message) {
+         mkfifo((d / "pipe").c_str(), 0600);
+         d.write_config("out.ans", "pipe", "out.rip");
+         message = open_error("pipe", "Output");
+       }},
+      {"screen path in a missing directory",
+       [](const Scratch& d, std::vector<std::string>&, std::string& message) {
+         d.write_config("out.ans", "no/such/dir/out.msg", "out.rip");
+         message = open_error("no/such/dir/out.msg", "Output");
+       }},
+      {"one screen file named twice",
+       [](const Scratch& d, std::vector<std::string>&, std::string& message) {
+         d.write_config("out.ans", "./out.ans", "out.rip");
+         message = open_error("./out.ans", "Output");
+       }},
+  };
+  for (const OpenFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch dir;
+    dir.copy_score_files();
+    std::vector<std::string> args;
+    std::string message;
+    c.setup(dir, args, message);
+    ProgramRun run = run_program(dir.path(), args);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, message);
+    EXPECT_EQ(run.out, "");
+    // The screen files before the failing one are created and stay empty;
+    // the ones after it are not touched.
+    if (fs::exists(dir / "VXBULLET.CFG") && message.find("Output") != std::string::npos) {
+      EXPECT_TRUE(fs::exists(dir / "out.ans"));
+      EXPECT_EQ(read_file(dir / "out.ans"), "");
+      EXPECT_FALSE(fs::exists(dir / "out.rip"));
+    }
+  }
+}
+
+TEST(FaultTest, ScreenFileHeldByAnotherProcessIsNotEmptied) {
+  Scratch dir;
+  dir.copy_score_files();
+  dir.write_config("out.ans", "out.msg", "out.rip");
+  write_file(dir / "out.msg", "yesterday's bulletin");
+  HeldLock lock(dir / "out.msg", LOCK_EX);
+  ASSERT_TRUE(lock.locked());
+  ProgramRun run = run_program(dir.path(), {});
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, open_error("out.msg", "Output"));
+  EXPECT_EQ(read_file(dir / "out.msg"), "yesterday's bulletin");
+}
+
+// --- Score files that are not plain files, or are held ---------------------
+
+enum class Fault { directory, fifo, dev_zero, dev_null, held_exclusive, held_shared, screen_file, read_fails };
+
+struct ScoreFault {
+  const char* file;
+  Fault fault;
+  bool refused;          // the open fails: the error line
+  bool no_data = refused;  // the fallback record, or no rows
+};
+
+TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
+  const ScoreFault cases[] = {
+      {"VEXO.MB4", Fault::directory, true},        {"VALLTIME.DAT", Fault::directory, true},
+      {"VEXO.SCR", Fault::directory, true},        {"GAMEHIGH.DAT", Fault::directory, true},
+      {"VEXO.MB4", Fault::fifo, true},             {"VALLTIME.DAT", Fault::fifo, true},
+      {"VEXO.SCR", Fault::fifo, true},             {"GAMEHIGH.DAT", Fault::fifo, true},
+      {"VEXO.MB4", Fault::dev_zero, true},         {"VEXO.SCR", Fault::dev_zero, true},
+      {"VALLTIME.DAT", Fault::dev_null, true},     {"GAMEHIGH.DAT", Fault::dev_null, true},
+      // The game's lock: VALLTIME.DAT is read exclusively, the others shared.
+      {"VALLTIME.DAT", Fault::held_exclusive, true}, {"VALLTIME.DAT", Fault::held_shared, true},
+      {"VEXO.MB4", Fault::held_exclusive, true},   {"VEXO.MB4", Fault::held_shared, false},
+      {"VEXO.SCR", Fault::held_exclusive, true},   {"VEXO.SCR", Fault::held_shared, false},
+      {"GAMEHIGH.DAT", Fault::held_exclusive, true},
+      // A screen path naming a score file holds it for the whole run.
+      {"VALLTIME.DAT", Fault::screen_file, true},  {"GAMEHIGH.DAT", Fault::screen_file, true},
+      // Opens, but every read fails: not reported, and nothing read.
+      {"VEXO.MB4", Fault::read_fails, false, true}, {"VEXO.SCR", Fault::read_fails, false, true},
+  };
+  for (const ScoreFault& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " fault " + std::to_string(static_cast<int>(c.fault)));
+    Scratch dir;
+    dir.copy_score_files();
+    dir.write_config("out.ans", "out.msg", c.fault == Fault::screen_file ? c.file : "out.rip");
+    fs::path file = dir / c.file;
+    std::optional<HeldLock> lock;
+    switch (c.fault) {
+      case Fault::directory: fs::remove(file); fs::create_directory(file); break;
+      case Fault::fifo: fs::remove(file); ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); break;
+      case Fault::dev_zero: fs::remove(file); fs::create_symlink("/dev/zero", file); break;
+      case Fault::dev_null: fs::remove(file); fs::create_symlink("/dev/null", file); break;
+      case Fault::held_exclusive: lock.emplace(file, LOCK_EX); ASSERT_TRUE(lock->locked()); break;
+      case Fault::held_shared: lock.emplace(file, LOCK_SH); ASSERT_TRUE(lock->locked()); break;
+      case Fault::screen_file: break;
+      // A regular file whose reads fail (EIO at offset 0).
+      case Fault::read_fails: fs::remove(file); fs::create_symlink("/proc/self/mem", file); break;
+    }
+    ProgramRun run = run_program(dir.path(), {});
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.refused ? score_error_line(c.file) : "");
+    if (!c.no_data) continue;
+    std::string text = read_file(dir / "out.msg");
+    std::string name = c.file;
+    if (name == "VALLTIME.DAT" || name == "VEXO.MB4") {
+      const std::string& title = name == "VALLTIME.DAT" ? kAlltimeTitle : kLastMonthTitle;
+      EXPECT_EQ(rows_under(text, title), std::vector<std::string>{kFallbackRowLine});
+    } else {
+      EXPECT_EQ(rows_under(text, name == "VEXO.SCR" ? kTopTenTitle : kSingleGameTitle).size(), 0u);
+    }
+  }
+}
+
+TEST(FaultTest, ScoreFileLockReleasedWhileTheProgramRetriesIsRead) {
+  // The game holds VALLTIME.DAT for one of its own writes and lets go
+  // while the program is trying again: no error line, the real record.
+  Scratch dir;
+  dir.copy_score_files();
+  dir.write_config("out.ans", "out.msg", "out.rip");
+  fs::path file = fs::canonical(dir / "VALLTIME.DAT");
+  std::optional<HeldLock> lock(std::in_place, file, LOCK_EX);
+  ASSERT_TRUE(lock->locked());
+  bool seen_open = false;
+  RunOptions options;
+  options.while_running = [&](pid_t pid) {
+    // The program has the file open (and is trying its lock) once it shows
+    // among the descriptors of the process after its exec (before it, the
+    // child still has this test's descriptor).
+    fs::path proc = "/proc/" + std::to_string(pid);
+    fs::path program = fs::canonical(VXBULLET_PROGRAM);
+    for (int i = 0; i < 5000 && !seen_open; ++i) {
+      std::error_code error;
+      if (fs::read_symlink(proc / "exe", error) != program) {
+        usleep(1000);
+        continue;
+      }
+      for (const auto& entry : fs::directory_iterator(proc / "fd", error)) {
+        std::error_code link_error;
+        if (fs::read_symlink(entry.path(), link_error) == file) seen_open = true;
+      }
+      if (!seen_open) usleep(1000);
+    }
+    lock.reset();
+  };
+  ProgramRun run = run_program(dir.path(), {}, options);
+  ASSERT_FALSE(run.hung);
+  EXPECT_TRUE(seen_open);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "");
+  std::vector<std::string> rows = rows_under(read_file(dir / "out.msg"), kAlltimeTitle);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0], kFallbackRowLine);
+}
+
+// --- A huge score file ------------------------------------------------------
+
+TEST(FaultTest, HugeSparseListFileIsReadOnlyTenRecordsAtATime) {
+  // The same run over a list of twelve records and over one of 2 GB: the
+  // program reads ten records per pass from either, so both runs read the
+  // same number of bytes.
+  ProgramRun runs[2];
+  for (int big = 0; big < 2; ++big) {
+    Scratch dir;
+    dir.copy_score_files();
+    dir.write_config("out.ans", "out.msg", "out.rip");
+    int fd = open((dir / "VEXO.SCR").c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, big ? (1LL << 31) : 12 * 196), 0);
+    close(fd);
+    runs[big] = run_program(dir.path(), {});
+    ASSERT_FALSE(runs[big].hung);
+    EXPECT_EQ(runs[big].status, 0);
+    EXPECT_EQ(runs[big].err, "");
+    EXPECT_EQ(runs[big].out, "");
+    EXPECT_EQ(rows_under(read_file(dir / "out.msg"), kTopTenTitle).size(), 10u);
+  }
+  EXPECT_GT(runs[0].bytes_read, 2u * 10 * 196);
+  // Equal in a plain build; a sanitizer runtime reads a little more or less
+  // of /proc from run to run, never a page.
+  EXPECT_LT(runs[1].bytes_read, runs[0].bytes_read + 4096);
+  EXPECT_GT(runs[1].bytes_read + 4096, runs[0].bytes_read);
+}
+
+}  // namespace
