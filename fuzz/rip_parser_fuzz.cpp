@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes through the RIPscrip parser and renderer. It
 // must neither crash nor read or write outside its buffers; every input
 // gives at least one picture.
+//
+// fuzz-link: vxrip
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
