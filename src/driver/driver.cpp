@@ -37,9 +37,9 @@ class Driver {
   int report_open_error(const char* path, bool is_input);
   int report_read_error(const char* path, int settings_found);
   int report_write_error(const char* path);
-  // Shows `message` centred on the message row, or as a plain line on
-  // standard error when there is no terminal. The bells sound on a terminal
-  // only.
+  // Shows the message, made of `pieces`, centred on the message row between
+  // two bells, or as a plain line on standard error when there is no
+  // terminal.
   void show_fatal(std::initializer_list<std::string_view> pieces);
   int close_all_files(int status);
   int finish_screen_files();
@@ -67,43 +67,38 @@ void Driver::paint_head() {
 }
 
 void Driver::show_fatal(std::initializer_list<std::string_view> pieces) {
-  std::size_t visible = 0;
-  for (std::string_view piece : pieces) {
-    for (char c : piece) visible += c != '\a';
-  }
   if (!console_.is_terminal()) {
-    // One plain line, without the bells.
-    for (std::string_view piece : pieces) {
-      while (!piece.empty() && piece.front() == '\a') piece.remove_prefix(1);
-      while (!piece.empty() && piece.back() == '\a') piece.remove_suffix(1);
-      io_.standard_error.write_all(piece.data(), piece.size());
-    }
+    for (std::string_view piece : pieces) io_.standard_error.write_all(piece.data(), piece.size());
     io_.standard_error.write_all("\n", 1);
     return;
   }
+  std::size_t length = 0;
+  for (std::string_view piece : pieces) length += piece.size();
   // A column below 1 is outside the screen: the move is ignored and the
   // message starts at column 1, where clearing the row left the cursor.
-  long column = 40 - static_cast<long>(visible / 2);
+  long column = 40 - static_cast<long>(length / 2);
   console_.move_to(1, kMessageRow);
   console_.clear_to_end_of_row();
   if (column >= 1) console_.move_to(static_cast<int>(column), kMessageRow);
+  console_.write("\a");
   for (std::string_view piece : pieces) console_.write(piece);
+  console_.write("\a");
 }
 
 int Driver::report_open_error(const char* path, bool is_input) {
-  show_fatal({"\aError Opening ", path, " file for ", is_input ? "Input" : "Output", " ...... Aborting!\a"});
+  show_fatal({"Error Opening ", path, " file for ", is_input ? "Input" : "Output", " ...... Aborting!"});
   return close_all_files(kExitFailure);
 }
 
 int Driver::report_read_error(const char* path, int settings_found) {
   char count[12];
   std::snprintf(count, sizeof count, "%d", settings_found);
-  show_fatal({"\aError Reading ", path, " file: ", count, " of 22 settings found ...... Aborting!\a"});
+  show_fatal({"Error Reading ", path, " file: ", count, " of 22 settings found ...... Aborting!"});
   return close_all_files(kExitFailure);
 }
 
 int Driver::report_write_error(const char* path) {
-  show_fatal({"\aError Writing ", path, " file for Output ...... Aborting!\a"});
+  show_fatal({"Error Writing ", path, " file for Output ...... Aborting!"});
   return close_all_files(kExitFailure);
 }
 

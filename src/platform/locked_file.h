@@ -42,10 +42,13 @@ class LockedFile final : public ByteSource, public OutputTarget {
   // A screen file: opened write-only without blocking, created if missing,
   // locked exclusively and only then truncated, so a file that another
   // process holds is never emptied. A character device or FIFO is written
-  // as a stream, neither locked nor truncated.
+  // as a stream, neither locked nor truncated, and so is the file that
+  // standard output or error already writes to.
   bool open_screen(const char* path);
 
   bool is_open() const;
+  // One read of the file: a short count only at its end, or from a pipe or
+  // device.
   long read(unsigned char* data, std::size_t size) override;
   // Puts the read position back to the start.
   void rewind();

@@ -23,6 +23,17 @@ bool take_lock(int fd, int operation) {
   }
 }
 
+// The standard output or error descriptor that is the same regular file,
+// or -1.
+int standard_stream_of(const struct stat& file) {
+  if (!S_ISREG(file.st_mode)) return -1;
+  for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat info;
+    if (fstat(standard, &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino) return standard;
+  }
+  return -1;
+}
+
 void pause_between_tries() {
   timespec pause{0, kScoreLockPauseNs};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
@@ -87,6 +98,17 @@ bool LockedFile::open_screen(const char* path) {
     ::close(fd);
     return false;
   }
+  // /dev/stdout or /dev/stderr sent to a file (a cron log) reopens that file
+  // with an offset of its own; written through the process's own
+  // descriptor instead, it stays a stream after the lines already there.
+  int standard = standard_stream_of(info);
+  if (standard >= 0) {
+    int copy = fcntl(standard, F_DUPFD_CLOEXEC, 0);
+    ::close(fd);
+    if (copy < 0) return false;
+    fd_ = copy;
+    return true;
+  }
   if (S_ISREG(info.st_mode)) {
     // A lock on a device would be shared by every process on the system, so
     // only regular files are locked, and only they are truncated.
@@ -112,15 +134,13 @@ bool LockedFile::open_screen(const char* path) {
 
 long LockedFile::read(unsigned char* data, std::size_t size) {
   if (fd_ < 0) return -1;
-  std::size_t total = 0;
-  while (total < size) {
-    ssize_t got = ::read(fd_, data + total, size - total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return total > 0 ? static_cast<long>(total) : -1;
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
+  // One read: a pipe or a terminal gives what it has, so the configuration
+  // reader can stop at its 22nd setting without waiting for the writer.
+  for (;;) {
+    ssize_t got = ::read(fd_, data, size);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno != EINTR) return -1;
   }
-  return static_cast<long>(total);
 }
 
 void LockedFile::rewind() {

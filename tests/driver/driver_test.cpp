@@ -98,6 +98,22 @@ TEST_F(DriverTest, LongPathsStartAtColumn1AndWrap) {
   EXPECT_EQ(trimmed(screen.row_text(10)), message.substr(160));
 }
 
+TEST_F(DriverTest, ABellInThePathCountsTowardTheCentringAndIsShownAsIs) {
+  EXPECT_EQ(run({"a\ab"}), 1);
+  // L = 3 + 5 + 41 = 49, so column 40 - 24 = 16; the path's bell sounds
+  // and takes no column.
+  std::string message = "Error Opening ab file for Input ...... Aborting!";
+  EXPECT_EQ(screen.row_text(8).substr(15, message.size()), message);
+  EXPECT_EQ(screen.row_text(8).substr(14, 1), " ");
+  EXPECT_EQ(screen.bells(), 3);
+
+  NullConsole none;
+  ProgramIo io{none, out, err, scores};
+  const char* argv[] = {"vxbullet", "\aname\a"};
+  EXPECT_EQ(run_program(2, argv, io), 1);
+  EXPECT_EQ(err.data, "Error Opening \aname\a file for Input ...... Aborting!\n");
+}
+
 TEST_F(DriverTest, ConfigurationPathOver256CharactersIsRefused) {
   std::string path(257, 'c');
   EXPECT_EQ(run({path}), 1);

@@ -1,6 +1,7 @@
 // The real program, run without a terminal in a temporary directory.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "bulletin/expected_screens.h"
+#include "support/detached_run.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -173,6 +175,55 @@ TEST(EndToEnd, FullDiskIsAWriteErrorNotASuccess) {
   // The files before it were written whole; the one after it was flushed
   // on the way out.
   EXPECT_TRUE(read_file(dir.file("a.ans")).ends_with("\xD9 \x1B[0m\r\n"));
+}
+
+TEST(EndToEnd, StandardOutputAsAScreenFileAppendsToWhereItAlreadyWrites) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.text = "/dev/stdout";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  write_file(dir.file("cron.log"), "yesterday's log\n");
+  DetachedResult r = run_detached(program_path(), {}, dir.path(), "", dir.file("cron.log"));
+  EXPECT_EQ(r.exit_status, 0);
+  std::string log = read_file(dir.file("cron.log"));
+  std::string start = "yesterday's log\n" + kNoScoreFiles + crlf(kTextTop);
+  EXPECT_EQ(log.substr(0, start.size()), start);
+  EXPECT_TRUE(log.ends_with(crlf(kTextBottom)));
+}
+
+// A configuration on a pipe is read as far as its 22nd setting: the run
+// ends while the writer still holds the pipe open.
+TEST(EndToEnd, ConfigurationFromAPipeNeedsNoEndOfInput) {
+  TempDir dir;
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  std::string config = ConfigLines().text_of() + "; more to come\n";
+  ASSERT_EQ(write(pipe_fds[1], config.data(), config.size()), static_cast<ssize_t>(config.size()));
+  std::string program = program_path();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(pipe_fds[0], 0);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    execl(program.c_str(), program.c_str(), "/dev/stdin", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 1000 && done == 0; ++i) {
+    done = waitpid(pid, &status, WNOHANG);
+    if (done == 0) usleep(10000);
+  }
+  close(pipe_fds[1]);
+  if (done == 0) waitpid(pid, &status, 0);
+  EXPECT_EQ(done, pid) << "still waiting for the end of the pipe";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // The examples: every byte of the text and ANSI files and the RIP file's

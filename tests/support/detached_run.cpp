@@ -82,7 +82,7 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
     if (output_path.empty()) {
       ::dup2(out_pipe[1], STDOUT_FILENO);
     } else {
-      int fd = ::open(output_path.c_str(), O_WRONLY);
+      int fd = ::open(output_path.c_str(), O_WRONLY | O_APPEND);
       if (fd < 0) ::_exit(126);
       ::dup2(fd, STDOUT_FILENO);
     }

@@ -17,7 +17,8 @@ struct DetachedResult {
 // Starts `program` with `arguments` in `directory`, in a new session (so it
 // has no controlling terminal and cannot open /dev/tty), with `input` on
 // standard input. `output_path`, when given, receives standard output
-// instead of a pipe (to point it at /dev/full, say).
+// instead of a pipe, opened for appending (to point it at /dev/full, or at a
+// log file, say).
 DetachedResult run_detached(const std::string& program, const std::vector<std::string>& arguments,
                             const std::filesystem::path& directory, const std::string& input = "",
                             const std::string& output_path = "");
