@@ -27,9 +27,15 @@
 
 #include <gtest/gtest.h>
 
+#include "bulletin/expected_screens.h"
+#include "support/detached_run.h"
+#include "support/test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace vx::test;
 
 constexpr const char* kScoreFiles[] = {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"};
 
@@ -133,68 +139,25 @@ ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args
   return run;
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
-}
-
-// A scratch directory, removed with everything in it.
-class Scratch {
+// A scratch directory with the run's configuration and score files.
+class Scratch : public vx::test::TempDir {
  public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "vxfault.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
   // The configuration: the three screen paths, the sample colours, no
   // header or footer.
   void write_config(const std::string& ansi, const std::string& text, const std::string& rip,
                     const std::string& name = "VXBULLET.CFG") const {
-    std::string config = ansi + "\n" + text + "\n" + rip + "\n";
-    for (const char* n : {"40", "1", "36", "0", "36", "1", "33", "0", "33", "1", "37", "1", "32", "0", "37", "1",
-                          "35"}) {
-      config += std::string(n) + "\n";
-    }
-    config += "NONE\nNONE\n";
-    write_file(path_ / name, config);
+    vx::test::ConfigLines lines;
+    lines.ansi = ansi;
+    lines.text = text;
+    lines.rip = rip;
+    write_file(*this / name, lines.text_of());
   }
 
   void copy_score_files() const {
     for (const char* name : kScoreFiles) {
-      fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, path_ / name);
+      fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, *this / name);
     }
   }
-
- private:
-  fs::path path_;
-};
-
-// A lock held by this process, as the game would hold it.
-class HeldLock {
- public:
-  HeldLock(const fs::path& path, int operation) {
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    locked_ = fd_ >= 0 && flock(fd_, operation | LOCK_NB) == 0;
-  }
-  ~HeldLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool locked() const { return locked_; }
-
- private:
-  int fd_ = -1;
-  bool locked_ = false;
 };
 
 std::string score_error_line(const std::string& name) { return "\nError Opening Score Data File " + name + "\n"; }
@@ -204,14 +167,11 @@ std::string open_error(const std::string& path, const std::string& word) {
 }
 
 // Text screen file lines, with their CR LF.
-const std::string kTopRule = " \xDA" + std::string(75, '\xC4') + "\xBF\r\n";
-std::string title_line(std::size_t before, const std::string& title, std::size_t after) {
-  return " \xB3" + std::string(before, ' ') + title + std::string(after, ' ') + "\xB3\r\n";
-}
-const std::string kAlltimeTitle = title_line(16, "Alltime High Score for Vexo Card Game v1.10", 16);
-const std::string kLastMonthTitle = title_line(14, "Last Month's High Score for Vexo Card Game v1.10", 13);
-const std::string kTopTenTitle = title_line(19, "Top Ten Scores for Vexo Card Game v1.10", 17);
-const std::string kSingleGameTitle = title_line(14, "Top Ten Scores for A Single Vexo Card Game v1.10", 13);
+const std::string kTopRule = crlf(kTextTop);
+const std::string kAlltimeTitleLine = crlf(text_line(16, kAlltimeTitle, 16));
+const std::string kLastMonthTitleLine = crlf(text_line(14, kLastMonthTitle, 13));
+const std::string kTopTenTitleLine = crlf(text_line(19, kTopTenTitle, 17));
+const std::string kSingleGameTitleLine = crlf(text_line(14, kSingleGameTitle, 13));
 
 // The fallback record's row line in the text screen file.
 const std::string kFallbackRowLine = std::string(13, ' ') + "NoOneYet" + std::string(14, ' ') + "  " +
@@ -254,7 +214,7 @@ TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
   ASSERT_EQ(reference.err, "");
   ASSERT_EQ(reference.out, score_error_line("VEXO.MB4") + score_error_line("VALLTIME.DAT") +
                                score_error_line("VEXO.SCR") + score_error_line("GAMEHIGH.DAT"));
-  ASSERT_TRUE(is_prefix(kTopRule + kAlltimeTitle, read_file(whole / "out.msg")));
+  ASSERT_TRUE(is_prefix(kTopRule + kAlltimeTitleLine, read_file(whole / "out.msg")));
 
   const std::string names[3] = {"out.ans", "out.msg", "out.rip"};
   for (int full = 0; full < 3; ++full) {
@@ -511,10 +471,10 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
     std::string text = read_file(dir / "out.msg");
     std::string name = c.file;
     if (name == "VALLTIME.DAT" || name == "VEXO.MB4") {
-      const std::string& title = name == "VALLTIME.DAT" ? kAlltimeTitle : kLastMonthTitle;
+      const std::string& title = name == "VALLTIME.DAT" ? kAlltimeTitleLine : kLastMonthTitleLine;
       EXPECT_EQ(rows_under(text, title), std::vector<std::string>{kFallbackRowLine});
     } else {
-      EXPECT_EQ(rows_under(text, name == "VEXO.SCR" ? kTopTenTitle : kSingleGameTitle).size(), 0u);
+      EXPECT_EQ(rows_under(text, name == "VEXO.SCR" ? kTopTenTitleLine : kSingleGameTitleLine).size(), 0u);
     }
   }
 }
@@ -556,7 +516,7 @@ TEST(FaultTest, ScoreFileLockReleasedWhileTheProgramRetriesIsRead) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "");
-  std::vector<std::string> rows = rows_under(read_file(dir / "out.msg"), kAlltimeTitle);
+  std::vector<std::string> rows = rows_under(read_file(dir / "out.msg"), kAlltimeTitleLine);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_NE(rows[0], kFallbackRowLine);
 }
@@ -581,7 +541,7 @@ TEST(FaultTest, HugeSparseListFileIsReadOnlyTenRecordsAtATime) {
     EXPECT_EQ(runs[big].status, 0);
     EXPECT_EQ(runs[big].err, "");
     EXPECT_EQ(runs[big].out, "");
-    EXPECT_EQ(rows_under(read_file(dir / "out.msg"), kTopTenTitle).size(), 10u);
+    EXPECT_EQ(rows_under(read_file(dir / "out.msg"), kTopTenTitleLine).size(), 10u);
   }
   EXPECT_GT(runs[0].bytes_read, 2u * 10 * 196);
   // Equal in a plain build; a sanitizer runtime reads a little more or less

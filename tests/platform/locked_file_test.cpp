@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/detached_run.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -14,20 +15,8 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
+using test::HeldLock;
 using test::write_file;
-
-// Holds a flock the way another program (the game) would.
-class HeldLock {
- public:
-  HeldLock(const std::string& path, int operation) : fd_(::open(path.c_str(), O_RDONLY)) {
-    EXPECT_GE(fd_, 0);
-    EXPECT_EQ(flock(fd_, operation | LOCK_NB), 0);
-  }
-  ~HeldLock() { ::close(fd_); }
-
- private:
-  int fd_;
-};
 
 TEST(LockedFile, ScreenFileIsCreatedAndTruncated) {
   TempDir dir;
@@ -47,6 +36,7 @@ TEST(LockedFile, ScreenFileHeldByAnotherIsRefusedAndKeepsItsContent) {
   write_file(dir.file("held.txt"), "keep me");
   for (int operation : {LOCK_SH, LOCK_EX}) {
     HeldLock lock(dir.file("held.txt"), operation);
+    ASSERT_TRUE(lock.locked());
     LockedFile file;
     EXPECT_FALSE(file.open_screen(dir.file("held.txt").c_str()));
     EXPECT_EQ(read_file(dir.file("held.txt")), "keep me");
@@ -87,12 +77,14 @@ TEST(LockedFile, ScoreFileSharedLockAllowsOtherReadersButNotAWriterLock) {
   write_file(dir.file("VEXO.SCR"), "data");
   {
     HeldLock reader(dir.file("VEXO.SCR"), LOCK_SH);
+    ASSERT_TRUE(reader.locked());
     LockedFile shared;
     EXPECT_TRUE(shared.open_score(dir.file("VEXO.SCR").c_str(), ShareMode::deny_none));
     LockedFile exclusive;
     EXPECT_FALSE(exclusive.open_score(dir.file("VEXO.SCR").c_str(), ShareMode::deny_read_write));
   }
   HeldLock writer(dir.file("VEXO.SCR"), LOCK_EX);
+  ASSERT_TRUE(writer.locked());
   LockedFile shared;
   EXPECT_FALSE(shared.open_score(dir.file("VEXO.SCR").c_str(), ShareMode::deny_none));
 }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -109,6 +110,15 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
 RunResult run_program_binary(const std::string& directory, const std::vector<std::string>& args) {
   DetachedResult detached = run_detached(program_path(), args, directory);
   return RunResult{detached.exit_status, detached.standard_output, detached.standard_error};
+}
+
+HeldLock::HeldLock(const std::filesystem::path& path, int operation) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  locked_ = fd_ >= 0 && ::flock(fd_, operation | LOCK_NB) == 0;
+}
+
+HeldLock::~HeldLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace vx::test

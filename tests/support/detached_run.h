@@ -1,5 +1,5 @@
-// Runs a built program as a child with no controlling terminal, the way
-// cron runs it, and collects what it printed.
+// POSIX test helpers: a built program run as a child with no controlling
+// terminal, the way cron runs it, and a lock held as another process would.
 #pragma once
 
 #include <filesystem>
@@ -22,5 +22,20 @@ struct DetachedResult {
 DetachedResult run_detached(const std::string& program, const std::vector<std::string>& arguments,
                             const std::filesystem::path& directory, const std::string& input = "",
                             const std::string& output_path = "");
+
+// A flock held by this process, as the game (another process) would hold
+// it; released when the object goes.
+class HeldLock {
+ public:
+  HeldLock(const std::filesystem::path& path, int operation);
+  ~HeldLock();
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  bool locked() const { return locked_; }
+
+ private:
+  int fd_ = -1;
+  bool locked_ = false;
+};
 
 }  // namespace vx::test
