@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bulletin/bulletin_sequence.h"
+#include "bulletin/rip_writer.h"
 #include "config/config_reader.h"
 #include "fuzz_check.h"
 #include "platform/memory_files.h"
@@ -259,23 +260,6 @@ void check_rip_file(const std::string& file, const Expected& e, unsigned score_c
   FUZZ_CHECK(w.done());
 }
 
-// The RIPscrip palette indices, by the scan over the colour table: a 0 or 1
-// is an intensity for the entry after it, any other value a background.
-void rip_palette(const vx::ColourTable& colours, unsigned* out) {
-  static const unsigned normal[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  static const unsigned bright[8] = {8, 12, 10, 14, 9, 13, 11, 15};
-  const auto& c = colours.entries;
-  for (std::size_t p = 0; p <= 16; ++p) {
-    int v = c[p];
-    if (v == 0 || v == 1) {
-      if (++p == 17) break;
-      if (c[p] >= 30 && c[p] <= 37) out[p] = (v == 0 ? normal : bright)[c[p] - 30];
-    } else if (v >= 40 && v <= 47) {
-      out[p] = normal[v - 40];
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -328,9 +312,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (screens.ansi) check_ansi_file(ansi_file.data, e);
   FUZZ_CHECK(screens.ansi || ansi_file.data.empty());
   if (screens.rip) {
-    unsigned palette[17] = {};
-    rip_palette(config.colours, palette);
-    unsigned score_colour = palette[14], background = palette[0];
+    // The conversion itself is pinned by the unit tests; here it only
+    // supplies the colours the row prefixes must carry.
+    vx::RipColourTable palette = vx::convert_rip_colours(config.colours);
+    unsigned score_colour = palette.colour(vx::ColourRole::score_text), background = palette.background();
     check_rip_file(rip_file.data, e, score_colour, background);
   }
   FUZZ_CHECK(screens.rip || rip_file.data.empty());

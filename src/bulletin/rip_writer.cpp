@@ -9,6 +9,12 @@ constexpr std::uint16_t kBrightIndex[8] = {8, 12, 10, 14, 9, 13, 11, 15};
 
 constexpr char kBase36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
+// A two-digit base-36 number, as RIPscrip coordinates are written.
+void put_base36(int value, char* out) {
+  out[0] = kBase36[(value / 36) % 36];
+  out[1] = kBase36[value % 36];
+}
+
 // The ten row buttons span x 20 to 620, row i from y 88 + 16 i to 104 + 16 i.
 constexpr int kFirstRowTop = 88;
 constexpr int kRowHeight = 16;
@@ -63,8 +69,9 @@ void RipScreenWriter::write_colour(ColourRole role) {
 }
 
 void RipScreenWriter::write_number(int value) {
-  out_.put_char(kBase36[(value / 36) % 36]);
-  out_.put_char(kBase36[value % 36]);
+  char digits[2];
+  put_base36(value, digits);
+  out_.put(std::string_view(digits, 2));
 }
 
 void RipScreenWriter::write_line(int x0, int y0, int x1, int y1) {
@@ -105,10 +112,6 @@ void RipScreenWriter::write_button(std::string_view corners, std::string_view la
 void RipScreenWriter::write_row_button(std::string_view corners, const ScoreRow& row) {
   out_.put("|1U");
   out_.put(corners);
-  write_row_label(row);
-}
-
-void RipScreenWriter::write_row_label(const ScoreRow& row) {
   out_.put("0000<>");
   // RIPscrip text quoting; only a user name can hold these characters.
   for (char ch : row.view()) {
@@ -149,7 +152,7 @@ void RipScreenWriter::write_high_score_screen(const ScoreRow& alltime, const Sco
   out_.put("\n");
 
   // The first pair of column-heading buttons shares one line.
-  ColumnLabels labels;
+  static const ColumnLabels labels;
 
   write_button_style(ColourRole::column_text);
   write_button("0U14GY1K", labels.first());
@@ -178,7 +181,7 @@ void RipScreenWriter::write_list_screen_head(ListScreen screen) {
   write_button("0U0OGY14", title_of(kind).text);
   out_.put("\n");
 
-  ColumnLabels labels;
+  static const ColumnLabels labels;
   write_button_style(ColourRole::column_text);
   write_button("0U14GY1K", labels.first());
   write_button("0U1KGY20", labels.second());
@@ -193,11 +196,10 @@ void RipScreenWriter::write_list_row(int index, const ScoreRow& row) {
     out_.put("!");
   }
   int top = kFirstRowTop + kRowHeight * index;
-  out_.put("|1U0K");
-  write_number(top);
-  out_.put("H8");
-  write_number(top + kRowHeight);
-  write_row_label(row);
+  char corners[8] = {'0', 'K', 0, 0, 'H', '8', 0, 0};
+  put_base36(top, corners + 2);
+  put_base36(top + kRowHeight, corners + 6);
+  write_row_button(std::string_view(corners, sizeof corners), row);
 }
 
 void RipScreenWriter::write_list_screen_tail() {

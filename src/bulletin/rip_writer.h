@@ -44,13 +44,11 @@ class RipScreenWriter {
   void write_button_style(ColourRole role);
   // "|1U" with the button's corners and the label between "<>" marks.
   void write_button(std::string_view corners, std::string_view label);
+  // A score row's button: its label is the row and two spaces,
+  // RIPscrip-quoted.
   void write_row_button(std::string_view corners, const ScoreRow& row);
-  // The rest of a row button: hot key and flags, then the label, which is
-  // the row and two spaces, RIPscrip-quoted.
-  void write_row_label(const ScoreRow& row);
   void write_frame(ColourRole top_left, ColourRole bottom_right, int x0, int y0, int x1, int y1);
   void write_line(int x0, int y0, int x1, int y1);
-  // A two-digit base-36 number, as RIPscrip coordinates are written.
   void write_number(int value);
   void write_scene_start(std::string_view window, std::string_view bar);
   void write_colour(ColourRole role);

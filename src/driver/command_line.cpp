@@ -46,7 +46,7 @@ std::string_view help_text() {
 }
 
 std::string_view version_text() {
-  return "vxbullet 1.10\n"
+  return "vxbullet " VXBULLET_VERSION "\n"
          "Copyright (c) the vxbullet authors.\n"
          "Licence: MIT. This is free software: you are free to change and\n"
          "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";

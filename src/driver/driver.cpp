@@ -18,12 +18,14 @@ constexpr char kDefaultConfigPath[] = "VXBULLET.CFG";
 constexpr int kStatusRow = 9;
 constexpr int kMessageRow = 8;
 
-// One screen file: its configured path, the open file and its stream.
+// One screen file: its configured path, the open file and its stream. It
+// is enabled while the file is open.
 struct ScreenFile {
   const char* path = nullptr;
   LockedFile file;
   TextOutputStream stream;
-  bool enabled = false;
+
+  bool enabled() const { return file.is_open(); }
 };
 
 class Driver {
@@ -106,10 +108,9 @@ int Driver::report_write_error(const char* path) {
 // after a failure their results no longer matter.
 int Driver::close_all_files(int status) {
   for (ScreenFile& screen : screens_) {
-    if (!screen.enabled) continue;
+    if (!screen.enabled()) continue;
     screen.stream.flush();
     screen.file.close();
-    screen.enabled = false;
   }
   console_.move_to(1, kStatusRow);
   console_.clear_to_end_of_row();
@@ -122,10 +123,9 @@ int Driver::close_all_files(int status) {
 // A screen file is written whole only when its flush and its close worked.
 int Driver::finish_screen_files() {
   for (ScreenFile& screen : screens_) {
-    if (!screen.enabled) continue;
+    if (!screen.enabled()) continue;
     int error = screen.stream.flush();
     int close_error = screen.file.close();
-    screen.enabled = false;
     if (error != 0 || close_error != 0) return report_write_error(screen.path);
   }
   return close_all_files(kExitSuccess);
@@ -154,13 +154,12 @@ int Driver::run(int argc, const char* const* argv) {
     if (is_none(screen.path)) continue;
     if (!screen.file.open_screen(screen.path)) return report_open_error(screen.path, false);
     screen.stream.attach(&screen.file);
-    screen.enabled = true;
   }
 
   ScreenOutputs outputs;
-  if (screens_[0].enabled) outputs.ansi = &screens_[0].stream;
-  if (screens_[1].enabled) outputs.text = &screens_[1].stream;
-  if (screens_[2].enabled) outputs.rip = &screens_[2].stream;
+  if (screens_[0].enabled()) outputs.ansi = &screens_[0].stream;
+  if (screens_[1].enabled()) outputs.text = &screens_[1].stream;
+  if (screens_[2].enabled()) outputs.rip = &screens_[2].stream;
   ScoreReader scores(io_.score_files, io_.standard_output);
   if (const TextOutputStream* failed = create_bulletins(config_, outputs, scores)) {
     for (ScreenFile& screen : screens_) {

@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <climits>
 
 namespace vx {
 namespace {
@@ -144,20 +143,16 @@ bool LockedFile::open_screen(const char* path) {
 long LockedFile::read(unsigned char* data, std::size_t size) {
   HANDLE handle = handle_of(handle_);
   if (handle == INVALID_HANDLE_VALUE) return -1;
-  std::size_t total = 0;
-  while (total < size && total < static_cast<std::size_t>(LONG_MAX)) {
-    std::size_t left = size - total;
-    DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-    DWORD got = 0;
-    if (ReadFile(handle, data + total, chunk, &got, nullptr) == 0) {
-      // The writer of a pipe went away: its end.
-      if (GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_HANDLE_EOF) break;
-      return total > 0 ? static_cast<long>(total) : -1;
-    }
-    if (got == 0) break;
-    total += got;
+  // One read: a pipe or the console gives what it has, so the configuration
+  // reader can stop at its 22nd setting without waiting for the writer.
+  DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (ReadFile(handle, data, chunk, &got, nullptr) == 0) {
+    // The writer of a pipe went away: its end.
+    DWORD error = GetLastError();
+    return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : -1;
   }
-  return static_cast<long>(total);
+  return static_cast<long>(got);
 }
 
 void LockedFile::rewind() {

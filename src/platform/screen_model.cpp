@@ -1,14 +1,12 @@
 #include "platform/terminal.h"
 
-#include <cstdio>
-
 namespace vx {
 
 void ScreenModel::clear_screen() {
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
-      cells_[r][c] = Cell{' ', colour_};
       text_[r][c] = ' ';
+      colours_[r][c] = colour_;
     }
   }
   column_ = 1;
@@ -24,14 +22,14 @@ void ScreenModel::move_to(int column, int row) {
 
 void ScreenModel::clear_to_end_of_row() {
   for (int c = column_; c <= kColumns; ++c) {
-    cells_[row_ - 1][c - 1] = Cell{' ', colour_};
     text_[row_ - 1][c - 1] = ' ';
+    colours_[row_ - 1][c - 1] = colour_;
   }
 }
 
 bool ScreenModel::put(char c) {
-  cells_[row_ - 1][column_ - 1] = Cell{c, colour_};
   text_[row_ - 1][column_ - 1] = c;
+  colours_[row_ - 1][column_ - 1] = colour_;
   if (row_ > last_row_used_) last_row_used_ = row_;
   if (++column_ <= kColumns) return false;
   // Past the bottom row the screen would scroll; the model keeps writing

@@ -69,7 +69,7 @@ class ScreenModel : public Console {
   void write(std::string_view text) override;
   void note_output(std::string_view text) override;
 
-  const Cell& cell(int column, int row) const { return cells_[row - 1][column - 1]; }
+  Cell cell(int column, int row) const { return Cell{text_[row - 1][column - 1], colours_[row - 1][column - 1]}; }
   // The row's 80 characters, trailing blanks included.
   std::string_view row_text(int row) const;
   int column() const { return column_; }
@@ -84,8 +84,8 @@ class ScreenModel : public Console {
   bool put(char c);
 
  private:
-  Cell cells_[kRows][kColumns];
   char text_[kRows][kColumns];
+  int colours_[kRows][kColumns];
   int column_ = 1;
   int row_ = 1;
   int colour_ = 7;

@@ -41,7 +41,7 @@ constexpr std::string_view kUsage =
     "See also: vxscores(1), vxbullet(1).\n";
 
 constexpr std::string_view kVersion =
-    "vxscores 1.10\n"
+    "vxscores " VXBULLET_VERSION "\n"
     "Copyright (c) the vxbullet authors.\n"
     "Licence: MIT. This is free software: you are free to change and\n"
     "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";

@@ -10,7 +10,6 @@
 #include "platform/memory_files.h"
 #include "scores/score_row.h"
 #include "support/test_support.h"
-#include "support/test_support.h"
 
 namespace vx {
 namespace {

@@ -2,6 +2,8 @@
 // characters, space counts, titles and the credit text.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace vx::test {
@@ -31,12 +33,6 @@ inline std::string text_heading_box(std::size_t before, const std::string& title
 }
 inline const std::string kTextCreditBox = kTextTop + text_line(4, kCredit, 3) + kTextBottom;
 
-}  // namespace vx::test
-
-#include <cstdio>
-#include <cstring>
-
-namespace vx::test {
 
 // A score row made from the row format "%s%s%s  %10lu  %5d  %10lu
 // %02d-%02d-%04d" with the name centred in 35 columns.

@@ -29,10 +29,10 @@ TEST(EndToEnd, NoArgumentReadsVxbulletCfgInTheCurrentDirectory) {
   ConfigLines lines;
   lines.text = "out.msg";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  RunResult r = run_program_binary(dir.path(), {});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kNoScoreFiles);
-  EXPECT_EQ(r.err, "");
+  DetachedResult r = run_detached(program_path(), {}, dir.path());
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.standard_output, kNoScoreFiles);
+  EXPECT_EQ(r.standard_error, "");
   EXPECT_TRUE(file_exists(dir.file("out.msg")));
 }
 
@@ -41,42 +41,42 @@ TEST(EndToEnd, OnlyTheFirstArgumentIsUsed) {
   ConfigLines lines;
   lines.text = "first.msg";
   write_file(dir.file("first.cfg"), lines.text_of());
-  RunResult r = run_program_binary(dir.path(), {"first.cfg", "second.cfg", "--third"});
-  EXPECT_EQ(r.status, 0);
+  DetachedResult r = run_detached(program_path(), {"first.cfg", "second.cfg", "--third"}, dir.path());
+  EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(file_exists(dir.file("first.msg")));
 }
 
 TEST(EndToEnd, MissingConfigurationIsAPlainLineOnStandardError) {
   TempDir dir;
-  RunResult r = run_program_binary(dir.path(), {});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n");
-  EXPECT_EQ(r.out, "");
+  DetachedResult r = run_detached(program_path(), {}, dir.path());
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.standard_error, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n");
+  EXPECT_EQ(r.standard_output, "");
 }
 
 TEST(EndToEnd, ConfigurationThatIsADirectoryCannotBeOpened) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("conf.d"));
-  RunResult r = run_program_binary(dir.path(), {"conf.d"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening conf.d file for Input ...... Aborting!\n");
+  DetachedResult r = run_detached(program_path(), {"conf.d"}, dir.path());
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.standard_error, "Error Opening conf.d file for Input ...... Aborting!\n");
 }
 
 TEST(EndToEnd, ConfigurationEndingEarlyIsReportedWithTheCount) {
   TempDir dir;
   write_file(dir.file("VXBULLET.CFG"), "a.ans\nb.msg\n;comment\nc.rip\n40\n");
-  RunResult r = run_program_binary(dir.path(), {});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Reading VXBULLET.CFG file: 4 of 22 settings found ...... Aborting!\n");
+  DetachedResult r = run_detached(program_path(), {}, dir.path());
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.standard_error, "Error Reading VXBULLET.CFG file: 4 of 22 settings found ...... Aborting!\n");
   EXPECT_FALSE(file_exists(dir.file("a.ans")));
 }
 
 TEST(EndToEnd, AllScreenFilesNoneStillReadsTheScoreFiles) {
   TempDir dir;
   write_file(dir.file("VXBULLET.CFG"), ConfigLines().text_of());
-  RunResult r = run_program_binary(dir.path(), {});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kNoScoreFiles);
+  DetachedResult r = run_detached(program_path(), {}, dir.path());
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.standard_output, kNoScoreFiles);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -86,7 +86,7 @@ TEST(EndToEnd, NoneSpelledOtherwiseIsAFileName) {
   lines.ansi = "none";
   lines.text = "NONE ";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  EXPECT_EQ(run_program_binary(dir.path(), {}).status, 0);
+  EXPECT_EQ(run_detached(program_path(), {}, dir.path()).exit_status, 0);
   EXPECT_TRUE(file_exists(dir.file("none")));
   EXPECT_TRUE(file_exists(dir.file("NONE ")));
 }
@@ -96,9 +96,9 @@ TEST(EndToEnd, EmptyScreenPathIsAnOutputError) {
   ConfigLines lines;
   lines.rip = "";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  RunResult r = run_program_binary(dir.path(), {});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening  file for Output ...... Aborting!\n");
+  DetachedResult r = run_detached(program_path(), {}, dir.path());
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.standard_error, "Error Opening  file for Output ...... Aborting!\n");
 }
 
 TEST(EndToEnd, ExistingScreenFilesAreTruncatedAndRewritten) {
@@ -107,7 +107,7 @@ TEST(EndToEnd, ExistingScreenFilesAreTruncatedAndRewritten) {
   lines.text = "out.msg";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
   write_file(dir.file("out.msg"), std::string(100000, '~'));
-  ASSERT_EQ(run_program_binary(dir.path(), {}).status, 0);
+  ASSERT_EQ(run_detached(program_path(), {}, dir.path()).exit_status, 0);
   std::string text = read_file(dir.file("out.msg"));
   EXPECT_TRUE(text.starts_with(crlf(kTextTop)));
   EXPECT_EQ(text.find('~'), std::string::npos);
@@ -124,13 +124,15 @@ TEST(EndToEnd, HeldScreenFileStopsTheRunAndKeepsItsContent) {
   write_file(dir.file("a.ans"), "old ansi");
   write_file(dir.file("held.msg"), "held content");
   write_file(dir.file("c.rip"), "old rip");
-  int fd = open(dir.file("held.msg").c_str(), O_RDONLY);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
-  RunResult r = run_program_binary(dir.path(), {});
-  close(fd);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening held.msg file for Output ...... Aborting!\n");
-  EXPECT_EQ(r.out, "") << "the score files are never reached";
+  DetachedResult r;
+  {
+    HeldLock lock(dir.file("held.msg"), LOCK_EX);
+    ASSERT_TRUE(lock.locked());
+    r = run_detached(program_path(), {}, dir.path());
+  }
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.standard_error, "Error Opening held.msg file for Output ...... Aborting!\n");
+  EXPECT_EQ(r.standard_output, "") << "the score files are never reached";
   EXPECT_EQ(read_file(dir.file("a.ans")), "");
   EXPECT_EQ(read_file(dir.file("held.msg")), "held content");
   EXPECT_EQ(read_file(dir.file("c.rip")), "old rip");
@@ -142,9 +144,9 @@ TEST(EndToEnd, SameFileNamedTwiceIsRefusedAtItsSecondOpen) {
   lines.ansi = "same.txt";
   lines.rip = "./same.txt";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  RunResult r = run_program_binary(dir.path(), {});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening ./same.txt file for Output ...... Aborting!\n");
+  DetachedResult r = run_detached(program_path(), {}, dir.path());
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.standard_error, "Error Opening ./same.txt file for Output ...... Aborting!\n");
 }
 
 TEST(EndToEnd, ScreenPathNamingAScoreFileMakesThatScoreFileUnavailable) {
@@ -155,9 +157,9 @@ TEST(EndToEnd, ScreenPathNamingAScoreFileMakesThatScoreFileUnavailable) {
   RecordBytes r;
   r.name = "Anyone";
   write_file(dir.file("VEXO.MB4"), r.bytes());
-  RunResult result = run_program_binary(dir.path(), {});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kNoScoreFiles);
+  DetachedResult result = run_detached(program_path(), {}, dir.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, kNoScoreFiles);
   EXPECT_NE(read_file(dir.file("VEXO.MB4")).find("NoOneYet"), std::string::npos);
 }
 
@@ -168,10 +170,10 @@ TEST(EndToEnd, FullDiskIsAWriteErrorNotASuccess) {
   lines.text = "/dev/full";
   lines.rip = "c.rip";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  RunResult r = run_program_binary(dir.path(), {});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Writing /dev/full file for Output ...... Aborting!\n");
-  EXPECT_EQ(r.out, kNoScoreFiles);
+  DetachedResult r = run_detached(program_path(), {}, dir.path());
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.standard_error, "Error Writing /dev/full file for Output ...... Aborting!\n");
+  EXPECT_EQ(r.standard_output, kNoScoreFiles);
   // The files before it were written whole; the one after it was flushed
   // on the way out.
   EXPECT_TRUE(read_file(dir.file("a.ans")).ends_with("\xD9 \x1B[0m\r\n"));
@@ -234,7 +236,7 @@ class ExamplesTest : public ::testing::Test {
     for (const char* name : {"VXBULLET.CFG", "VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
       std::filesystem::copy_file(std::string(VXBULLET_EXAMPLES_DIR) + "/" + name, dir.file(name));
     }
-    result = run_program_binary(dir.path(), {"VXBULLET.CFG"});
+    result = run_detached(program_path(), {"VXBULLET.CFG"}, dir.path());
   }
 
   // Rows of the example data, as in examples/*.csv.
@@ -266,13 +268,13 @@ class ExamplesTest : public ::testing::Test {
   static std::string last_month_row() { return expected_row("Night Owl", 61, 44, 270315, 11, 30, 1996); }
 
   TempDir dir;
-  RunResult result;
+  DetachedResult result;
 };
 
 TEST_F(ExamplesTest, TextScreenFile) {
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, "");
+  EXPECT_EQ(result.standard_error, "");
   std::string expected = text_heading_box(16, kAlltimeTitle, 16) + alltime_row() + " \n" +
                          text_heading_box(14, kLastMonthTitle, 13) + last_month_row() + " \n" + kTextCreditBox +
                          text_heading_box(19, kTopTenTitle, 17) + top_ten_rows(" \n") + kTextCreditBox +

@@ -74,7 +74,7 @@ TEST(PictureNames, SeveralScenesAreNumberedFromOne) {
   EXPECT_EQ(screen_picture_name("out", 1, 2), "out-2.png");
 }
 
-TEST(CommandLine, ARipFileWithThreeScenesGivesThreePictures) {
+TEST(PreviewCommandLine, ARipFileWithThreeScenesGivesThreePictures) {
   TempDir dir;
   std::string rip = dir.write("b.rip", "!|1K|S0101|B0000HR9P\r\n!|1K\r\n!|1K|S0102|B00000A0A\r\n");
   Outcome r = run({rip, "-o", dir.file("b.png")});
@@ -91,7 +91,7 @@ TEST(CommandLine, ARipFileWithThreeScenesGivesThreePictures) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("b.png")));
 }
 
-TEST(CommandLine, TheDefaultPictureNameIsTheFileNameAndPng) {
+TEST(PreviewCommandLine, TheDefaultPictureNameIsTheFileNameAndPng) {
   TempDir dir;
   std::string text = dir.write("bulletin.msg", " \xDA\xC4\xBF\r\n Hello\r\n");
   Outcome r = run({text});
@@ -102,7 +102,7 @@ TEST(CommandLine, TheDefaultPictureNameIsTheFileNameAndPng) {
   EXPECT_EQ(image->width, 640);
 }
 
-TEST(CommandLine, UnknownCommandsAreListedOnceAndThePictureIsStillWritten) {
+TEST(PreviewCommandLine, UnknownCommandsAreListedOnceAndThePictureIsStillWritten) {
   TempDir dir;
   std::string rip = dir.write("u.rip", "!|1K|v00002E1M|1M00001122331100000x\r\n!|v00002E1M\r\n");
   Outcome r = run({rip, "-o", dir.file("u.png")});
@@ -112,7 +112,7 @@ TEST(CommandLine, UnknownCommandsAreListedOnceAndThePictureIsStillWritten) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("u.png")));
 }
 
-TEST(CommandLine, ACutCommandGivesAPartialPictureAndItsLine) {
+TEST(PreviewCommandLine, ACutCommandGivesAPartialPictureAndItsLine) {
   TempDir dir;
   std::string rip = dir.write("cut.rip", "!|1K|S0102|B00000A0A\r\n!|L00000");
   Outcome r = run({rip, "-o", dir.file("cut.png")});
@@ -124,7 +124,7 @@ TEST(CommandLine, ACutCommandGivesAPartialPictureAndItsLine) {
   EXPECT_EQ(image->at(5, 5), kEgaPalette[2]);
 }
 
-TEST(CommandLine, FailuresAreOneLineAndStatusOne) {
+TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {
   TempDir dir;
   std::string empty = dir.write("empty.rip", "");
   std::string binary = dir.write("binary.ans", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0", 11));
@@ -158,7 +158,7 @@ TEST(CommandLine, FailuresAreOneLineAndStatusOne) {
   }
 }
 
-TEST(CommandLine, AllRendersEveryScreenFileOfTheConfiguration) {
+TEST(PreviewCommandLine, AllRendersEveryScreenFileOfTheConfiguration) {
   TempDir out;
   std::string cwd = std::filesystem::current_path().string();
   std::filesystem::current_path(VXPREVIEW_EXAMPLES_RUN_DIR);

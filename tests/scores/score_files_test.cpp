@@ -1,9 +1,10 @@
 #include "scores/score_files.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include "support/detached_run.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -166,10 +167,9 @@ TEST(ScoreFiles, AllTimeFileHeldByTheGameGivesItsErrorLineAndTheFallback) {
   r.name = "Held";
   test::write_file(dir.file(kAllTimeFile), r.bytes());
   test::write_file(dir.file(kLastMonthFile), r.bytes());
-  int fd = open(dir.file(kAllTimeFile).c_str(), O_RDONLY);
-  ASSERT_EQ(flock(fd, LOCK_SH), 0);
-  int fd2 = open(dir.file(kLastMonthFile).c_str(), O_RDONLY);
-  ASSERT_EQ(flock(fd2, LOCK_SH), 0);
+  test::HeldLock alltime(dir.file(kAllTimeFile), LOCK_SH);
+  test::HeldLock last_month(dir.file(kLastMonthFile), LOCK_SH);
+  ASSERT_TRUE(alltime.locked() && last_month.locked());
 
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   DiskFiles files;
@@ -179,8 +179,6 @@ TEST(ScoreFiles, AllTimeFileHeldByTheGameGivesItsErrorLineAndTheFallback) {
   EXPECT_STREQ(reader.read_single_score(kLastMonthFile).user_name, "Held");
   EXPECT_EQ(out.data, "\nError Opening Score Data File VALLTIME.DAT\n");
   ASSERT_EQ(chdir("/"), 0);
-  close(fd);
-  close(fd2);
 }
 #endif
 

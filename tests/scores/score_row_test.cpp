@@ -5,12 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "bulletin/expected_screens.h"
 #include "support/test_support.h"
 
 namespace vx {
 namespace {
 
-std::string sp(std::size_t n) { return std::string(n, ' '); }
+using test::sp;
 
 std::string row_of(const test::RecordBytes& fields) {
   std::string bytes = fields.bytes();

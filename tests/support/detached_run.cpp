@@ -107,11 +107,6 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
   return result;
 }
 
-RunResult run_program_binary(const std::string& directory, const std::vector<std::string>& args) {
-  DetachedResult detached = run_detached(program_path(), args, directory);
-  return RunResult{detached.exit_status, detached.standard_output, detached.standard_error};
-}
-
 HeldLock::HeldLock(const std::filesystem::path& path, int operation) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   locked_ = fd_ >= 0 && ::flock(fd_, operation | LOCK_NB) == 0;

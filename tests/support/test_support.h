@@ -61,16 +61,6 @@ struct ConfigLines {
   std::string text_of() const;
 };
 
-struct RunResult {
-  int status = -1;  // exit status, or -1 when it did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs the program in `directory` in a new session, so it has no
-// controlling terminal (POSIX only).
-RunResult run_program_binary(const std::string& directory, const std::vector<std::string>& args);
-
 // The vxbullet binary under test.
 std::string program_path();
 
