@@ -46,6 +46,10 @@ class BulletinSequence {
     }
   }
 
+  // A list screen of the text and ANSI files from the first pass over
+  // `file`; the list is left open for the RIP pass. The text file's last
+  // footer has no line end.
+  ScoreList write_list_screen(HeadingKind kind, const char* file, bool last_screen);
   void write_rip_list_screen(ListScreen screen, ScoreList list);
   const TextOutputStream* first_failure() const;
 
@@ -76,6 +80,23 @@ void BulletinSequence::write_rip_list_screen(ListScreen screen, ScoreList list) 
   write_footer(rip);
 }
 
+ScoreList BulletinSequence::write_list_screen(HeadingKind kind, const char* file, bool last_screen) {
+  text_then_ansi([&](auto& writer, TextOutputStream& out) {
+    write_header(out);
+    writer.write_heading_box(kind);
+  });
+  ScoreList list = scores_.open_score_list(file);
+  // Each record's row goes to both files before the next record is read.
+  each_list_row(list, [&](int, const ScoreRow& row) {
+    text_then_ansi([&](auto& writer, TextOutputStream&) { writer.write_score_row(row); });
+  });
+  text_then_ansi([&](auto& writer, TextOutputStream& out) {
+    writer.write_credit_box();
+    write_footer(out, !(last_screen && &out == screens_.text));
+  });
+  return list;
+}
+
 const TextOutputStream* BulletinSequence::run() {
   const ScoreRecord last_month = scores_.read_single_score(kLastMonthFile);
   const ScoreRecord alltime = scores_.read_single_score(kAllTimeFile);
@@ -94,19 +115,7 @@ const TextOutputStream* BulletinSequence::run() {
   });
   if (const TextOutputStream* failed = first_failure()) return failed;
 
-  // The top ten screen.
-  text_then_ansi([&](auto& writer, TextOutputStream& out) {
-    write_header(out);
-    writer.write_heading_box(HeadingKind::top_ten);
-  });
-  ScoreList top_ten = scores_.open_score_list(kTopTenFile);
-  each_list_row(top_ten, [&](int, const ScoreRow& row) {
-    text_then_ansi([&](auto& writer, TextOutputStream&) { writer.write_score_row(row); });
-  });
-  text_then_ansi([&](auto& writer, TextOutputStream& out) {
-    writer.write_credit_box();
-    write_footer(out);
-  });
+  ScoreList top_ten = write_list_screen(HeadingKind::top_ten, kTopTenFile, false);
 
   // The RIP file's high score and top ten screens, while VEXO.SCR is open.
   if (screens_.rip != nullptr) {
@@ -120,19 +129,7 @@ const TextOutputStream* BulletinSequence::run() {
   scores_.close_score_list(top_ten);
   if (const TextOutputStream* failed = first_failure()) return failed;
 
-  // The single game screen; the text file's last footer has no line end.
-  text_then_ansi([&](auto& writer, TextOutputStream& out) {
-    write_header(out);
-    writer.write_heading_box(HeadingKind::single_game);
-  });
-  ScoreList single_game = scores_.open_score_list(kSingleGameFile);
-  each_list_row(single_game, [&](int, const ScoreRow& row) {
-    text_then_ansi([&](auto& writer, TextOutputStream&) { writer.write_score_row(row); });
-  });
-  text_then_ansi([&](auto& writer, TextOutputStream& out) {
-    writer.write_credit_box();
-    write_footer(out, &out != screens_.text);
-  });
+  ScoreList single_game = write_list_screen(HeadingKind::single_game, kSingleGameFile, true);
   if (screens_.rip != nullptr) write_rip_list_screen(ListScreen::single_game, single_game);
   scores_.close_score_list(single_game);
   return first_failure();
