@@ -269,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vx::SpanSource source(reinterpret_cast<const unsigned char*>(parts[0]->data()), parts[0]->size());
   vx::TextReader reader(source);
   // The driver stops on a file with fewer settings before any screen file.
-  if (vx::read_configuration(reader, config) < vx::kSignificantLines) return 0;
+  if (vx::read_configuration(reader, config).settings < vx::kSignificantLines) return 0;
 
   vx::MemoryFiles files;
   for (int i = 0; i < 4; ++i) {

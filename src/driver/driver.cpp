@@ -38,6 +38,7 @@ class Driver {
   void paint_head();
   int report_open_error(const char* path, bool is_input);
   int report_read_error(const char* path, int settings_found);
+  int report_utf16_error(const char* path);
   int report_write_error(const char* path);
   // Shows the message, made of `pieces`, centred on the message row between
   // two bells, or as a plain line on standard error when there is no
@@ -99,6 +100,11 @@ int Driver::report_read_error(const char* path, int settings_found) {
   return close_all_files(kExitFailure);
 }
 
+int Driver::report_utf16_error(const char* path) {
+  show_fatal({"Error Reading ", path, " file: UTF-16 text ...... Aborting!"});
+  return close_all_files(kExitFailure);
+}
+
 int Driver::report_write_error(const char* path) {
   show_fatal({"Error Writing ", path, " file for Output ...... Aborting!"});
   return close_all_files(kExitFailure);
@@ -139,9 +145,10 @@ int Driver::run(int argc, const char* const* argv) {
   LockedFile config_file;
   if (!config_file.open_config(config_path)) return report_open_error(config_path, true);
   TextReader reader(config_file);
-  int settings = read_configuration(reader, config_);
+  ConfigReading reading = read_configuration(reader, config_);
   config_file.close();
-  if (settings < kSignificantLines) return report_read_error(config_path, settings);
+  if (reading.encoding == ConfigEncoding::utf16) return report_utf16_error(config_path);
+  if (reading.settings < kSignificantLines) return report_read_error(config_path, reading.settings);
 
   console_.move_to(1, kStatusRow);
   console_.write("Opening Necassary Screens File To Write..........");
