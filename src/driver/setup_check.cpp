@@ -155,7 +155,7 @@ class SetupCheck {
   void read_raw_lines(const std::string& bytes);
   void check_screen_path(int index);
   bool check_screen_place(int index, const std::string& path, FileFacts& facts);
-  void check_screen_identity(int index, const std::string& path, const FileFacts& facts);
+  bool check_screen_identity(int index, const std::string& path, const FileFacts& facts);
   void check_colour(int entry);
   void check_text_line(int setting, const char* name);
   void check_score_files();
@@ -260,7 +260,7 @@ void SetupCheck::check_screen_path(int index) {
   }
   FileFacts& facts = screen_facts_[index];
   if (!check_screen_place(index, path, facts)) return;
-  check_screen_identity(index, path, facts);
+  if (check_screen_identity(index, path, facts)) return;
   if (!odd_name && (facts.kind == FileKind::regular || facts.kind == FileKind::missing)) {
     static const char* const kExtensions[3][2] = {{".ans", nullptr}, {".asc", ".msg"}, {".rip", nullptr}};
     static const char* const kExpected[3] = {".ans", ".asc or .msg", ".rip"};
@@ -317,7 +317,8 @@ bool SetupCheck::check_screen_place(int index, const std::string& path, FileFact
 
 // A screen file that is a score file, the configuration or another screen
 // file: by identity where the file exists, by name where it does not yet.
-void SetupCheck::check_screen_identity(int index, const std::string& path, const FileFacts& facts) {
+// Returns whether it is one.
+bool SetupCheck::check_screen_identity(int index, const std::string& path, const FileFacts& facts) {
   int line = line_of(index + 1);
   std::string name = kScreenNames[index];
   std::string_view plain = plain_name(path);
@@ -326,15 +327,15 @@ void SetupCheck::check_screen_identity(int index, const std::string& path, const
       add(Finding::error, line,
           "the " + name + " " + in_quotes(path) + " is the score file " + score.name +
               ": a run would overwrite the game's scores");
-      return;
+      return true;
     }
   }
   if (same_file(facts, config_facts_) || plain == plain_name(config_path_)) {
     add(Finding::error, line, "the " + name + " " + in_quotes(path) + " is the configuration file: a run would overwrite it");
-    return;
+    return true;
   }
   // A device or FIFO named twice is opened twice; only a file conflicts.
-  if (facts.kind == FileKind::other) return;
+  if (facts.kind == FileKind::other) return false;
   for (int earlier = 0; earlier < index; ++earlier) {
     const char* other = earlier == 0 ? config_.ansi_path : config_.text_path;
     if (is_none(other) || screen_facts_[earlier].kind == FileKind::other) continue;
@@ -342,9 +343,10 @@ void SetupCheck::check_screen_identity(int index, const std::string& path, const
       add(Finding::error, line,
           "the " + name + " " + in_quotes(path) + " is the same file as the " + kScreenNames[earlier] +
               " on line " + std::to_string(line_of(earlier + 1)) + ": a run stops at the second");
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void SetupCheck::check_colour(int entry) {
