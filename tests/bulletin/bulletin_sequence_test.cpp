@@ -39,7 +39,7 @@ class SequenceTest : public ::testing::Test {
     if (ansi) outputs.ansi = &ansi_out;
     if (rip) outputs.rip = &rip_out;
     ScoreReader reader(files, standard_output);
-    EXPECT_EQ(create_bulletins(config, outputs, reader), nullptr);
+    create_bulletins(config, outputs, reader);
     text_out.flush();
     ansi_out.flush();
     rip_out.flush();

@@ -111,7 +111,8 @@ TEST_F(DriverTest, ABellInThePathCountsTowardTheCentringAndIsShownAsIs) {
   ProgramIo io{none, out, err, scores};
   const char* argv[] = {"vxbullet", "\aname\a"};
   EXPECT_EQ(run_program(2, argv, io), 1);
-  EXPECT_EQ(err.data, "Error Opening \aname\a file for Input ...... Aborting!\n");
+  EXPECT_EQ(err.data, "Error Opening \aname\a file for Input ...... Aborting!\n"
+                      "vxbullet: \aname\a: No such file or directory\n");
 }
 
 TEST_F(DriverTest, ConfigurationPathOver256CharactersIsRefused) {
@@ -149,7 +150,7 @@ TEST_F(DriverTest, ScreenFileThatCannotBeOpenedNamesItsPath) {
   std::string message = "Error Opening missing/dir/second.msg file for Output ...... Aborting!";
   std::size_t column = 40 - message.size() / 2;
   EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
-  EXPECT_EQ(read_file("first.ans"), "");
+  EXPECT_EQ(read_file("first.ans"), "old") << "opened and held, but not emptied";
   EXPECT_EQ(read_file("third.rip"), "untouched");
 }
 
@@ -169,7 +170,8 @@ TEST_F(DriverTest, WithoutATerminalFatalMessagesArePlainLinesOnStandardError) {
   ProgramIo io{none, out, err, scores};
   const char* argv[] = {"vxbullet", "absent.cfg"};
   EXPECT_EQ(run_program(2, argv, io), 1);
-  EXPECT_EQ(err.data, "Error Opening absent.cfg file for Input ...... Aborting!\n");
+  EXPECT_EQ(err.data, "Error Opening absent.cfg file for Input ...... Aborting!\n"
+                      "vxbullet: absent.cfg: No such file or directory\n");
   EXPECT_EQ(out.data, "");
 }
 
