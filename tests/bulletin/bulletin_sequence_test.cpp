@@ -218,5 +218,46 @@ TEST_F(SequenceTest, EveryRipLineBeginsWithBangButHeaderAndFooter) {
   EXPECT_EQ(lines, 6u + 10u + (4u + 3u + 1u) + (4u + 2u + 1u));
 }
 
+TEST(Sequence, TheLargestScreenFilesFitTheirBuffersWhole) {
+  // Every setting and row at its longest: 256-character header and footer,
+  // and full lists of 36-byte names that the RIP file quotes throughout.
+  Configuration config;
+  config.colours.entries = {40, 1, 36, 0, 36, 1, 33, 0, 33, 1, 37, 1, 32, 0, 37, 1, 35};
+  std::memset(config.screen_header, 'H', kMaxSettingLength);
+  std::memset(config.screen_footer, 'F', kMaxSettingLength);
+  MemoryFiles files;
+  std::string list;
+  for (int i = 0; i < 12; ++i) {
+    RecordBytes r;
+    r.name = std::string(36, '\\');
+    r.games_played = 4294967295u;
+    r.total_points = 4294967295u;
+    r.games_won = -32768;
+    r.date_part_1 = -128;
+    r.date_part_2 = -128;
+    r.date_year = -32768;
+    list += r.bytes();
+  }
+  for (const char* name : {kAllTimeFile, kLastMonthFile}) files.files[name] = list.substr(0, 196);
+  files.files[kTopTenFile] = list;
+  files.files[kSingleGameFile] = list;
+  StringTarget standard_output;
+  ScoreReader reader(files, standard_output);
+  TextOutputStream text, ansi, rip;  // no target: everything stays in the buffer
+  ScreenOutputs outputs;
+  outputs.text = &text;
+  outputs.ansi = &ansi;
+  outputs.rip = &rip;
+  create_bulletins(config, outputs, reader);
+  for (TextOutputStream* stream : {&text, &ansi, &rip}) {
+    EXPECT_EQ(stream->error(), 0);
+    StringTarget written;
+    stream->attach(&written);
+    EXPECT_EQ(stream->flush(), 0);
+    EXPECT_GT(written.data.size(), 6u * kMaxSettingLength);
+    EXPECT_EQ(written.writes, 1) << "the whole file in one write";
+  }
+}
+
 }  // namespace
 }  // namespace vx
