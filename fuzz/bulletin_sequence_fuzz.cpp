@@ -283,13 +283,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   vx::StringTarget ansi_file, text_file, rip_file, standard_output;
-  vx::TextOutputStream ansi(&ansi_file), text(&text_file), rip(&rip_file);
+  // As the program builds them: every screen file's whole content in its
+  // stream's buffer, nothing written before the end.
+  vx::TextOutputStream ansi, text, rip;
   vx::ScreenOutputs screens;
   if (!vx::is_none(config.ansi_path)) screens.ansi = &ansi;
   if (!vx::is_none(config.text_path)) screens.text = &text;
   if (!vx::is_none(config.rip_path)) screens.rip = &rip;
   vx::ScoreReader scores(files, standard_output);
-  FUZZ_CHECK(vx::create_bulletins(config, screens, scores) == nullptr);
+  vx::create_bulletins(config, screens, scores);
+  FUZZ_CHECK(ansi.error() == 0 && text.error() == 0 && rip.error() == 0);
+  ansi.attach(&ansi_file);
+  text.attach(&text_file);
+  rip.attach(&rip_file);
   FUZZ_CHECK(ansi.flush() == 0 && text.flush() == 0 && rip.flush() == 0);
 
   // The reads in their order: the two single records, the first pass over
