@@ -39,24 +39,14 @@ class RecordingSource final : public ByteSource {
   std::string bytes_;
 };
 
-Status open_config_file(LockedFile& file, const char* path) {
-  errno = 0;
-  if (file.open_config(path)) return Status();
-  return Status::system_error(errno != 0 ? errno : EISDIR);
-}
-
-// Opens a score file as a run does, with the run's sharing, and closes it
-// at once.
+// Opens a score file as a run does, with the run's sharing and its lock
+// tests, and closes it at once.
 Status test_score_file(const char* name) {
   ShareMode mode = std::strcmp(name, kAllTimeFile) == 0 ? ShareMode::deny_read_write : ShareMode::deny_none;
   LockedFile file;
-  errno = 0;
-  if (file.open_score(name, mode)) {
-    (void)file.close();
-    return Status();
-  }
-  if (errno == EWOULDBLOCK || errno == EAGAIN) return Status::failure("locked by another program");
-  return Status::system_error(errno != 0 ? errno : EIO);
+  Status status = file.open_score(name, mode);
+  if (status) (void)file.close();
+  return status;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -186,7 +176,7 @@ void SetupCheck::check_configuration() {
     return;
   }
   LockedFile file;
-  if (Status status = open_config_file(file, config_path_); !status) {
+  if (Status status = file.open_config(config_path_); !status) {
     add(Finding::error, 0, "cannot open: " + reason_of(status));
     return;
   }
@@ -473,7 +463,7 @@ void SetupCheck::check_score_files() {
       case FileKind::regular: break;
     }
     if (Status status = test_score_file(score.name); !status) {
-      if (status.error() == 0) {
+      if (status.what() == kLockedByAnotherProgram) {
         add_for_file(score.name, "held by another program right now; a run now would show " +
                                      std::string(score.single ? "\"NoOneYet\"" : "an empty list") + " in its place");
       } else {

@@ -397,13 +397,26 @@ TEST(SetupCheck, ScoreFilesHeldByAnotherProgramRightNow) {
   HeldLock all_time(dir / "VALLTIME.DAT", LOCK_SH);
   HeldLock top_ten(dir / "VEXO.SCR", LOCK_EX);
   ASSERT_TRUE(all_time.locked() && top_ten.locked());
+  // A DOS emulator's share mode: a record lock past the data, which flock
+  // does not see.
+  int emulator = ::open((dir / "GAMEHIGH.DAT").c_str(), O_RDWR);
+  ASSERT_GE(emulator, 0);
+  struct flock share = {};
+  share.l_type = F_WRLCK;
+  share.l_whence = SEEK_SET;
+  share.l_start = 1LL << 32;
+  share.l_len = 1;
+  ASSERT_EQ(::fcntl(emulator, F_SETLK, &share), 0);
   DetachedResult r = run_check(dir.path(), {"--check"});
+  ::close(emulator);
   EXPECT_EQ(r.standard_output,
             "VALLTIME.DAT: warning: held by another program right now; a run now would show \"NoOneYet\" in its "
             "place\n"
             "VEXO.SCR: warning: held by another program right now; a run now would show an empty list in its "
             "place\n"
-            "VXBULLET.CFG: no errors, 2 warnings\n");
+            "GAMEHIGH.DAT: warning: held by another program right now; a run now would show an empty list in its "
+            "place\n"
+            "VXBULLET.CFG: no errors, 3 warnings\n");
   EXPECT_EQ(r.exit_status, 0);
 }
 
