@@ -51,7 +51,12 @@ Status test_score_file(const char* name) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string in_quotes(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
 
 // The path as a run's open sees it relative to the current directory,
 // without the "./" in front, for comparing names that do not exist yet.
@@ -496,7 +501,10 @@ std::string format_findings(const char* config_path, const std::vector<Finding>&
   int errors = 0, warnings = 0;
   for (const Finding& finding : findings) {
     out += finding.where;
-    if (finding.line > 0) out += ":" + std::to_string(finding.line);
+    if (finding.line > 0) {
+      out += ':';
+      out += std::to_string(finding.line);
+    }
     out += ": ";
     out += kSeverities[finding.severity];
     out += ": " + finding.text + "\n";
