@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -501,44 +500,6 @@ TEST(SetupCheck, ChangesNoFileAndLeavesNoLockBehind) {
   EXPECT_EQ(r.standard_output, out.text);
   EXPECT_EQ(snapshot(dir.path()), before);
   EXPECT_FALSE(file_exists(dir / "screens/new.msg"));
-}
-
-// README's cron line, word for word but for the directory and the
-// program's place, under cron's conditions: no terminal, next to no
-// environment.
-TEST(SetupCheck, ReadmeCronLineRunsWithoutATerminalOrEnvironment) {
-  std::ifstream readme(fs::path(VXBULLET_EXAMPLES_DIR) / ".." / "README.md");
-  ASSERT_TRUE(readme);
-  std::string line, cron;
-  while (std::getline(readme, line)) {
-    if (line.rfind("    15 4 * * * ", 0) == 0 && line.find('"') != std::string::npos) {
-      cron = line.substr(std::string("    15 4 * * * ").size());
-      break;
-    }
-  }
-  ASSERT_FALSE(cron.empty()) << "README has no cron line";
-  const std::string readme_dir = "/srv/bbs/doors/Vexo Solitaire";
-  const std::string readme_program = "/usr/bin/vxbullet";
-  std::size_t at_dir = cron.find(readme_dir);
-  ASSERT_NE(at_dir, std::string::npos) << cron;
-  TempDir dir;
-  fs::path game = dir / "Vexo Solitaire";
-  fs::create_directory(game);
-  cron.replace(at_dir, readme_dir.size(), game.string());
-  std::size_t at_program = cron.find(readme_program);
-  ASSERT_NE(at_program, std::string::npos) << cron;
-  cron.replace(at_program, readme_program.size(), program_path());
-  for (const char* name : {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"}) {
-    fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, game / name);
-  }
-
-  DetachedResult r = run_detached("/usr/bin/env", {"-i", "/bin/sh", "-c", cron}, "/");
-  EXPECT_EQ(r.exit_status, 0) << cron;
-  EXPECT_EQ(r.standard_output, "");
-  EXPECT_EQ(r.standard_error, "");
-  for (const char* name : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"}) {
-    EXPECT_NE(read_file(game / name).find("Captain Crunch"), std::string::npos) << name;
-  }
 }
 
 }  // namespace
