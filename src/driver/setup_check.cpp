@@ -51,6 +51,12 @@ Status test_score_file(const char* name) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::string in_quotes(std::string_view text) {
   std::string quoted(1, '\'');
   quoted.append(text);
@@ -236,6 +242,12 @@ void SetupCheck::check_screen_path(int index) {
     add(Finding::error, line, "empty " + name + " path: a run cannot open it (NONE switches the file off)");
     return;
   }
+  if (equal_ignoring_case(trimmed(path), "NONE")) {
+    add(Finding::warning, line,
+        "the " + name + " path " + in_quotes(path) +
+            " is not NONE, which is upper case with nothing around it: a run writes a file of that name");
+    return;
+  }
   // The extension is looked at only in a path with no other finding.
   bool odd_name = false;
   bool blank_first = is_blank(path.front());
@@ -325,7 +337,10 @@ bool SetupCheck::check_screen_identity(int index, const std::string& path, const
       return true;
     }
   }
-  if (same_file(facts, config_facts_) || plain == plain_name(config_path_)) {
+  // A configuration read from a device (/dev/stdin on a terminal) shares
+  // it with whatever else names that device.
+  bool config_is_file = config_facts_.kind == FileKind::regular;
+  if ((config_is_file && same_file(facts, config_facts_)) || plain == plain_name(config_path_)) {
     add(Finding::error, line, "the " + name + " " + in_quotes(path) + " is the configuration file: a run would overwrite it");
     return true;
   }
@@ -352,9 +367,7 @@ void SetupCheck::check_colour(int entry) {
   int high = entry == 0 ? 47 : entry % 2 == 1 ? 1 : 37;
 
   // A plain decimal number: blanks around it at most, one sign, digits.
-  std::string_view text = raw;
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  std::string_view text = trimmed(raw);
   std::string_view digits = text;
   bool negative = false;
   if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
@@ -390,6 +403,12 @@ void SetupCheck::check_text_line(int setting, const char* name) {
   const std::string& raw = raw_[setting - 1];
   int line = line_of(setting);
   std::string label = name;
+  if (equal_ignoring_case(trimmed(raw), "NONE")) {
+    add(Finding::warning, line,
+        label + " " + in_quotes(raw) + " is not NONE, which is upper case with nothing around it: a run writes it " +
+            (setting == 21 ? "before" : "after") + " every screen");
+    return;
+  }
 
   for (char c : raw) {
     auto byte = static_cast<unsigned char>(c);

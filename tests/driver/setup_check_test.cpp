@@ -31,11 +31,14 @@ constexpr uid_t kNobody = 65534;
 
 bool running_as_root() { return ::geteuid() == 0; }
 
-DetachedResult run_check(const fs::path& directory, const std::vector<std::string>& arguments) {
-  if (!running_as_root()) return run_detached(program_path(), arguments, directory);
+DetachedResult run_check(const fs::path& directory, const std::vector<std::string>& arguments,
+                         const std::string& input = "") {
+  // A pipe that root made cannot be opened again through /dev/stdin by
+  // another user, so input is given to the test's own user.
+  if (!running_as_root() || !input.empty()) return run_detached(program_path(), arguments, directory, input);
   std::vector<std::string> wrapped = {"--reuid=65534", "--regid=65534", "--clear-groups", program_path()};
   wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
-  return run_detached("/usr/bin/setpriv", wrapped, directory);
+  return run_detached("/usr/bin/setpriv", wrapped, directory, input);
 }
 
 // Everything in `directory` to the user the check runs as, but the files
@@ -78,6 +81,7 @@ struct CheckCase {
   std::string expected;  // the whole of standard output
   int exit_status;
   bool needs_root = false;  // a file owned by another user
+  std::string input = "";   // standard input
 };
 
 void no_setup(const TempDir&) {}
@@ -342,6 +346,24 @@ std::vector<CheckCase> check_cases() {
        "VEXO.MB4: warning: missing; a run shows \"NoOneYet\" in its place\n"
        "VXBULLET.CFG: 1 error, 1 warning\n",
        1},
+      {"NONE in lower case or with blanks",
+       config_with([](ConfigLines& c) {
+         c.ansi = "none";
+         c.rip = "NONE ";
+         c.footer = "None";
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:1: warning: the ANSI screen file path 'none' is not NONE, which is upper case with nothing "
+       "around it: a run writes a file of that name\n"
+       "VXBULLET.CFG:3: warning: the RIP screen file path 'NONE ' is not NONE, which is upper case with nothing "
+       "around it: a run writes a file of that name\n"
+       "VXBULLET.CFG:22: warning: footer 'None' is not NONE, which is upper case with nothing around it: a run "
+       "writes it after every screen\n"
+       "VXBULLET.CFG: no errors, 3 warnings\n",
+       0},
+      {"a configuration read from standard input, naming the configuration's name",
+       "", no_setup, {"--check", "/dev/stdin"},
+       "/dev/stdin: no errors, no warnings\n", 0, false, config_with([](ConfigLines&) {})},
       {"screen files not named with the usual extensions",
        config_with([](ConfigLines& c) {
          c.ansi = "bull.txt";
@@ -367,7 +389,7 @@ TEST(SetupCheck, FindingsAndExitStatusOfEachSetUp) {
     write_file(dir / "VXBULLET.CFG", c.config);
     c.setup(dir);
     hand_over(dir.path(), c.needs_root ? std::vector<std::string>{"vxbullet.rip"} : std::vector<std::string>{});
-    DetachedResult r = run_check(dir.path(), c.arguments);
+    DetachedResult r = run_check(dir.path(), c.arguments, c.input);
     EXPECT_EQ(r.standard_output, c.expected);
     EXPECT_EQ(r.exit_status, c.exit_status);
     EXPECT_EQ(r.standard_error, "");
