@@ -83,17 +83,4 @@ class LockedFile final : public ByteSource, public OutputTarget {
   int held_slot_ = -1;    // its entry among the screen files held, or -1
 };
 
-// A descriptor the process already has, such as standard output.
-class StandardStream final : public OutputTarget {
- public:
-  enum Which { output, error };
-  explicit StandardStream(Which which) : which_(which) {}
-  int write_all(const char* data, std::size_t size) override;
-  // Whether the stream is a terminal.
-  bool is_terminal() const;
-
- private:
-  Which which_;
-};
-
 }  // namespace vx

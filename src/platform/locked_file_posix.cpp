@@ -1,5 +1,7 @@
 #include "platform/locked_file.h"
 
+#include "platform/system_io.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -262,24 +264,6 @@ void LockedFile::rewind() {
   if (fd_ >= 0) lseek(fd_, 0, SEEK_SET);
 }
 
-namespace {
-
-int write_fd(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t done = ::write(fd, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (done == 0) return EIO;
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
-  return 0;
-}
-
-}  // namespace
-
 int LockedFile::write_all(const char* data, std::size_t size) {
   if (fd_ < 0) return EBADF;
   return write_fd(fd_, data, size);
@@ -295,14 +279,6 @@ Status LockedFile::close() {
   // After EINTR the descriptor is gone on Linux; the data reached the kernel.
   if (result != 0 && errno != EINTR) return Status::system_error(errno);
   return Status();
-}
-
-int StandardStream::write_all(const char* data, std::size_t size) {
-  return write_fd(which_ == output ? STDOUT_FILENO : STDERR_FILENO, data, size);
-}
-
-bool StandardStream::is_terminal() const {
-  return isatty(which_ == output ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
 }  // namespace vx
