@@ -67,7 +67,7 @@ int show_files(const std::vector<const char*>& paths, bool csv, std::ostream& ou
   int status = kScoresOk;
   std::vector<ScoreFileRecords> files;
   for (const char* path : paths) {
-    ScoreFileContent content;
+    ScoreFileRecords content;
     std::string problem = read_score_file(path, content);
     if (!problem.empty()) {
       err << "vxscores: " << path << ": " << problem << '\n';
@@ -79,7 +79,7 @@ int show_files(const std::vector<const char*>& paths, bool csv, std::ostream& ou
           << " bytes after the last whole record (a record is " << ScoreRecord::kSize << " bytes)\n";
       status = kScoresTrouble;
     }
-    files.push_back(std::move(content.records));
+    files.push_back(std::move(content));
   }
   if (csv) {
     out << kScoreCsvHeader << '\n';
@@ -143,15 +143,15 @@ std::string reason_of(FileOutcome outcome) {
 
 }  // namespace
 
-std::string read_score_file(const char* path, ScoreFileContent& content) {
-  content = ScoreFileContent{};
-  content.records.file_name = path;
+std::string read_score_file(const char* path, ScoreFileRecords& content) {
+  content = ScoreFileRecords{};
+  content.file_name = path;
   std::string bytes;
   FileOutcome outcome = read_whole_file(path, bytes);
   if (outcome.fault != FileFault::none) return reason_of(outcome);
   std::size_t whole = bytes.size() / ScoreRecord::kSize;
   for (std::size_t i = 0; i < whole; ++i) {
-    content.records.records.push_back(
+    content.records.push_back(
         decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data() + i * ScoreRecord::kSize)));
   }
   content.trailing_bytes = bytes.size() % ScoreRecord::kSize;
