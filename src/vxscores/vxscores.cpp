@@ -194,7 +194,7 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
       return finish_output(out, err, kScoresOk);
     } else if (arg == "--csv" || arg == "--json") {
       Format chosen = arg == "--csv" ? Format::csv : Format::json;
-      if (format != Format::table && format != chosen) return usage_error(err, "--csv and --json go separately");
+      if (format != Format::table && format != chosen) return usage_error(err, "--csv and --json exclude each other");
       format = chosen;
     } else if (arg == "--force") {
       force = true;
