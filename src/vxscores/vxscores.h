@@ -1,4 +1,4 @@
-// vxscores: shows score files as a table or CSV, and writes a score file
+// vxscores: shows score files as a table, CSV or JSON, and writes a score file
 // from CSV.
 #pragma once
 
