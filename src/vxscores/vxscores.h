@@ -1,4 +1,4 @@
-// vxscores: shows score files as a table or CSV, and writes a score file
+// vxscores: shows score files as a table, CSV or JSON, and writes a score file
 // from CSV.
 #pragma once
 
@@ -15,17 +15,11 @@ inline constexpr int kScoresOk = 0;
 inline constexpr int kScoresTrouble = 1;  // a file unreadable or cut short, a CSV refused, an output not written
 inline constexpr int kScoresUsage = 2;    // a bad command line
 
-// A score file read whole: its complete records, and the bytes after the
-// last complete one (a file cut short).
-struct ScoreFileContent {
-  ScoreFileRecords records;
-  std::size_t trailing_bytes = 0;
-};
-
-// Reads `path` as a run of records, decoded by decode_score_record. Only a
+// Reads `path` as a run of records, decoded by decode_score_record, with
+// the count of bytes after the last whole one. Only a
 // regular file is read (a FIFO or device in its place is refused, never
 // waited on). Returns an empty text on success, otherwise the reason.
-std::string read_score_file(const char* path, ScoreFileContent& content);
+std::string read_score_file(const char* path, ScoreFileRecords& content);
 
 // Writes `bytes` as the file `path`, whole or not at all. Without `force` an
 // existing file is never touched; with it the old file is replaced in one
