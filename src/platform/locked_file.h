@@ -16,6 +16,12 @@ enum class ShareMode {
   deny_read_write,  // no other process may open it (an exclusive lock)
 };
 
+// A score file that the game holds for the length of one of its own reads
+// or writes is tried this many times, this far apart, before it counts as
+// refused.
+inline constexpr int kScoreOpenTries = 5;
+inline constexpr int kScoreOpenPauseMs = 20;
+
 // Why an open was refused when the system gave no error of its own.
 inline constexpr char kLockedByAnotherProgram[] = "locked by another program";
 inline constexpr char kAlreadyOpenAsScreenFile[] = "already open as another screen file";

@@ -12,10 +12,6 @@
 namespace vx {
 namespace {
 
-// How often, and how far apart, a score file's refused lock is tried.
-constexpr int kScoreLockTries = 5;
-constexpr long kScoreLockPauseNs = 20L * 1000 * 1000;
-
 // What a lock step found.
 enum class Lock {
   taken,        // taken, or the test found nothing in the way
@@ -130,7 +126,7 @@ int standard_stream_of(const struct stat& file) {
 }
 
 void pause_between_tries() {
-  timespec pause{0, kScoreLockPauseNs};
+  timespec pause{0, kScoreOpenPauseMs * 1000L * 1000L};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
 }
@@ -196,7 +192,7 @@ Status LockedFile::open_score(const char* path, ShareMode mode) {
   if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));
   if (!S_ISREG(info.st_mode)) return close_with(fd, Status::system_error(EINVAL));
   for (int attempt = 1; lock_score(fd, mode) == Lock::refused; ++attempt) {
-    if (attempt == kScoreLockTries) return close_with(fd, Status::failure(kLockedByAnotherProgram));
+    if (attempt == kScoreOpenTries) return close_with(fd, Status::failure(kLockedByAnotherProgram));
     pause_between_tries();
   }
   fd_ = fd;

@@ -16,9 +16,6 @@
 namespace vx {
 namespace {
 
-constexpr int kScoreOpenTries = 5;
-constexpr DWORD kScoreOpenPauseMs = 20;
-
 HANDLE handle_of(void* handle) { return static_cast<HANDLE>(handle); }
 
 // A refusal under another holder's share mode, as opposed to a missing file
