@@ -9,6 +9,7 @@
 // does not change). Every output file is walked line by line against the
 // order of elements of the three screens, and every score row is compared
 // with the row of the record that a model of the reads gives.
+// fuzz-link: vxfakes
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
