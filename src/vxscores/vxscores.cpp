@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scores/score_files.h"
+#include "version.h"
 #include "platform/whole_file.h"
 #include "vxscores/score_csv.h"
 #include "vxscores/score_json.h"
