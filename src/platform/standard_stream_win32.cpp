@@ -10,17 +10,22 @@
 namespace vx {
 
 // Standard output and standard error are text streams, as the C library's
-// are on Windows: every '\n' goes out as CR LF.
+// are on Windows: every '\n' goes out as CR LF. The translated text goes
+// out in as few writes as its size allows (one for any message), so runs
+// that share a log never interleave their lines.
 int StandardStream::write_all(const char* data, std::size_t size) {
   HANDLE handle = GetStdHandle(which_ == output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  std::size_t start = 0;
+  char buffer[4096];
+  std::size_t used = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] != '\n') continue;
-    if (int failed = write_handle(handle, data + start, i - start); failed != 0) return failed;
-    if (int failed = write_handle(handle, "\r\n", 2); failed != 0) return failed;
-    start = i + 1;
+    if (used + 2 > sizeof buffer) {
+      if (int failed = write_handle(handle, buffer, used); failed != 0) return failed;
+      used = 0;
+    }
+    if (data[i] == '\n') buffer[used++] = '\r';
+    buffer[used++] = data[i];
   }
-  return write_handle(handle, data + start, size - start);
+  return used > 0 ? write_handle(handle, buffer, used) : 0;
 }
 
 bool StandardStream::is_terminal() const {
