@@ -9,6 +9,7 @@
 // does not change). Every output file is walked line by line against the
 // order of elements of the three screens, and every score row is compared
 // with the row of the record that a model of the reads gives.
+// fuzz-link: vxfakes
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,24 +45,19 @@ std::vector<std::optional<std::string>> split(std::string_view input) {
   return parts;
 }
 
-// The rows the reads give, following the list record buffer.
+// The rows the reads give: whole records only, a record cut short giving
+// the fallback (single files) or ending the list.
 struct RowModel {
-  unsigned char buffer[kRecord] = {};
-
   std::string single(const std::optional<std::string>& file) const {
-    if (!file || file->empty()) return row_of(vx::fallback_record());
-    unsigned char bytes[kRecord] = {};
-    std::memcpy(bytes, file->data(), std::min(kRecord, file->size()));
-    return row_of(vx::decode_score_record(bytes));
+    if (!file || file->size() < kRecord) return row_of(vx::fallback_record());
+    return row_of(vx::decode_score_record(reinterpret_cast<const unsigned char*>(file->data())));
   }
 
   std::vector<std::string> pass(const std::optional<std::string>& file) {
     std::vector<std::string> rows;
     if (!file) return rows;
-    for (std::size_t at = 0; rows.size() < 10 && at < file->size(); at += kRecord) {
-      std::size_t n = std::min(kRecord, file->size() - at);
-      std::memcpy(buffer, file->data() + at, n);
-      rows.push_back(row_of(vx::decode_score_record(buffer)));
+    for (std::size_t at = 0; rows.size() < 10 && at + kRecord <= file->size(); at += kRecord) {
+      rows.push_back(row_of(vx::decode_score_record(reinterpret_cast<const unsigned char*>(file->data() + at))));
     }
     return rows;
   }

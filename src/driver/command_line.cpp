@@ -4,6 +4,7 @@
 
 #include "driver/driver.h"
 #include "driver/setup_check.h"
+#include "version.h"
 
 namespace vx {
 

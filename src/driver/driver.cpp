@@ -13,6 +13,7 @@
 #include "platform/locked_file.h"
 #include "platform/text_reader.h"
 #include "scores/score_files.h"
+#include "version.h"
 
 namespace vx {
 namespace {
@@ -79,7 +80,7 @@ void Driver::paint_head() {
   console_.move_to(29, 1);
   console_.write("Brambleworks Presents!");
   console_.move_to(10, 2);
-  console_.write("VXBULLET, Vexo Solitaire External Bulletin Creator v1.10");
+  console_.write("VXBULLET, Vexo Solitaire External Bulletin Creator v" VXBULLET_VERSION);
   console_.move_to(10, 3);
   console_.write("--------------------------------------------------------");
   console_.set_colour(9);

@@ -4,24 +4,16 @@
 
 #include <cerrno>
 
+#include "platform/system_io.h"
+
 namespace vx {
-namespace {
-
-int errno_of(DWORD error) {
-  switch (error) {
-    case ERROR_ACCESS_DENIED: return EACCES;
-    case ERROR_SHARING_VIOLATION: return EACCES;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    default: return EIO;
-  }
-}
-
-}  // namespace
 
 Status probe_file(const char* path, FileFacts& facts) {
   facts = FileFacts{};
+  wchar_t wide[kWidePathChars];
+  if (!widen(path, wide)) return Status::system_error(*path == '\0' ? ENOENT : ENAMETOOLONG);
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(wide, GetFileExInfoStandard, &data)) {
     DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) {
       return Status();
@@ -37,8 +29,9 @@ Status probe_file(const char* path, FileFacts& facts) {
   }
   facts.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   // The identity: the volume and the file index, read through a handle
-  // that asks for no access, so it is refused by no other program.
-  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  // that asks for no access, so that no other program's share mode
+  // refuses it.
+  HANDLE handle = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     BY_HANDLE_FILE_INFORMATION info;
@@ -59,7 +52,9 @@ bool same_file(const FileFacts& a, const FileFacts& b) {
 
 Status check_writable(const char* path, FileKind kind) {
   if (kind == FileKind::directory) return Status();
-  DWORD attributes = GetFileAttributesA(path);
+  wchar_t wide[kWidePathChars];
+  if (!widen(path, wide)) return Status::system_error(ENAMETOOLONG);
+  DWORD attributes = GetFileAttributesW(wide);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     return Status::system_error(EACCES);
   }

@@ -16,6 +16,12 @@ enum class ShareMode {
   deny_read_write,  // no other process may open it (an exclusive lock)
 };
 
+// A score file that the game holds for the length of one of its own reads
+// or writes is tried this many times, this far apart, before it counts as
+// refused.
+inline constexpr int kScoreOpenTries = 5;
+inline constexpr int kScoreOpenPauseMs = 20;
+
 // Why an open was refused when the system gave no error of its own.
 inline constexpr char kLockedByAnotherProgram[] = "locked by another program";
 inline constexpr char kAlreadyOpenAsScreenFile[] = "already open as another screen file";
@@ -81,19 +87,6 @@ class LockedFile final : public ByteSource, public OutputTarget {
 #endif
   bool stream_ = false;   // written as a stream: never emptied
   int held_slot_ = -1;    // its entry among the screen files held, or -1
-};
-
-// A descriptor the process already has, such as standard output.
-class StandardStream final : public OutputTarget {
- public:
-  enum Which { output, error };
-  explicit StandardStream(Which which) : which_(which) {}
-  int write_all(const char* data, std::size_t size) override;
-  // Whether the stream is a terminal.
-  bool is_terminal() const;
-
- private:
-  Which which_;
 };
 
 }  // namespace vx

@@ -1,5 +1,7 @@
 #include "platform/locked_file.h"
 
+#include "platform/system_io.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,10 +11,6 @@
 
 namespace vx {
 namespace {
-
-// How often, and how far apart, a score file's refused lock is tried.
-constexpr int kScoreLockTries = 5;
-constexpr long kScoreLockPauseNs = 20L * 1000 * 1000;
 
 // What a lock step found.
 enum class Lock {
@@ -128,7 +126,7 @@ int standard_stream_of(const struct stat& file) {
 }
 
 void pause_between_tries() {
-  timespec pause{0, kScoreLockPauseNs};
+  timespec pause{0, kScoreOpenPauseMs * 1000L * 1000L};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
 }
@@ -194,7 +192,7 @@ Status LockedFile::open_score(const char* path, ShareMode mode) {
   if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));
   if (!S_ISREG(info.st_mode)) return close_with(fd, Status::system_error(EINVAL));
   for (int attempt = 1; lock_score(fd, mode) == Lock::refused; ++attempt) {
-    if (attempt == kScoreLockTries) return close_with(fd, Status::failure(kLockedByAnotherProgram));
+    if (attempt == kScoreOpenTries) return close_with(fd, Status::failure(kLockedByAnotherProgram));
     pause_between_tries();
   }
   fd_ = fd;
@@ -262,24 +260,6 @@ void LockedFile::rewind() {
   if (fd_ >= 0) lseek(fd_, 0, SEEK_SET);
 }
 
-namespace {
-
-int write_fd(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t done = ::write(fd, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (done == 0) return EIO;
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
-  return 0;
-}
-
-}  // namespace
-
 int LockedFile::write_all(const char* data, std::size_t size) {
   if (fd_ < 0) return EBADF;
   return write_fd(fd_, data, size);
@@ -295,14 +275,6 @@ Status LockedFile::close() {
   // After EINTR the descriptor is gone on Linux; the data reached the kernel.
   if (result != 0 && errno != EINTR) return Status::system_error(errno);
   return Status();
-}
-
-int StandardStream::write_all(const char* data, std::size_t size) {
-  return write_fd(which_ == output ? STDOUT_FILENO : STDERR_FILENO, data, size);
-}
-
-bool StandardStream::is_terminal() const {
-  return isatty(which_ == output ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
 }  // namespace vx

@@ -11,57 +11,17 @@
 
 #include <cerrno>
 
+#include "platform/system_io.h"
+
 namespace vx {
 namespace {
 
-constexpr int kScoreOpenTries = 5;
-constexpr DWORD kScoreOpenPauseMs = 20;
-
-// Room for any path the configuration can hold, in UTF-16.
-constexpr int kWidePathChars = 1024;
-
 HANDLE handle_of(void* handle) { return static_cast<HANDLE>(handle); }
-
-// A path from the configuration or the command line: bytes in the active
-// code page, as a DOS-era configuration file and the narrow command line
-// hold them. False when it cannot be converted (too long, or empty).
-bool widen(const char* path, wchar_t (&wide)[kWidePathChars]) {
-  if (path == nullptr || path[0] == '\0') return false;
-  int chars = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kWidePathChars);
-  return chars > 0;
-}
 
 // A refusal under another holder's share mode, as opposed to a missing file
 // or a bad path.
 bool is_sharing_refusal(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
-// The errno value that stands for a failed open, write or close, so that
-// the messages give the same reasons as on POSIX.
-int errno_of(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_DRIVE:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return EACCES;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-      return EPIPE;
-    default:
-      return EIO;
-  }
 }
 
 bool is_directory(HANDLE handle) {
@@ -122,19 +82,6 @@ int hold_screen(HANDLE handle) {
 Status open_failure(const wchar_t* wide, DWORD error) {
   if (!is_sharing_refusal(error)) return Status::system_error(errno_of(error));
   return Status::failure(is_held_screen(wide) ? kAlreadyOpenAsScreenFile : kLockedByAnotherProgram);
-}
-
-int write_handle(HANDLE handle, const char* data, std::size_t size) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return EBADF;
-  while (size > 0) {
-    DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
-    DWORD done = 0;
-    if (WriteFile(handle, data, chunk, &done, nullptr) == 0) return errno_of(GetLastError());
-    if (done == 0) return EIO;
-    data += done;
-    size -= done;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -258,27 +205,6 @@ Status LockedFile::close() {
   handle_ = INVALID_HANDLE_VALUE;
   if (CloseHandle(handle) == 0) return Status::system_error(errno_of(GetLastError()));
   return Status();
-}
-
-// Standard output and standard error are text streams, as the C library's
-// are on Windows: every '\n' goes out as CR LF.
-int StandardStream::write_all(const char* data, std::size_t size) {
-  HANDLE handle = GetStdHandle(which_ == output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] != '\n') continue;
-    if (int failed = write_handle(handle, data + start, i - start); failed != 0) return failed;
-    if (int failed = write_handle(handle, "\r\n", 2); failed != 0) return failed;
-    start = i + 1;
-  }
-  return write_handle(handle, data + start, size - start);
-}
-
-bool StandardStream::is_terminal() const {
-  HANDLE handle = GetStdHandle(which_ == output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-  DWORD mode = 0;
-  return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
 }
 
 }  // namespace vx

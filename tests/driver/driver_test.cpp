@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/memory_files.h"
+#include "platform/screen_model.h"
 #include "support/test_support.h"
 
 namespace vx {

@@ -15,6 +15,7 @@
 
 #include "platform/console_win32.h"
 #include "platform/locked_file.h"
+#include "platform/standard_stream.h"
 
 namespace vx {
 namespace {

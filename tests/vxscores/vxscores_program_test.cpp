@@ -25,9 +25,15 @@ TEST(VxscoresProgram, WithoutFilesReadsTheFourInTheCurrentDirectory) {
   test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--csv"}, dir.path());
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_error, "vxscores: VEXO.MB4: cannot open: No such file or directory\n");
-  std::string expected = read_file(kExamples / "VALLTIME.DAT.csv");
-  for (const char* name : {"VEXO.SCR.csv", "GAMEHIGH.DAT.csv"}) {
-    expected += read_file(kExamples / name).substr(kHeader.size());
+  // Four files are listed, so every row begins with its file's name.
+  std::string expected = "file," + kHeader;
+  for (const char* name : {"VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
+    std::string rows = read_file(kExamples / (std::string(name) + ".csv")).substr(kHeader.size());
+    for (std::size_t start = 0; start < rows.size();) {
+      std::size_t end = rows.find('\n', start) + 1;
+      expected += std::string(name) + "," + rows.substr(start, end - start);
+      start = end;
+    }
   }
   EXPECT_EQ(result.standard_output, expected);
 }
