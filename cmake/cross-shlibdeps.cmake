@@ -1,8 +1,8 @@
 # CPack project configuration of a cross build: the Depends field from
 # dpkg-shlibdeps run on the programs for the package's architecture, with
 # the cross compiler's library folders searched and the architecture
-# qualifiers (libc6:arm64) left out, as a package of that architecture
-# names its dependencies.
+# qualifiers (libc6:arm64) and cross package names (libgcc-s1-arm64-cross)
+# made plain, as a package of that architecture names its dependencies.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -27,5 +27,8 @@ if(NOT status EQUAL 0 OR NOT output MATCHES "^shlibs:Depends=")
 endif()
 string(REGEX REPLACE "^shlibs:Depends=" "" depends "${output}")
 string(REPLACE ":${VXBULLET_DEB_ARCH}" "" depends "${depends}")
+# A cross library's symbols file names its own package (libgcc-s1-arm64-cross)
+# where the target system has the plain one.
+string(REPLACE "-${VXBULLET_DEB_ARCH}-cross" "" depends "${depends}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)

@@ -26,11 +26,15 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratc
 deb=$(ls "$scratch"/package/*.deb)
 echo "checking $(basename "$deb")"
 
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+doc=$root/usr/share/doc/vxbullet
+
 # Every tag counts, pedantic and informational ones too, unless overridden.
 # vxpreview's manual page comes with vxpreview's own work; until it is in
 # man/, its absence is the one known warning.
 known='^$'
-if [ ! -f "$source/man/vxpreview.1" ]; then
+if [ -f "$root/usr/bin/vxpreview" ] && [ ! -f "$source/man/vxpreview.1" ]; then
   known='^W: vxbullet: no-manual-page \[usr/bin/vxpreview\]$'
   echo "NOTE: man/vxpreview.1 is missing; lintian's no-manual-page for vxpreview is not counted"
 fi
@@ -42,10 +46,6 @@ $(cat "$scratch/tags")"
 # An override must say why it is there: a comment right above it.
 awk '/^#/ { commented = 1; next } /^[^#[:space:]]/ && !commented { print; bad = 1 } { commented = 0 } END { exit bad }' \
   "$source/package/lintian-overrides" || fail "an override in package/lintian-overrides has no comment above it"
-
-root=$scratch/root
-dpkg-deb -x "$deb" "$root"
-doc=$root/usr/share/doc/vxbullet
 
 # hardening-check: PIE, stack protector, fortified functions, RELRO and
 # immediate binding. Its control-flow line is not asked for: Debian's C
@@ -65,6 +65,16 @@ done
 head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "copyright is not in the machine-readable format"
 grep -qx 'License: Expat' "$doc/copyright" || fail "copyright names no Expat licence"
+
+# The shared libraries' packages, by the names the package's own
+# architecture gives them (a cross build's too); the C library's with the
+# least version the programs need.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends" | grep -Eq '(^|, )libc6 \(>= [0-9.]+\)' || fail "Depends has no libc6 (>= version): $depends"
+for library in 'libstdc\+\+6' libgcc-s1; do
+  echo "$depends" | grep -Eq "(^|, )$library( |,|\$)" || fail "Depends names no $library: $depends"
+done
+echo "$depends" | grep -Eq -e '-cross|[a-z0-9]:[a-z]' && fail "Depends names a cross or architecture-qualified package: $depends"
 
 version=$(dpkg-deb -f "$deb" Version)
 [ -f "$doc/changelog.gz" ] || fail "no changelog.gz"

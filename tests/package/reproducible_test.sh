@@ -45,7 +45,7 @@ for program in vxbullet vxscores src/preview/vxpreview; do
   cmp "$first/build-package/$program" "$second/build-package/$program" ||
     { echo "FAIL: $program differs between the two builds" >&2; status=1; }
 done
-deb=$(cd "$first.deb" && ls ./*.deb)
+deb=$(basename "$(ls "$first.deb"/*.deb)")
 cmp "$first.deb/$deb" "$second.deb/$deb" || { echo "FAIL: $deb differs between the two builds" >&2; status=1; }
 if [ $status -eq 0 ]; then
   echo "two builds in $first and $second: programs and $deb identical"
