@@ -22,7 +22,7 @@ export SOURCE_DATE_EPOCH
 copy_sources() {
   rm -rf "$1"
   mkdir -p "$1"
-  (cd "$source" && git ls-files -z --cached | xargs -0 tar -cf - 2>/dev/null) | tar -xf - -C "$1"
+  (cd "$source" && git ls-files -z --cached | tar --null -T - -cf -) | tar -xf - -C "$1"
 }
 first=$work/one/vxbullet
 second=$work/second-build/deeper/src
