@@ -17,15 +17,16 @@ using testing::TempDir;
 struct Outcome {
   int status;
   std::string err;
+  std::string out;
 };
 
 Outcome run(std::vector<std::string> args) {
   args.insert(args.begin(), "vxpreview");
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
-  std::ostringstream err;
-  int status = run_preview(static_cast<int>(argv.size()), argv.data(), err);
-  return {status, err.str()};
+  std::ostringstream out, err;
+  int status = run_preview(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, err.str(), out.str()};
 }
 
 int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
