@@ -40,7 +40,13 @@ vx::Status write_file_whole(const std::string& path, std::string_view bytes) {
     if (error != 0) return vx::Status::failure(path + ": cannot write", error);
     return {};
   }
+  // A link to a page is kept: the page it names is the one replaced.
   std::filesystem::path target(path);
+  std::error_code ignored;
+  if (std::filesystem::is_symlink(target, ignored)) {
+    std::filesystem::path resolved = std::filesystem::canonical(target, ignored);
+    if (!ignored) target = resolved;
+  }
   std::string temporary =
       (target.parent_path() / ("." + target.filename().string() + ".vxpreview-XXXXXX")).string();
   std::vector<char> name(temporary.begin(), temporary.end());
@@ -61,7 +67,7 @@ vx::Status write_file_whole(const std::string& path, std::string_view bytes) {
     ::unlink(temporary.c_str());
     return vx::Status::failure(path + ": cannot write", error);
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
     error = errno;
     ::unlink(temporary.c_str());
     return vx::Status::failure(path + ": cannot replace", error);
