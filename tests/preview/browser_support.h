@@ -43,10 +43,11 @@ class Chromium {
                file, "/dev/null");
   }
 
-  // The DOM of `file` once it is loaded and its scripts ran, serialized.
-  std::string dump_dom(const std::string& file) {
+  // The DOM of `file` once it is loaded and its scripts ran, serialized;
+  // `options` such as a window size.
+  std::string dump_dom(const std::string& file, const std::string& options = "") {
     std::string out = scratch_.file("dom-" + std::to_string(++runs_) + ".html");
-    if (!run("--dump-dom", file, out)) return {};
+    if (!run(options + " --dump-dom", file, out)) return {};
     return read_all(out);
   }
 

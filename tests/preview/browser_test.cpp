@@ -118,6 +118,9 @@ constexpr const char* kProbe = R"(<script>
   var pres = document.querySelectorAll('pre.vx');
   pres.forEach(function (pre, p) {
     out.push('T ' + p + ' ' + JSON.stringify(pre.innerText));
+    var style = getComputedStyle(pre);
+    out.push('W ' + p + ' ' + Math.round(pre.scrollHeight / parseFloat(style.lineHeight)) + ' ' +
+             parseFloat(style.fontSize));
     var walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT), node, row = 0, col = 0;
     while ((node = walker.nextNode())) {
       var style = getComputedStyle(node.parentElement);
@@ -195,16 +198,18 @@ struct Shown {
   // (pre, row, column) -> "colour|background"
   std::map<std::array<int, 3>, std::string> colours;
   std::string svg_texts;
+  // pre -> the lines it takes on the screen, and its font size in pixels
+  std::map<int, std::pair<int, double>> layout;
 };
 
-Shown show(Chromium& browser, const std::string& page_path, TempDir& scratch) {
+Shown show(Chromium& browser, const std::string& page_path, TempDir& scratch, const std::string& options = "") {
   std::string page = read_all(page_path);
   std::size_t csp = page.find("<meta http-equiv=\"Content-Security-Policy\"");
   EXPECT_NE(csp, std::string::npos);
   if (csp != std::string::npos) page.erase(csp, page.find('>', csp) + 1 - csp);
   page.insert(page.rfind("</body>"), kProbe);
   std::string probe = scratch.write("probe-" + std::filesystem::path(page_path).filename().string(), page);
-  std::string dom = browser.dump_dom(probe);
+  std::string dom = browser.dump_dom(probe, options);
   std::size_t begin = dom.find("<pre id=\"vx-result\">");
   Shown shown;
   EXPECT_NE(begin, std::string::npos) << "the probe gave no result";
@@ -230,6 +235,11 @@ Shown show(Chromium& browser, const std::string& page_path, TempDir& scratch) {
       fields >> p >> row >> col >> length >> std::ws;
       std::getline(fields, colours);
       for (int k = 0; k < length; ++k) shown.colours[{p, row, col + k}] = colours;
+    } else if (kind == "W") {
+      int p, lines;
+      double font_size;
+      fields >> p >> lines >> font_size;
+      shown.layout[p] = {lines, font_size};
     } else if (kind == "V") {
       std::string json;
       std::getline(fields >> std::ws, json);
@@ -319,6 +329,29 @@ TEST(InABrowser, EachPreShowsTheScreenFileAsTextInItsColours) {
   ASSERT_EQ(preview({run + "/vxbullet.ans", "-o", out.file("ans.html")}), 0);
   Shown page = show(browser, out.file("ans.html"), out);
   expect_pre_shows(page, 0, run + "/vxbullet.ans");
+}
+
+TEST(InABrowser, OnAPhoneTheLinesGrowSmallerAndNeverWrap) {
+  SKIP_WITHOUT_CHROMIUM();
+  Chromium browser;
+  TempDir out;
+  const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, run), 0);
+  // Headless windows are at least 500 pixels wide.
+  for (const char* window : {"--window-size=500,740", "--window-size=1280,800"}) {
+    Shown shown = show(browser, out.file("web/index.html"), out, window);
+    for (int pre : {0, 1}) {
+      ASSERT_TRUE(shown.layout.count(pre)) << window;
+      auto [lines, font_size] = shown.layout[pre];
+      EXPECT_EQ(lines, static_cast<int>(split_lines(shown.pre_text[pre]).size())) << window << " pre " << pre;
+      if (std::string(window).find("500") != std::string::npos) {
+        // 80 columns of 0.6 em in 500 pixels, less the page's margins.
+        EXPECT_LT(font_size, 10.0) << "pre " << pre;
+      } else {
+        EXPECT_EQ(font_size, 16.0) << "pre " << pre;
+      }
+    }
+  }
 }
 
 // Everything a page or drawing refers to is inside it.
