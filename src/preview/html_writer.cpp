@@ -20,7 +20,7 @@ std::string hex_colour(const Rgb& c) {
 std::string page_style() {
   std::string css =
       "body{margin:0;padding:12px;background:#202020;color:#e0e0e0;font-family:sans-serif}"
-      "h1{font-size:1.3em}h2{font-size:1.1em;margin:1.2em 0 .4em}"
+      "h1{font-size:1.3em}h2{font-size:1.1em;margin:1.2em 0 .4em}a{color:#88ccff}"
       "pre.vx{margin:0;padding:0;white-space:pre;overflow-x:auto;max-width:100%;width:80ch;"
       "font-family:monospace,monospace;font-size:clamp(6px,calc((100vw - 28px)/48.5),16px);"
       "line-height:1.2;color:#aaaaaa;background:#000000}"
