@@ -177,29 +177,19 @@ class Previewer {
     return write(out, *image);
   }
 
-  // The part of a web page that shows one screen file: a heading, then the
-  // screen as HTML or each RIPscrip scene as SVG. `scenes` numbers the
-  // drawings of the page, so their ids stay apart.
+  // The part of the web page that shows one screen file; `scenes` numbers
+  // the drawings of the page.
   bool web_section(const std::string& path, ScreenFormat format, std::string& body, int& scenes) {
     ScreenFormat f;
     auto bytes = screen_bytes(path, format, f);
     if (!bytes) return false;
-    std::string name = markup_of_utf8(path);
-    body += "<section>\n<h2>" + name + "</h2>\n";
     if (f != ScreenFormat::rip) {
-      body += html_screen(interpret_ansi(*bytes, kMaxTextRows));
-    } else {
-      auto drawn = draw_rip(path, *bytes);
-      if (!drawn) return false;
-      for (std::size_t i = 0; i < drawn->drawings.size(); ++i) {
-        SvgOptions options;
-        options.standalone = false;
-        options.id_prefix = "s" + std::to_string(++scenes);
-        options.title = name + ", scene " + std::to_string(i + 1) + " of " + std::to_string(drawn->drawings.size());
-        body += "<figure>\n" + svg_of_scene(drawn->drawings[i], *glyphs_, options) + "</figure>\n";
-      }
+      body += web_text_section(path, interpret_ansi(*bytes, kMaxTextRows));
+      return true;
     }
-    body += "</section>\n";
+    auto drawn = draw_rip(path, *bytes);
+    if (!drawn) return false;
+    body += web_rip_section(path, drawn->drawings, *glyphs_, scenes);
     return true;
   }
 

@@ -8,9 +8,21 @@
 #include <vector>
 
 #include "platform/status.h"
+#include "preview/ansi_screen.h"
+#include "preview/glyphs.h"
+#include "preview/rip_shapes.h"
 #include "vxscores/score_table.h"
 
 namespace vxpreview {
+
+// One screen file's part of the page: a heading with its path (UTF-8),
+// then the text or ANSI screen as text.
+std::string web_text_section(const std::string& path, const AnsiScreen& screen);
+
+// The same for a RIPscrip file: each scene as an SVG drawing in the page.
+// `scenes` counts the drawings of the page, so that their ids differ.
+std::string web_rip_section(const std::string& path, const std::vector<std::vector<Shape>>& drawings,
+                            const Glyphs& glyphs, int& scenes);
 
 // The page that shows the screen files: `sections` (markup, a heading and
 // the screen each) under a heading, with a link to scores.json.
