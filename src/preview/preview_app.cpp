@@ -156,11 +156,17 @@ class Previewer {
         return fail(out + ": HTML is written for text and ANSI screen files; write a RIPscrip file as .svg or .png");
       auto drawn = draw_rip(path, *bytes);
       if (!drawn) return false;
-      for (std::size_t i = 0; i < drawn->screens.size(); ++i) {
-        std::string name = screen_picture_name(out, i, drawn->screens.size());
-        bool ok = kind == Output::svg ? write_text(name, svg_of_scene(drawn->drawings[i], *glyphs_, SvgOptions{}))
-                                      : write(name, to_rgb(drawn->screens[i]));
-        if (!ok) return false;
+      std::size_t scenes = drawn->screens.size();
+      for (std::size_t i = 0; i < scenes; ++i) {
+        std::string name = screen_picture_name(out, i, scenes);
+        if (kind == Output::svg) {
+          SvgOptions options;
+          options.title = markup_of_utf8(base_name(path));
+          if (scenes > 1) options.title += ", scene " + std::to_string(i + 1) + " of " + std::to_string(scenes);
+          if (!write_text(name, svg_of_scene(drawn->drawings[i], *glyphs_, options))) return false;
+        } else if (!write(name, to_rgb(drawn->screens[i]))) {
+          return false;
+        }
       }
       return true;
     }
