@@ -2,16 +2,21 @@
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "platform/input_files.h"
-#include "platform/locked_file.h"
+#include "platform/console.h"
 #include "platform/process.h"
-#include "platform/terminal.h"
+#include "platform/standard_stream.h"
+#include "platform/terminal_echo.h"
 
 int main(int argc, char** argv) {
   vx::prepare_process();
-  // --help and --version are answered before the terminal is touched.
+  // --help, --version and --check are answered before the terminal is
+  // touched.
   if (vx::CommandLineAction action = vx::command_line_action(argc, argv); action != vx::CommandLineAction::run) {
     vx::StandardStream standard_output(vx::StandardStream::output);
     vx::StandardStream standard_error(vx::StandardStream::error);
+    if (action == vx::CommandLineAction::check) {
+      return vx::run_check_command(argc, argv, standard_output, standard_error);
+    }
     return vx::print_information(action, standard_output, standard_error);
   }
   vx::Console& console = vx::open_console();

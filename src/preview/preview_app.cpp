@@ -11,14 +11,15 @@
 #include "config/config_reader.h"
 #include "preview/ansi_render.h"
 #include "preview/console_font.h"
-#include "preview/png_io.h"
 #include "preview/ansi_screen.h"
 #include "preview/html_writer.h"
 #include "preview/markup_text.h"
 #include "preview/output_file.h"
+#include "preview/png_io.h"
 #include "preview/rip_renderer.h"
 #include "preview/svg_writer.h"
 #include "preview/web_page.h"
+#include "version.h"
 #include "vxscores/score_json.h"
 
 namespace vxpreview {
@@ -278,7 +279,7 @@ std::optional<std::vector<ConfiguredFile>> configured_files(Previewer& previewer
   vx::SpanSource source(bytes->data(), bytes->size());
   vx::TextReader reader(source);
   vx::Configuration config;
-  int settings = vx::read_configuration(reader, config);
+  int settings = vx::read_configuration(reader, config).settings;
   if (settings < vx::kSignificantLines) {
     previewer.fail(config_path + ": " + std::to_string(settings) + " of 22 settings found");
     return std::nullopt;

@@ -44,8 +44,8 @@ vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files) {
     struct stat st{};
     if (::stat(path, &st) != 0 && errno == ENOENT) continue;
     vx::ScoreFileRecords content;
-    std::string problem = vx::read_score_file(path, content);
-    if (!problem.empty()) return vx::Status::failure(std::string(path) + ": " + problem);
+    if (vx::Status read = vx::read_score_file(path, content); !read)
+      return vx::Status::failure(std::string(path) + ": " + read.message());
     files.push_back(std::move(content));
   }
   return {};

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "bulletin/code_page_437.h"
@@ -20,6 +20,20 @@ bool needs_quotes(std::string_view name) {
   if (name.find_first_of(",\"\r\n") != std::string_view::npos) return true;
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
   return blank(name.front()) || blank(name.back());
+}
+
+// A field as CSV: quoted, with doubled quotes, when it needs to be.
+void append_field(std::string& row, std::string_view text) {
+  if (!needs_quotes(text)) {
+    row.append(text);
+    return;
+  }
+  row.push_back('"');
+  for (char c : text) {
+    if (c == '"') row.push_back('"');
+    row.push_back(c);
+  }
+  row.push_back('"');
 }
 
 // One record of CSV: its fields, the line it starts on and the line each
@@ -153,8 +167,8 @@ std::string character_text(char32_t character) {
   return text + "\" (" + code + ")";
 }
 
-// Every field must be UTF-8; a byte that is not is reported with the line
-// it is on, and the row goes no further.
+// Every field of a row of kColumns must be UTF-8; the first byte that is not
+// is reported with the line it is on, and the row goes no further.
 bool check_utf8(const CsvRecord& row, std::vector<CsvError>& errors) {
   for (std::size_t column = 0; column < row.fields.size(); ++column) {
     std::string_view rest = row.fields[column];
@@ -164,9 +178,8 @@ bool check_utf8(const CsvRecord& row, std::vector<CsvError>& errors) {
         std::size_t offset = row.fields[column].size() - rest.size();
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(rest.front()));
-        std::string where = column < kColumns ? std::string(kColumnNames[column]) + ": " : std::string();
         errors.push_back({line_at(row.fields[column], offset, row.field_lines[column]),
-                          where + "byte " + byte +
+                          std::string(kColumnNames[column]) + ": byte " + byte +
                               " is not UTF-8; the CSV must be UTF-8 text (iconv -f CP437 -t UTF-8 converts a "
                               "code page 437 one)"});
         return false;
@@ -238,24 +251,6 @@ bool make_record(const CsvRecord& row, ScoreRecord& record, std::vector<CsvError
   record.games_won = static_cast<std::int16_t>(values[5]);
   record.total_points = static_cast<std::uint32_t>(values[6]);
   return true;
-}
-
-}  // namespace
-
-namespace {
-
-// A field as CSV: quoted, with doubled quotes, when it needs to be.
-void append_field(std::string& row, std::string_view text) {
-  if (!needs_quotes(text)) {
-    row.append(text);
-    return;
-  }
-  row.push_back('"');
-  for (char c : text) {
-    if (c == '"') row.push_back('"');
-    row.push_back(c);
-  }
-  row.push_back('"');
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "vxscores/vxscores.h"
 
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "scores/score_files.h"
-#include "vxscores/file_io.h"
+#include "version.h"
+#include "platform/whole_file.h"
 #include "vxscores/score_csv.h"
 #include "vxscores/score_json.h"
 
@@ -52,7 +54,6 @@ constexpr std::string_view kVersion =
     "Licence: MIT. This is free software: you are free to change and\n"
     "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 
-std::string errno_text(int error) { return std::strerror(error); }
 
 int usage_error(std::ostream& err, const std::string& message) {
   err << "vxscores: " << message << "\nTry 'vxscores --help' for more information.\n";
@@ -76,9 +77,8 @@ int show_files(const std::vector<const char*>& paths, Format format, std::ostrea
   std::vector<ScoreFileRecords> files;
   for (const char* path : paths) {
     ScoreFileRecords content;
-    std::string problem = read_score_file(path, content);
-    if (!problem.empty()) {
-      err << "vxscores: " << path << ": " << problem << '\n';
+    if (Status read = read_score_file(path, content); !read.ok()) {
+      err << "vxscores: " << path << ": " << read.message() << '\n';
       status = kScoresTrouble;
       continue;
     }
@@ -119,58 +119,44 @@ int make_file(const char* path, bool force, std::istream& in, std::ostream& err)
   for (std::size_t i = 0; i < parsed.records.size(); ++i) {
     encode_score_record(parsed.records[i], reinterpret_cast<unsigned char*>(bytes.data() + i * ScoreRecord::kSize));
   }
-  std::string problem = write_score_file(path, bytes, force);
-  if (!problem.empty()) {
-    err << "vxscores: " << path << ": " << problem << '\n';
+  if (Status written = write_score_file(path, bytes, force); !written.ok()) {
+    err << "vxscores: " << path << ": " << written.message() << '\n';
     return kScoresTrouble;
   }
   return kScoresOk;
 }
 
-// The reason a message gives for a failed file step.
-std::string reason_of(FileOutcome outcome) {
-  switch (outcome.fault) {
-    case FileFault::none:
-      break;
-    case FileFault::open:
-      return "cannot open: " + errno_text(outcome.error);
-    case FileFault::directory:
-      return "is a directory, not a score file";
-    case FileFault::not_regular:
-      return "not a regular file";
-    case FileFault::read:
-      return "cannot read: " + errno_text(outcome.error);
-    case FileFault::exists:
-      return "exists; not replaced (use --force to replace it)";
-    case FileFault::create:
-      return "cannot create: " + errno_text(outcome.error);
-    case FileFault::create_beside:
-      return "cannot create a file beside it: " + errno_text(outcome.error) + "; not written";
-    case FileFault::write:
-      return "cannot write: " + errno_text(outcome.error) + "; not written";
+// A failed file step as the messages say it.
+Status worded(Status failure) {
+  if (failure.ok()) return failure;
+  if (failure.what() == kCannotOpen && failure.error() == EISDIR) return Status::failure("is a directory, not a score file");
+  if (failure.what() == kCannotCreate && failure.error() == EEXIST) {
+    return Status::failure("exists; not replaced (use --force to replace it)");
   }
-  return {};
+  if (failure.what() == kCannotCreateBeside || failure.what() == kCannotWrite) {
+    return Status::failure(failure.message() + "; not written");
+  }
+  return failure;
 }
 
 }  // namespace
 
-std::string read_score_file(const char* path, ScoreFileRecords& content) {
+Status read_score_file(const char* path, ScoreFileRecords& content) {
   content = ScoreFileRecords{};
   content.file_name = path;
   std::string bytes;
-  FileOutcome outcome = read_whole_file(path, bytes);
-  if (outcome.fault != FileFault::none) return reason_of(outcome);
+  if (Status read = read_whole_file(path, bytes); !read.ok()) return worded(std::move(read));
   std::size_t whole = bytes.size() / ScoreRecord::kSize;
   for (std::size_t i = 0; i < whole; ++i) {
     content.records.push_back(
         decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data() + i * ScoreRecord::kSize)));
   }
   content.trailing_bytes = bytes.size() % ScoreRecord::kSize;
-  return {};
+  return Status();
 }
 
-std::string write_score_file(const char* path, const std::string& bytes, bool force) {
-  return reason_of(write_whole_file(path, bytes, force));
+Status write_score_file(const char* path, const std::string& bytes, bool force) {
+  return worded(write_whole_file(path, bytes, force));
 }
 
 int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
