@@ -156,7 +156,7 @@ RIPscrip screen files. vxscores shows the score files as a table, CSV or
 JSON and makes score files from CSV.")
 if(TARGET vxpreview)
   string(APPEND CPACK_PACKAGE_DESCRIPTION
-    " vxpreview draws the screen files as PNG\npictures.")
+    " vxpreview draws the screen files as PNG\npictures, HTML pages and SVG drawings.")
   # vxpreview reads its 8x8 font from console-data at run time.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-data)
 endif()

@@ -34,6 +34,12 @@ share/doc/vxbullet/examples/VEXO.SCR.csv
 share/doc/vxbullet/examples/GAMEHIGH.DAT
 share/doc/vxbullet/examples/GAMEHIGH.DAT.csv
 share/doc/vxbullet/examples/make-scores"
+# vxpreview where this build has it.
+if [ -x "$build/src/preview/vxpreview" ]; then
+  expected_files="$expected_files
+bin/vxpreview
+share/man/man1/vxpreview.1"
+fi
 
 check_tree() {
   for file in $expected_files; do
