@@ -38,7 +38,7 @@ share/doc/vxbullet/examples/make-scores"
 if [ -x "$build/src/preview/vxpreview" ]; then
   expected_files="$expected_files
 bin/vxpreview
-share/man/man1/vxpreview.1"
+share/man/man1/vxpreview.1.gz"
 fi
 
 check_tree() {
