@@ -28,7 +28,8 @@ Status read_whole_file(const char* path, std::string& bytes);
 // Writes `bytes` as the file `path`, whole or not at all. Without `replace`
 // an existing file is never touched (kCannotCreate with EEXIST); with it a
 // new file is written beside the old one and put in its place in one step,
-// so a reader sees either the old file or the new one.
+// so a reader sees either the old file or the new one; only a regular file
+// is replaced (kNotRegular otherwise).
 Status write_whole_file(const char* path, const std::string& bytes, bool replace);
 
 // Standard input and output carry bytes unchanged: no line-end translation,

@@ -67,6 +67,10 @@ Status write_whole_file(const char* path, const std::string& bytes, bool replace
     }
     return Status();
   }
+  // Only a regular file is replaced: a rename over a device, a FIFO or a
+  // directory would put a file in the place of something else.
+  struct stat existing;
+  if (::stat(path, &existing) == 0 && !S_ISREG(existing.st_mode)) return Status::failure(kNotRegular);
   // A new file beside the old one, then renamed over it.
   std::string temporary = std::string(path) + ".vxscores-XXXXXX";
   int fd = ::mkstemp(temporary.data());

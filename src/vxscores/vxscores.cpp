@@ -156,7 +156,9 @@ Status read_score_file(const char* path, ScoreFileRecords& content) {
 }
 
 Status write_score_file(const char* path, const std::string& bytes, bool force) {
-  return worded(write_whole_file(path, bytes, force));
+  Status written = write_whole_file(path, bytes, force);
+  if (written.what() == kNotRegular) return Status::failure("not a regular file; not replaced");
+  return worded(std::move(written));
 }
 
 int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -249,6 +253,26 @@ TEST(Vxscores, AnExistingFileIsReplacedOnlyWithForce) {
   // Only the file itself is left: no temporary file beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
+
+#ifndef _WIN32
+TEST(Vxscores, ForceReplacesOnlyARegularFile) {
+  // A rename over a FIFO or a directory would put a score file in the
+  // place of something else.
+  TempDir dir;
+  fs::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(dir / "folder");
+  std::string csv = kHeader + "Night Owl,11,30,1996,61,44,270315\n";
+  for (const fs::path& target : {fifo, dir / "folder"}) {
+    ToolRun refused = vxscores({"--make", target.string(), "--force"}, csv);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "vxscores: " + target.string() + ": not a regular file; not replaced\n");
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+#endif
 
 TEST(Vxscores, AHeaderAloneMakesAnEmptyFile) {
   TempDir dir;
