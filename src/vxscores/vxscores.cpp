@@ -1,7 +1,10 @@
 #include "vxscores/vxscores.h"
 
+#include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -146,15 +149,26 @@ std::string reason_of(FileOutcome outcome) {
 std::string read_score_file(const char* path, ScoreFileContent& content) {
   content = ScoreFileContent{};
   content.records.file_name = path;
-  std::string bytes;
-  FileOutcome outcome = read_whole_file(path, bytes);
-  if (outcome.fault != FileFault::none) return reason_of(outcome);
-  std::size_t whole = bytes.size() / ScoreRecord::kSize;
-  for (std::size_t i = 0; i < whole; ++i) {
-    content.records.records.push_back(
-        decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data() + i * ScoreRecord::kSize)));
+  // The file is held whole in memory: one larger than the process can hold
+  // (2 GiB and more on a 32-bit host) is a read that fails, not an abort.
+  try {
+    std::string bytes;
+    FileOutcome outcome = read_whole_file(path, bytes);
+    if (outcome.fault != FileFault::none) return reason_of(outcome);
+    std::size_t whole = bytes.size() / ScoreRecord::kSize;
+    content.records.records.reserve(whole);
+    for (std::size_t i = 0; i < whole; ++i) {
+      content.records.records.push_back(
+          decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data() + i * ScoreRecord::kSize)));
+    }
+    content.trailing_bytes = bytes.size() % ScoreRecord::kSize;
+  } catch (const std::bad_alloc&) {
+    content = ScoreFileContent{};
+    return reason_of({FileFault::read, ENOMEM});
+  } catch (const std::length_error&) {
+    content = ScoreFileContent{};
+    return reason_of({FileFault::read, ENOMEM});
   }
-  content.trailing_bytes = bytes.size() % ScoreRecord::kSize;
   return {};
 }
 
