@@ -68,11 +68,6 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
   if (::pipe(in_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
   if (output_path.empty() && ::pipe(out_pipe) != 0) throw std::runtime_error("pipe");
 
-  std::vector<std::string> argv_text = {program};
-  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& text : argv_text) argv.push_back(text.data());
-  argv.push_back(nullptr);
   std::string dir = directory.string();
 
   pid_t child = ::fork();
@@ -90,8 +85,7 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
     ::dup2(err_pipe[1], STDERR_FILENO);
     for (int fd = 3; fd < 256; ++fd) ::close(fd);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    exec_program(program, arguments);
   }
   ::close(in_pipe[0]);
   ::close(err_pipe[1]);
@@ -105,6 +99,15 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
   }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+void exec_program(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = program_command(program, arguments);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
 }
 
 HeldLock::HeldLock(const std::filesystem::path& path, int operation) {
