@@ -29,7 +29,8 @@ TEST(CodePage437, EveryByteMapsAsTheCLibraryConverterDoes) {
     char* out_p = reinterpret_cast<char*>(out);
     std::size_t in_left = 1, out_left = 4;
     ASSERT_NE(iconv(to_unicode, &in_p, &in_left, &out_p, &out_left), static_cast<std::size_t>(-1)) << byte;
-    char32_t expected = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+    char32_t expected = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
+                        static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
     EXPECT_EQ(unicode_of_cp437(static_cast<unsigned char>(byte)), expected) << "byte " << byte;
     EXPECT_EQ(cp437_of_unicode(expected), byte) << "byte " << byte;
   }
