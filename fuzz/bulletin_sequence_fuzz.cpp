@@ -9,6 +9,7 @@
 // does not change). Every output file is walked line by line against the
 // order of elements of the three screens, and every score row is compared
 // with the row of the record that a model of the reads gives.
+// fuzz-link: vxfakes
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,24 +45,19 @@ std::vector<std::optional<std::string>> split(std::string_view input) {
   return parts;
 }
 
-// The rows the reads give, following the list record buffer.
+// The rows the reads give: whole records only, a record cut short giving
+// the fallback (single files) or ending the list.
 struct RowModel {
-  unsigned char buffer[kRecord] = {};
-
   std::string single(const std::optional<std::string>& file) const {
-    if (!file || file->empty()) return row_of(vx::fallback_record());
-    unsigned char bytes[kRecord] = {};
-    std::memcpy(bytes, file->data(), std::min(kRecord, file->size()));
-    return row_of(vx::decode_score_record(bytes));
+    if (!file || file->size() < kRecord) return row_of(vx::fallback_record());
+    return row_of(vx::decode_score_record(reinterpret_cast<const unsigned char*>(file->data())));
   }
 
   std::vector<std::string> pass(const std::optional<std::string>& file) {
     std::vector<std::string> rows;
     if (!file) return rows;
-    for (std::size_t at = 0; rows.size() < 10 && at < file->size(); at += kRecord) {
-      std::size_t n = std::min(kRecord, file->size() - at);
-      std::memcpy(buffer, file->data() + at, n);
-      rows.push_back(row_of(vx::decode_score_record(buffer)));
+    for (std::size_t at = 0; rows.size() < 10 && at + kRecord <= file->size(); at += kRecord) {
+      rows.push_back(row_of(vx::decode_score_record(reinterpret_cast<const unsigned char*>(file->data() + at))));
     }
     return rows;
   }
@@ -269,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vx::SpanSource source(reinterpret_cast<const unsigned char*>(parts[0]->data()), parts[0]->size());
   vx::TextReader reader(source);
   // The driver stops on a file with fewer settings before any screen file.
-  if (vx::read_configuration(reader, config) < vx::kSignificantLines) return 0;
+  if (vx::read_configuration(reader, config).settings < vx::kSignificantLines) return 0;
 
   vx::MemoryFiles files;
   for (int i = 0; i < 4; ++i) {
@@ -283,13 +279,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   vx::StringTarget ansi_file, text_file, rip_file, standard_output;
-  vx::TextOutputStream ansi(&ansi_file), text(&text_file), rip(&rip_file);
+  // As the program builds them: every screen file's whole content in its
+  // stream's buffer, nothing written before the end.
+  vx::TextOutputStream ansi, text, rip;
   vx::ScreenOutputs screens;
   if (!vx::is_none(config.ansi_path)) screens.ansi = &ansi;
   if (!vx::is_none(config.text_path)) screens.text = &text;
   if (!vx::is_none(config.rip_path)) screens.rip = &rip;
   vx::ScoreReader scores(files, standard_output);
-  FUZZ_CHECK(vx::create_bulletins(config, screens, scores) == nullptr);
+  vx::create_bulletins(config, screens, scores);
+  FUZZ_CHECK(ansi.error() == 0 && text.error() == 0 && rip.error() == 0);
+  ansi.attach(&ansi_file);
+  text.attach(&text_file);
+  rip.attach(&rip_file);
   FUZZ_CHECK(ansi.flush() == 0 && text.flush() == 0 && rip.flush() == 0);
 
   // The reads in their order: the two single records, the first pass over

@@ -1,7 +1,8 @@
 // The configuration reader fed arbitrary bytes. The settings it stores are
 // checked against a plain model of the file format: text mode (CR dropped,
 // Ctrl-Z ends the file), lines of at most 256 characters, ';' comments, 22
-// settings by position, colour lines as numbers modulo 2^16.
+// settings by position, colour lines as numbers modulo 2^16, a UTF-16 file
+// refused and a UTF-8 byte order mark taken off the first line.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/code_page_437.h"
 #include "config/config_reader.h"
 #include "fuzz_check.h"
 #include "platform/text_reader.h"
@@ -108,11 +110,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ChunkedSource source(data, size, chunk, error_at_end);
   vx::TextReader reader(source);
   vx::Configuration config;
-  int found = vx::read_configuration(reader, config);
+  vx::ConfigReading reading = vx::read_configuration(reader, config);
+  int found = reading.settings;
 
-  Model model = model_of(data, size);
+  bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+  bool utf8 = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
+  FUZZ_CHECK((reading.encoding == vx::ConfigEncoding::utf16) == utf16);
+  FUZZ_CHECK((reading.encoding == vx::ConfigEncoding::utf8) == utf8);
+  if (utf16) {
+    FUZZ_CHECK(found == 0);
+    return 0;
+  }
+  Model model = utf8 ? model_of(data + 3, size - 3) : model_of(data, size);
+  if (utf8) {
+    // The header and footer, converted by the tested conversion.
+    for (std::size_t n = 21; n <= 22 && n <= model.settings.size(); ++n) {
+      std::string& text = model.settings[n - 1];
+      if (text != "NONE") text.resize(vx::utf8_to_cp437_in_place(text.data(), text.size()));
+    }
+  }
   FUZZ_CHECK(found >= 0 && found <= vx::kSignificantLines);
   FUZZ_CHECK(static_cast<std::size_t>(found) == model.settings.size());
+  for (int n = 1; n < found; ++n) {
+    FUZZ_CHECK(reading.lines[static_cast<std::size_t>(n - 1)] >= 1);
+    FUZZ_CHECK(reading.lines[static_cast<std::size_t>(n)] >= reading.lines[static_cast<std::size_t>(n - 1)]);
+  }
 
   const char* texts[] = {config.ansi_path, config.text_path, config.rip_path, config.screen_header,
                          config.screen_footer};

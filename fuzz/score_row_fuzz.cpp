@@ -1,8 +1,10 @@
 // make_score_row fed arbitrary 196-byte records. The row must equal the
 // record printed with the row's printf format after the name has been made
-// safe: control bytes and, in a name with two or more '@', every '@' shown
-// as '?'; the name centred in 35 columns (the extra space on the right).
+// safe: control bytes, then the bytes that start a BBS display code, judged
+// on the name as it was, shown as '?'; the name centred in 35 columns (the
+// extra space on the right). The row then holds no display code at all.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,12 +28,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t name_length = 0;
   while (name_length < 36 && bytes[name_length] != 0) ++name_length;
   std::string name(reinterpret_cast<const char*>(bytes), name_length);
-  int at_signs = 0;
-  for (char c : name) at_signs += c == '@';
   for (char& c : name) {
     auto b = static_cast<unsigned char>(c);
-    if ((b >= 0x01 && b <= 0x1F) || b == 0x7F || (c == '@' && at_signs >= 2)) c = '?';
+    if ((b >= 0x01 && b <= 0x1F) || b == 0x7F) c = '?';
   }
+  const std::string stored = name;
+  auto at = [&](const std::string& text, std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80; };
+  auto code_at = [&](const std::string& text, std::size_t i) {
+    char c = text[i], n1 = at(text, i + 1), n2 = at(text, i + 2);
+    bool pair = alnum(n1) && alnum(n2);
+    if (c == '@' && std::count(text.begin(), text.end(), '@') >= 2) return true;
+    if (c == '@' && ((n1 >= '0' && n1 <= '9') || (n1 >= 'A' && n1 <= 'Z') || n1 == '#' || n1 == '!')) return true;
+    if (c == '|' && (pair || (n1 != '\0' && std::string("{[@#$&!").find(n1) != std::string::npos))) return true;
+    if (c == '%' && (pair || n1 == '%')) return true;
+    return i == 0 && text.size() >= 34 && std::string("!%$&").find(c) != std::string::npos;
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (code_at(stored, i)) name[i] = '?';
+  }
+  for (std::size_t i = 0; i < name.size(); ++i) FUZZ_CHECK(!code_at(name, i));
   std::size_t free_count = name_length < 35 ? 35 - name_length : 0;
   std::string left(free_count / 2, ' ');
   std::string right(free_count - free_count / 2, ' ');

@@ -19,7 +19,7 @@ class BulletinSequence {
     if (screens.ansi != nullptr) ansi_.emplace(*screens.ansi, config.colours);
   }
 
-  const TextOutputStream* run();
+  void run();
 
  private:
   // Calls `f` with the text writer and its stream, then the ANSI writer and
@@ -51,7 +51,6 @@ class BulletinSequence {
   // footer has no line end.
   ScoreList write_list_screen(HeadingKind kind, const char* file, bool last_screen);
   void write_rip_list_screen(ListScreen screen, ScoreList list);
-  const TextOutputStream* first_failure() const;
 
   const Configuration& config_;
   const ScreenOutputs& screens_;
@@ -60,13 +59,6 @@ class BulletinSequence {
   std::optional<AnsiScreenWriter> ansi_;
   RipColourTable rip_colours_;
 };
-
-const TextOutputStream* BulletinSequence::first_failure() const {
-  for (const TextOutputStream* s : {screens_.ansi, screens_.text, screens_.rip}) {
-    if (s != nullptr && s->error() != 0) return s;
-  }
-  return nullptr;
-}
 
 void BulletinSequence::write_rip_list_screen(ListScreen screen, ScoreList list) {
   TextOutputStream& rip = *screens_.rip;
@@ -97,7 +89,7 @@ ScoreList BulletinSequence::write_list_screen(HeadingKind kind, const char* file
   return list;
 }
 
-const TextOutputStream* BulletinSequence::run() {
+void BulletinSequence::run() {
   const ScoreRecord last_month = scores_.read_single_score(kLastMonthFile);
   const ScoreRecord alltime = scores_.read_single_score(kAllTimeFile);
 
@@ -113,7 +105,6 @@ const TextOutputStream* BulletinSequence::run() {
     writer.write_credit_box();
     write_footer(out);
   });
-  if (const TextOutputStream* failed = first_failure()) return failed;
 
   ScoreList top_ten = write_list_screen(HeadingKind::top_ten, kTopTenFile, false);
 
@@ -127,19 +118,16 @@ const TextOutputStream* BulletinSequence::run() {
     write_rip_list_screen(ListScreen::top_ten, top_ten);
   }
   scores_.close_score_list(top_ten);
-  if (const TextOutputStream* failed = first_failure()) return failed;
 
   ScoreList single_game = write_list_screen(HeadingKind::single_game, kSingleGameFile, true);
   if (screens_.rip != nullptr) write_rip_list_screen(ListScreen::single_game, single_game);
   scores_.close_score_list(single_game);
-  return first_failure();
 }
 
 }  // namespace
 
-const TextOutputStream* create_bulletins(const Configuration& config, const ScreenOutputs& screens,
-                                         ScoreReader& scores) {
-  return BulletinSequence(config, screens, scores).run();
+void create_bulletins(const Configuration& config, const ScreenOutputs& screens, ScoreReader& scores) {
+  BulletinSequence(config, screens, scores).run();
 }
 
 }  // namespace vx

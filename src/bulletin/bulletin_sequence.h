@@ -15,12 +15,11 @@ struct ScreenOutputs {
   TextOutputStream* rip = nullptr;
 };
 
-// Writes the three screens (high scores, top ten, single game) to every
-// enabled screen file, each element the moment its turn comes, reading the
-// score files through `scores` in their fixed order. Stops at the first
-// stream that fails and returns it; returns null when nothing failed. The
-// streams are not flushed at the end: the driver does that.
-const TextOutputStream* create_bulletins(const Configuration& config, const ScreenOutputs& screens,
-                                         ScoreReader& scores);
+// Puts the three screens (high scores, top ten, single game) into the
+// stream of every enabled screen file, reading the score files through
+// `scores` in their fixed order. The streams are not flushed: a screen
+// file's whole content fits its stream's buffer, so the driver writes each
+// file only once every bulletin is complete.
+void create_bulletins(const Configuration& config, const ScreenOutputs& screens, ScoreReader& scores);
 
 }  // namespace vx

@@ -7,15 +7,28 @@ namespace {
 constexpr std::uint16_t kNormalIndex[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::uint16_t kBrightIndex[8] = {8, 12, 10, 14, 9, 13, 11, 15};
 
-constexpr char kBase36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// A two-digit base-36 number, as RIPscrip coordinates are written.
-void put_base36(int value, char* out) {
-  out[0] = kBase36[(value / 36) % 36];
-  out[1] = kBase36[value % 36];
-}
+// The geometry of the scenes, in screen pixels (text windows in cells).
+constexpr RipBox kHighScoreTextWindow{0, 36, 79, 42};
+constexpr RipBox kListTextWindow{0, 38, 79, 42};
+constexpr RipBox kHighScoreBar{10, 8, 630, 248};
+constexpr RipBox kListBar{10, 8, 630, 296};
+constexpr RipBox kTopHeadingFrame{20, 16, 620, 80};
+constexpr RipBox kLastMonthHeadingFrame{20, 112, 620, 176};
+constexpr RipBox kHighScoreCreditFrame{20, 208, 620, 240};
+constexpr RipBox kListCreditFrame{20, 256, 620, 288};
+constexpr RipBox kTopTitle{30, 24, 610, 40};
+constexpr RipBox kTopColumnHeadings[2] = {{30, 40, 610, 56}, {30, 56, 610, 72}};
+constexpr RipBox kLastMonthTitle{30, 120, 610, 136};
+constexpr RipBox kLastMonthColumnHeadings[2] = {{30, 136, 610, 152}, {30, 152, 610, 168}};
+constexpr RipBox kAlltimeRow{20, 88, 620, 104};
+constexpr RipBox kLastMonthRow{20, 184, 620, 200};
+constexpr RipBox kHighScoreCredit{30, 216, 610, 232};
+constexpr RipBox kListCredit{30, 264, 610, 280};
 
-// The ten row buttons span x 20 to 620, row i from y 88 + 16 i to 104 + 16 i.
+// The ten row buttons of a list span the alltime row's x, row i from y
+// 88 + 16 i to 104 + 16 i.
 constexpr int kFirstRowTop = 88;
 constexpr int kRowHeight = 16;
 
@@ -39,6 +52,11 @@ class ColumnLabels {
   char text_[2][kInteriorWidth];
 };
 
+const ColumnLabels& column_labels() {
+  static const ColumnLabels labels;
+  return labels;
+}
+
 }  // namespace
 
 RipColourTable convert_rip_colours(const ColourTable& colours) {
@@ -59,8 +77,8 @@ RipColourTable convert_rip_colours(const ColourTable& colours) {
 
 void RipScreenWriter::write_hex(std::uint16_t value) {
   // "%02X": two digits for every palette index.
-  out_.put_char(kBase36[(value >> 4) & 0xF]);
-  out_.put_char(kBase36[value & 0xF]);
+  out_.put_char(kDigits[(value >> 4) & 0xF]);
+  out_.put_char(kDigits[value & 0xF]);
 }
 
 void RipScreenWriter::write_colour(ColourRole role) {
@@ -68,10 +86,17 @@ void RipScreenWriter::write_colour(ColourRole role) {
   write_hex(colours_.colour(role));
 }
 
-void RipScreenWriter::write_number(int value) {
-  char digits[2];
-  put_base36(value, digits);
-  out_.put(std::string_view(digits, 2));
+void RipScreenWriter::write_number(int value, int digits) {
+  int scale = 1;
+  for (int i = 1; i < digits; ++i) scale *= 36;
+  for (; scale > 0; scale /= 36) out_.put_char(kDigits[(value / scale) % 36]);
+}
+
+void RipScreenWriter::write_box(const RipBox& box) {
+  write_number(box.x0);
+  write_number(box.y0);
+  write_number(box.x1);
+  write_number(box.y1);
 }
 
 void RipScreenWriter::write_line(int x0, int y0, int x1, int y1) {
@@ -84,7 +109,8 @@ void RipScreenWriter::write_line(int x0, int y0, int x1, int y1) {
 
 // Left edge down and top edge across in the first colour, then the right
 // edge down and the bottom edge back in the second.
-void RipScreenWriter::write_frame(ColourRole top_left, ColourRole bottom_right, int x0, int y0, int x1, int y1) {
+void RipScreenWriter::write_frame(ColourRole top_left, ColourRole bottom_right, const RipBox& box) {
+  const auto [x0, y0, x1, y1] = box;
   write_colour(top_left);
   write_line(x0, y0, x0, y1);
   write_line(x0, y0, x1, y0);
@@ -101,17 +127,17 @@ void RipScreenWriter::write_button_style(ColourRole role) {
   out_.put("00000F07000000");
 }
 
-void RipScreenWriter::write_button(std::string_view corners, std::string_view label) {
+void RipScreenWriter::write_button(const RipBox& box, std::string_view label) {
   out_.put("|1U");
-  out_.put(corners);
+  write_box(box);
   out_.put("0000<>");
   out_.put(label);
   out_.put("<>");
 }
 
-void RipScreenWriter::write_row_button(std::string_view corners, const ScoreRow& row) {
+void RipScreenWriter::write_row_button(const RipBox& box, const ScoreRow& row) {
   out_.put("|1U");
-  out_.put(corners);
+  write_box(box);
   out_.put("0000<>");
   // RIPscrip text quoting; only a user name can hold these characters.
   for (char ch : row.view()) {
@@ -121,70 +147,70 @@ void RipScreenWriter::write_row_button(std::string_view corners, const ScoreRow&
   out_.put("  <>\n");
 }
 
-void RipScreenWriter::write_scene_start(std::string_view window, std::string_view bar) {
+void RipScreenWriter::write_scene_start(const RipBox& text_window, const RipBox& bar) {
   out_.put("!|1K|w");
-  out_.put(window);
+  write_box(text_window);
+  write_number(1, 1);  // wrap on
+  write_number(0, 1);  // the 8x8 font
   out_.put("|W00|=00000001|S01");
   write_hex(colours_.background());
   out_.put("|B");
-  out_.put(bar);
+  write_box(bar);
   out_.put("|Y00000100\n");
 }
 
 void RipScreenWriter::write_high_score_screen(const ScoreRow& alltime, const ScoreRow& last_month) {
-  write_scene_start("0010271610", "0A08HI6W");
+  write_scene_start(kHighScoreTextWindow, kHighScoreBar);
 
   out_.put("!");
-  write_frame(ColourRole::heading_box_top_left, ColourRole::heading_box_bottom_right, 20, 16, 620, 80);
-  write_frame(ColourRole::heading_box_top_left, ColourRole::heading_box_bottom_right, 20, 112, 620, 176);
-  write_frame(ColourRole::credit_box_top_left, ColourRole::credit_box_bottom_right, 20, 208, 620, 240);
+  write_frame(ColourRole::heading_box_top_left, ColourRole::heading_box_bottom_right, kTopHeadingFrame);
+  write_frame(ColourRole::heading_box_top_left, ColourRole::heading_box_bottom_right, kLastMonthHeadingFrame);
+  write_frame(ColourRole::credit_box_top_left, ColourRole::credit_box_bottom_right, kHighScoreCreditFrame);
   out_.put("\n");
 
   write_button_style(ColourRole::score_text);
-  write_row_button("0K2GH82W", alltime);
+  write_row_button(kAlltimeRow, alltime);
   write_button_style(ColourRole::score_text);
-  write_row_button("0K54H85K", last_month);
+  write_row_button(kLastMonthRow, last_month);
 
   write_button_style(ColourRole::title_text);
-  write_button("0U0OGY14", title_of(HeadingKind::alltime).text);
+  write_button(kTopTitle, title_of(HeadingKind::alltime).text);
   out_.put("\n!");
-  write_button("0U3CGY3S", title_of(HeadingKind::last_month).text);
+  write_button(kLastMonthTitle, title_of(HeadingKind::last_month).text);
   out_.put("\n");
 
   // The first pair of column-heading buttons shares one line.
-  static const ColumnLabels labels;
-
+  const ColumnLabels& labels = column_labels();
   write_button_style(ColourRole::column_text);
-  write_button("0U14GY1K", labels.first());
-  write_button("0U1KGY20", labels.second());
+  write_button(kTopColumnHeadings[0], labels.first());
+  write_button(kTopColumnHeadings[1], labels.second());
   out_.put("\n!");
-  write_button("0U3SGY48", labels.first());
+  write_button(kLastMonthColumnHeadings[0], labels.first());
   out_.put("\n!");
-  write_button("0U48GY4O", labels.second());
+  write_button(kLastMonthColumnHeadings[1], labels.second());
   out_.put("\n");
 
   write_button_style(ColourRole::credit_text);
-  write_button("0U60GY6G", kCreditLine.text);
+  write_button(kHighScoreCredit, kCreditLine.text);
   out_.put("\n");
 }
 
 void RipScreenWriter::write_list_screen_head(ListScreen screen) {
-  write_scene_start("0012271610", "0A08HI88");
+  write_scene_start(kListTextWindow, kListBar);
 
   out_.put("!");
-  write_frame(ColourRole::heading_box_top_left, ColourRole::heading_box_bottom_right, 20, 16, 620, 80);
-  write_frame(ColourRole::credit_box_top_left, ColourRole::credit_box_bottom_right, 20, 256, 620, 288);
+  write_frame(ColourRole::heading_box_top_left, ColourRole::heading_box_bottom_right, kTopHeadingFrame);
+  write_frame(ColourRole::credit_box_top_left, ColourRole::credit_box_bottom_right, kListCreditFrame);
   out_.put("\n");
 
   HeadingKind kind = screen == ListScreen::top_ten ? HeadingKind::top_ten : HeadingKind::single_game;
   write_button_style(ColourRole::title_text);
-  write_button("0U0OGY14", title_of(kind).text);
+  write_button(kTopTitle, title_of(kind).text);
   out_.put("\n");
 
-  static const ColumnLabels labels;
   write_button_style(ColourRole::column_text);
-  write_button("0U14GY1K", labels.first());
-  write_button("0U1KGY20", labels.second());
+  write_button(kTopColumnHeadings[0], column_labels().first());
+  write_button(kTopColumnHeadings[1], column_labels().second());
   out_.put("\n");
 }
 
@@ -196,15 +222,12 @@ void RipScreenWriter::write_list_row(int index, const ScoreRow& row) {
     out_.put("!");
   }
   int top = kFirstRowTop + kRowHeight * index;
-  char corners[8] = {'0', 'K', 0, 0, 'H', '8', 0, 0};
-  put_base36(top, corners + 2);
-  put_base36(top + kRowHeight, corners + 6);
-  write_row_button(std::string_view(corners, sizeof corners), row);
+  write_row_button(RipBox{kAlltimeRow.x0, top, kAlltimeRow.x1, top + kRowHeight}, row);
 }
 
 void RipScreenWriter::write_list_screen_tail() {
   write_button_style(ColourRole::credit_text);
-  write_button("0U7CGY7S", kCreditLine.text);
+  write_button(kListCredit, kCreditLine.text);
   out_.put("\n");
 }
 

@@ -28,6 +28,11 @@ struct RipColourTable {
 // its own entry; values out of place shift which entries pair up.
 RipColourTable convert_rip_colours(const ColourTable& colours);
 
+// A rectangle on the 640x350 RIPscrip screen, corners inclusive.
+struct RipBox {
+  int x0, y0, x1, y1;
+};
+
 class RipScreenWriter {
  public:
   RipScreenWriter(TextOutputStream& out, const RipColourTable& colours) : out_(out), colours_(colours) {}
@@ -43,14 +48,18 @@ class RipScreenWriter {
   // colour of `role` on the background.
   void write_button_style(ColourRole role);
   // "|1U" with the button's corners and the label between "<>" marks.
-  void write_button(std::string_view corners, std::string_view label);
+  void write_button(const RipBox& box, std::string_view label);
   // A score row's button: its label is the row and two spaces,
   // RIPscrip-quoted.
-  void write_row_button(std::string_view corners, const ScoreRow& row);
-  void write_frame(ColourRole top_left, ColourRole bottom_right, int x0, int y0, int x1, int y1);
+  void write_row_button(const RipBox& box, const ScoreRow& row);
+  void write_frame(ColourRole top_left, ColourRole bottom_right, const RipBox& box);
   void write_line(int x0, int y0, int x1, int y1);
-  void write_number(int value);
-  void write_scene_start(std::string_view window, std::string_view bar);
+  void write_box(const RipBox& box);
+  // A RIPscrip number: `digits` base-36 digits, as every coordinate is
+  // written.
+  void write_number(int value, int digits = 2);
+  // The scene's text window (in 8x8 cells) and background bar.
+  void write_scene_start(const RipBox& text_window, const RipBox& bar);
   void write_colour(ColourRole role);
   void write_hex(std::uint16_t value);
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bulletin/code_page_437.h"
+
 namespace vx {
 
 bool is_none(const char* setting) { return std::strcmp(setting, "NONE") == 0; }
@@ -20,13 +22,25 @@ std::int16_t parse_colour_number(const char* line) {
   return static_cast<std::int16_t>(value);
 }
 
-int read_configuration(TextReader& reader, Configuration& config) {
+ConfigReading read_configuration(TextReader& reader, Configuration& config) {
+  ConfigReading result;
+  if (reader.starts_with("\xFF\xFE", 2, false) || reader.starts_with("\xFE\xFF", 2, false)) {
+    result.encoding = ConfigEncoding::utf16;
+    return result;
+  }
+  if (reader.starts_with("\xEF\xBB\xBF", 3, true)) result.encoding = ConfigEncoding::utf8;
+
   char line[kMaxSettingLength + 1];
+  int line_number = 1;
   int n = 1;
   while (n <= kSignificantLines) {
     long length = reader.read_line(line, kMaxSettingLength);
     if (length < 0) break;
-    if (length > 0 && line[length - 1] == '\n') line[length - 1] = '\0';
+    int this_line = line_number;
+    if (length > 0 && line[length - 1] == '\n') {
+      line[length - 1] = '\0';
+      ++line_number;  // the rest of a cut line stays on its line
+    }
     if (line[0] == ';') continue;
     // A NUL byte ends the value; the copies below stop at it.
     switch (n) {
@@ -37,9 +51,17 @@ int read_configuration(TextReader& reader, Configuration& config) {
       case 22: std::strcpy(config.screen_footer, line); break;
       default: config.colours.entries[static_cast<std::size_t>(n - 4)] = parse_colour_number(line); break;
     }
+    result.lines[static_cast<std::size_t>(n - 1)] = this_line;
     ++n;
   }
-  return n - 1;
+  result.settings = n - 1;
+  if (result.encoding == ConfigEncoding::utf8) {
+    char* const texts[] = {config.screen_header, config.screen_footer};
+    for (int i = 0; i < 2 && result.settings >= 21 + i; ++i) {
+      if (!is_none(texts[i])) texts[i][utf8_to_cp437_in_place(texts[i], std::strlen(texts[i]))] = '\0';
+    }
+  }
+  return result;
 }
 
 }  // namespace vx

@@ -1,15 +1,19 @@
 #include "driver/driver.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "bulletin/bulletin_sequence.h"
 #include "config/config_reader.h"
 #include "platform/locked_file.h"
 #include "platform/text_reader.h"
 #include "scores/score_files.h"
+#include "version.h"
 
 namespace vx {
 namespace {
@@ -18,15 +22,29 @@ constexpr char kDefaultConfigPath[] = "VXBULLET.CFG";
 constexpr int kStatusRow = 9;
 constexpr int kMessageRow = 8;
 
-// One screen file: its configured path, the open file and its stream. It
-// is enabled while the file is open.
+// One screen file: its configured path, the open file and its stream,
+// which holds the file's whole new content until it is written. It is
+// enabled while the file is open.
 struct ScreenFile {
   const char* path = nullptr;
   LockedFile file;
   TextOutputStream stream;
 
   bool enabled() const { return file.is_open(); }
+  // Empties the file, writes the content and closes it.
+  Status write();
 };
+
+Status ScreenFile::write() {
+  // Content that did not fit is never written, so the old file stays.
+  Status written = stream.error() != 0 ? Status::system_error(stream.error()) : file.empty();
+  if (written.ok()) {
+    stream.attach(&file);
+    if (int error = stream.flush(); error != 0) written = Status::system_error(error);
+  }
+  Status closed = file.close();
+  return written.ok() ? closed : written;
+}
 
 class Driver {
  public:
@@ -36,15 +54,18 @@ class Driver {
 
  private:
   void paint_head();
-  int report_open_error(const char* path, bool is_input);
+  int report_open_error(const char* path, bool is_input, const Status& reason);
   int report_read_error(const char* path, int settings_found);
-  int report_write_error(const char* path);
+  int report_utf16_error(const char* path);
+  int report_write_error(const char* path, const Status& reason);
   // Shows the message, made of `pieces`, centred on the message row between
-  // two bells, or as a plain line on standard error when there is no
-  // terminal.
-  void show_fatal(std::initializer_list<std::string_view> pieces);
+  // two bells; or, when there is no terminal, as a plain line on standard
+  // error followed by "vxbullet: PATH: REASON" when there is a reason, both
+  // in one write so that runs sharing a log never interleave them.
+  void show_fatal(std::initializer_list<std::string_view> pieces, const char* path = nullptr,
+                  const Status* reason = nullptr);
   int close_all_files(int status);
-  int finish_screen_files();
+  int write_screen_files();
 
   ProgramIo& io_;
   Console& console_;
@@ -59,7 +80,7 @@ void Driver::paint_head() {
   console_.move_to(29, 1);
   console_.write("Brambleworks Presents!");
   console_.move_to(10, 2);
-  console_.write("VXBULLET, Vexo Solitaire External Bulletin Creator v1.10");
+  console_.write("VXBULLET, Vexo Solitaire External Bulletin Creator v" VXBULLET_VERSION);
   console_.move_to(10, 3);
   console_.write("--------------------------------------------------------");
   console_.set_colour(9);
@@ -68,10 +89,13 @@ void Driver::paint_head() {
   console_.flush();
 }
 
-void Driver::show_fatal(std::initializer_list<std::string_view> pieces) {
+void Driver::show_fatal(std::initializer_list<std::string_view> pieces, const char* path, const Status* reason) {
   if (!console_.is_terminal()) {
-    for (std::string_view piece : pieces) io_.standard_error.write_all(piece.data(), piece.size());
-    io_.standard_error.write_all("\n", 1);
+    std::string message;
+    for (std::string_view piece : pieces) message += piece;
+    message += '\n';
+    if (reason != nullptr) message.append("vxbullet: ").append(path).append(": ").append(reason->message()) += '\n';
+    io_.standard_error.write_all(message.data(), message.size());
     return;
   }
   std::size_t length = 0;
@@ -87,8 +111,9 @@ void Driver::show_fatal(std::initializer_list<std::string_view> pieces) {
   console_.write("\a");
 }
 
-int Driver::report_open_error(const char* path, bool is_input) {
-  show_fatal({"Error Opening ", path, " file for ", is_input ? "Input" : "Output", " ...... Aborting!"});
+int Driver::report_open_error(const char* path, bool is_input, const Status& reason) {
+  show_fatal({"Error Opening ", path, " file for ", is_input ? "Input" : "Output", " ...... Aborting!"}, path,
+             &reason);
   return close_all_files(kExitFailure);
 }
 
@@ -99,19 +124,20 @@ int Driver::report_read_error(const char* path, int settings_found) {
   return close_all_files(kExitFailure);
 }
 
-int Driver::report_write_error(const char* path) {
-  show_fatal({"Error Writing ", path, " file for Output ...... Aborting!"});
+int Driver::report_utf16_error(const char* path) {
+  show_fatal({"Error Reading ", path, " file: UTF-16 text ...... Aborting!"});
   return close_all_files(kExitFailure);
 }
 
-// Every ending passes here. Whatever is still open is flushed and closed;
-// after a failure their results no longer matter.
+int Driver::report_write_error(const char* path, const Status& reason) {
+  show_fatal({"Error Writing ", path, " file for Output ...... Aborting!"}, path, &reason);
+  return close_all_files(kExitFailure);
+}
+
+// Every ending passes here. A screen file still open has not been written:
+// it is closed as it was, so a failed run leaves the old bulletins.
 int Driver::close_all_files(int status) {
-  for (ScreenFile& screen : screens_) {
-    if (!screen.enabled()) continue;
-    screen.stream.flush();
-    screen.file.close();
-  }
+  for (ScreenFile& screen : screens_) static_cast<void>(screen.file.close());
   console_.move_to(1, kStatusRow);
   console_.clear_to_end_of_row();
   console_.write(" Closing All Files ");
@@ -120,14 +146,21 @@ int Driver::close_all_files(int status) {
   return status;
 }
 
-// A screen file is written whole only when its flush and its close worked.
-int Driver::finish_screen_files() {
+// Every bulletin is complete: each screen file is emptied and written, in
+// the fixed order, even after one of them failed, so a full disk costs at
+// most that one file. The message names the first that failed.
+int Driver::write_screen_files() {
+  const ScreenFile* failed = nullptr;
+  Status failure;
   for (ScreenFile& screen : screens_) {
     if (!screen.enabled()) continue;
-    int error = screen.stream.flush();
-    int close_error = screen.file.close();
-    if (error != 0 || close_error != 0) return report_write_error(screen.path);
+    Status written = screen.write();
+    if (!written.ok() && failed == nullptr) {
+      failed = &screen;
+      failure = std::move(written);
+    }
   }
+  if (failed != nullptr) return report_write_error(failed->path, failure);
   return close_all_files(kExitSuccess);
 }
 
@@ -135,13 +168,18 @@ int Driver::run(int argc, const char* const* argv) {
   const char* config_path = argc > 1 ? argv[1] : kDefaultConfigPath;
   paint_head();
 
-  if (std::strlen(config_path) > kMaxSettingLength) return report_open_error(config_path, true);
+  if (std::strlen(config_path) > kMaxSettingLength) {
+    return report_open_error(config_path, true, Status::system_error(ENAMETOOLONG));
+  }
   LockedFile config_file;
-  if (!config_file.open_config(config_path)) return report_open_error(config_path, true);
+  if (Status opened = config_file.open_config(config_path); !opened.ok()) {
+    return report_open_error(config_path, true, opened);
+  }
   TextReader reader(config_file);
-  int settings = read_configuration(reader, config_);
-  config_file.close();
-  if (settings < kSignificantLines) return report_read_error(config_path, settings);
+  ConfigReading reading = read_configuration(reader, config_);
+  static_cast<void>(config_file.close());
+  if (reading.encoding == ConfigEncoding::utf16) return report_utf16_error(config_path);
+  if (reading.settings < kSignificantLines) return report_read_error(config_path, reading.settings);
 
   console_.move_to(1, kStatusRow);
   console_.write("Opening Necassary Screens File To Write..........");
@@ -152,8 +190,9 @@ int Driver::run(int argc, const char* const* argv) {
   screens_[2].path = config_.rip_path;
   for (ScreenFile& screen : screens_) {
     if (is_none(screen.path)) continue;
-    if (!screen.file.open_screen(screen.path)) return report_open_error(screen.path, false);
-    screen.stream.attach(&screen.file);
+    if (Status opened = screen.file.open_screen(screen.path); !opened.ok()) {
+      return report_open_error(screen.path, false, opened);
+    }
   }
 
   ScreenOutputs outputs;
@@ -161,12 +200,8 @@ int Driver::run(int argc, const char* const* argv) {
   if (screens_[1].enabled()) outputs.text = &screens_[1].stream;
   if (screens_[2].enabled()) outputs.rip = &screens_[2].stream;
   ScoreReader scores(io_.score_files, io_.standard_output);
-  if (const TextOutputStream* failed = create_bulletins(config_, outputs, scores)) {
-    for (ScreenFile& screen : screens_) {
-      if (&screen.stream == failed) return report_write_error(screen.path);
-    }
-  }
-  return finish_screen_files();
+  create_bulletins(config_, outputs, scores);
+  return write_screen_files();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/input_files.h"
 #include "platform/output_stream.h"
-#include "platform/terminal.h"
+#include "platform/console.h"
 
 namespace vx {
 

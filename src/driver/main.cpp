@@ -2,9 +2,10 @@
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "platform/input_files.h"
-#include "platform/locked_file.h"
+#include "platform/console.h"
 #include "platform/process.h"
-#include "platform/terminal.h"
+#include "platform/standard_stream.h"
+#include "platform/terminal_echo.h"
 
 int main(int argc, char** argv) {
   vx::prepare_process();

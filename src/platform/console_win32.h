@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/terminal.h"
+#include "platform/screen_model.h"
 
 namespace vx {
 

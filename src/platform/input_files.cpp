@@ -9,7 +9,7 @@ LockedFile* DiskFiles::file(int slot) {
 int DiskFiles::open(const char* name, ShareMode mode) {
   for (int slot = 0; slot < kSlots; ++slot) {
     if (files_[slot].is_open()) continue;
-    return files_[slot].open_score(name, mode) ? slot : -1;
+    return files_[slot].open_score(name, mode).ok() ? slot : -1;
   }
   return -1;
 }
@@ -24,7 +24,7 @@ void DiskFiles::rewind(int slot) {
 }
 
 void DiskFiles::close(int slot) {
-  if (LockedFile* f = file(slot)) f->close();
+  if (LockedFile* f = file(slot)) static_cast<void>(f->close());
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/output_stream.h"
+#include "platform/status.h"
 #include "platform/text_reader.h"
 
 namespace vx {
@@ -15,13 +16,31 @@ enum class ShareMode {
   deny_read_write,  // no other process may open it (an exclusive lock)
 };
 
-// One open file, closed when the object goes. Fixed storage: no allocation.
+// A score file that the game holds for the length of one of its own reads
+// or writes is tried this many times, this far apart, before it counts as
+// refused.
+inline constexpr int kScoreOpenTries = 5;
+inline constexpr int kScoreOpenPauseMs = 20;
+
+// Why an open was refused when the system gave no error of its own.
+inline constexpr char kLockedByAnotherProgram[] = "locked by another program";
+inline constexpr char kAlreadyOpenAsScreenFile[] = "already open as another screen file";
+
+// One open file, closed when the object goes. Fixed storage: no allocation
+// on success. A failed open is a Status with the system's error number, or
+// one of the two texts above.
 //
-// On POSIX the sharing modes are advisory whole-file flock() locks taken
-// without waiting right after the open. flock locks belong to the open file
-// description, so the same file opened twice by this process conflicts with
-// itself, exactly like a DOS share mode; they are not inherited by exec'd
-// programs since every descriptor is close-on-exec.
+// On POSIX the sharing modes are advisory locks taken without waiting right
+// after the open: a whole-file flock() lock, and fcntl record locks beside
+// it, since DOS emulators running the game and BBS programs lock with
+// record locks, which flock() does not see (and the other way round). The
+// record locks are open-file-description locks where the system has them,
+// else classic ones, which belong to the process and go when any of its
+// descriptors of the file closes; so the same regular file is never opened
+// twice while a screen file holds it: that is refused by identity (device
+// and inode) before the open. Locks are not inherited by exec'd programs
+// since every descriptor is close-on-exec. No lock keeps out a program that
+// opens the file without asking for one.
 class LockedFile final : public ByteSource, public OutputTarget {
  public:
   LockedFile() = default;
@@ -31,30 +50,34 @@ class LockedFile final : public ByteSource, public OutputTarget {
 
   // The configuration file: anything readable but a directory (a FIFO or
   // /dev/stdin is read to its end like a file). No lock.
-  bool open_config(const char* path);
+  Status open_config(const char* path);
 
   // A score file: a regular file only, opened read-only without blocking,
-  // with the lock of `mode`. A lock refused by another holder is tried
+  // with the locks of `mode`. A lock refused by another holder is tried
   // again a few times, since the game may hold it for the length of one of
-  // its own reads or writes.
-  bool open_score(const char* path, ShareMode mode);
+  // its own reads or writes. A file that a screen file of this run holds is
+  // refused at once.
+  Status open_score(const char* path, ShareMode mode);
 
   // A screen file: opened write-only without blocking, created if missing,
-  // locked exclusively and only then truncated, so a file that another
-  // process holds is never emptied. A character device or FIFO is written
-  // as a stream, neither locked nor truncated, and so is the file that
-  // standard output or error already writes to.
-  bool open_screen(const char* path);
+  // locked exclusively, and not emptied: that waits for empty(), right
+  // before the new content is written, so a failed run leaves every old
+  // screen file as it was. A character device or FIFO is written as a
+  // stream, neither locked nor emptied, and so is the file that standard
+  // output or error already writes to (through that descriptor).
+  Status open_screen(const char* path);
 
   bool is_open() const;
+  // Empties a screen file that is not a stream.
+  Status empty();
   // One read of the file: a short count only at its end, or from a pipe or
   // device.
   long read(unsigned char* data, std::size_t size) override;
   // Puts the read position back to the start.
   void rewind();
   int write_all(const char* data, std::size_t size) override;
-  // Returns 0, or the errno value of a failed close.
-  int close();
+  // The result of the close; a second close does nothing.
+  Status close();
 
  private:
 #ifdef _WIN32
@@ -62,19 +85,8 @@ class LockedFile final : public ByteSource, public OutputTarget {
 #else
   int fd_ = -1;
 #endif
-};
-
-// A descriptor the process already has, such as standard output.
-class StandardStream final : public OutputTarget {
- public:
-  enum Which { output, error };
-  explicit StandardStream(Which which) : which_(which) {}
-  int write_all(const char* data, std::size_t size) override;
-  // Whether the stream is a terminal.
-  bool is_terminal() const;
-
- private:
-  Which which_;
+  bool stream_ = false;   // written as a stream: never emptied
+  int held_slot_ = -1;    // its entry among the screen files held, or -1
 };
 
 }  // namespace vx

@@ -1,5 +1,7 @@
 #include "platform/locked_file.h"
 
+#include "platform/system_io.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,17 +12,106 @@
 namespace vx {
 namespace {
 
-constexpr int kScoreLockTries = 5;
-constexpr long kScoreLockPauseNs = 20L * 1000 * 1000;
+// What a lock step found.
+enum class Lock {
+  taken,        // taken, or the test found nothing in the way
+  refused,      // another holder's lock is in the way
+  unsupported,  // the file system cannot lock: go on without
+};
 
-// Takes the lock without waiting. A file system that cannot lock at all
-// lets the open go on; only a lock that another holder refuses fails.
-bool take_lock(int fd, int operation) {
+// EWOULDBLOCK/EAGAIN from flock and fcntl, and EACCES from fcntl, mean
+// another holder; ENOLCK, EOPNOTSUPP and anything else mean no locking.
+Lock lock_result(int error) {
+  return error == EWOULDBLOCK || error == EAGAIN || error == EACCES ? Lock::refused : Lock::unsupported;
+}
+
+Lock take_flock(int fd, int operation) {
   for (;;) {
-    if (flock(fd, operation | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    return errno != EWOULDBLOCK && errno != EAGAIN;
+    if (flock(fd, operation | LOCK_NB) == 0) return Lock::taken;
+    if (errno != EINTR) return lock_result(errno);
   }
+}
+
+// A whole-file record lock request of `type`.
+struct flock whole_file(short type) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  return lock;
+}
+
+// One fcntl lock call: the open-file-description form where the system has
+// it, else (EINVAL) the classic one.
+int record_lock_call(int fd, [[maybe_unused]] int ofd_command, int classic_command, struct flock& lock) {
+#ifdef F_OFD_SETLK
+  int result;
+  do {
+    result = fcntl(fd, ofd_command, &lock);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0 || errno != EINVAL) return result;
+  lock.l_pid = 0;
+#endif
+  int result_classic;
+  do {
+    result_classic = fcntl(fd, classic_command, &lock);
+  } while (result_classic != 0 && errno == EINTR);
+  return result_classic;
+}
+
+#ifdef F_OFD_SETLK
+constexpr int kOfdSet = F_OFD_SETLK;
+constexpr int kOfdGet = F_OFD_GETLK;
+#else
+constexpr int kOfdSet = 0;
+constexpr int kOfdGet = 0;
+#endif
+
+Lock take_record_lock(int fd, short type) {
+  struct flock lock = whole_file(type);
+  if (record_lock_call(fd, kOfdSet, F_SETLK, lock) == 0) return Lock::taken;
+  return lock_result(errno);
+}
+
+// Whether another holder has a record lock anywhere in the file that would
+// stand in the way of a whole-file lock of `type`: any lock for a write
+// lock, a write lock for a read lock.
+Lock test_record_lock(int fd, short type) {
+  struct flock lock = whole_file(type);
+  if (record_lock_call(fd, kOfdGet, F_GETLK, lock) != 0) return lock_result(errno);
+  return lock.l_type == F_UNLCK ? Lock::taken : Lock::refused;
+}
+
+// The regular files that this run holds as screen files, by identity.
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool used = false;
+};
+Identity held_screens[8];
+
+int find_held(const struct stat& info) {
+  for (int i = 0; i < static_cast<int>(sizeof held_screens / sizeof held_screens[0]); ++i) {
+    const Identity& held = held_screens[i];
+    if (held.used && held.device == info.st_dev && held.inode == info.st_ino) return i;
+  }
+  return -1;
+}
+
+// Whether `path` names a regular file that a screen file holds.
+bool is_held_screen(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISREG(info.st_mode) && find_held(info) >= 0;
+}
+
+int hold_screen(const struct stat& info) {
+  for (int i = 0; i < static_cast<int>(sizeof held_screens / sizeof held_screens[0]); ++i) {
+    if (held_screens[i].used) continue;
+    held_screens[i] = Identity{info.st_dev, info.st_ino, true};
+    return i;
+  }
+  return -1;
 }
 
 // The standard output or error descriptor that is the same regular file,
@@ -35,101 +126,123 @@ int standard_stream_of(const struct stat& file) {
 }
 
 void pause_between_tries() {
-  timespec pause{0, kScoreLockPauseNs};
+  timespec pause{0, kScoreOpenPauseMs * 1000L * 1000L};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
 }
 
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Closes `fd` and gives `status`, for the failures after an open.
+Status close_with(int fd, Status status) {
+  ::close(fd);
+  return status;
+}
+
+// One try at the locks of a score file: flock() of the mode, and the
+// record-lock rules beside it. A refusal leaves no lock behind.
+Lock lock_score(int fd, ShareMode mode) {
+  bool exclusive = mode == ShareMode::deny_read_write;
+  if (take_flock(fd, exclusive ? LOCK_EX : LOCK_SH) == Lock::refused) return Lock::refused;
+  // "Deny read and write" is refused by any record lock and holds a read
+  // lock while it is read; "deny none" is refused only by a write lock and
+  // takes none, so it never stands in the way of the game.
+  Lock record = test_record_lock(fd, exclusive ? F_WRLCK : F_RDLCK);
+  if (record != Lock::refused && exclusive) record = take_record_lock(fd, F_RDLCK);
+  if (record == Lock::refused) {
+    flock(fd, LOCK_UN);
+    return Lock::refused;
+  }
+  return Lock::taken;
+}
+
 }  // namespace
 
-LockedFile::~LockedFile() { close(); }
+LockedFile::~LockedFile() { static_cast<void>(close()); }
 
 bool LockedFile::is_open() const { return fd_ >= 0; }
 
-bool LockedFile::open_config(const char* path) {
-  close();
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+Status LockedFile::open_config(const char* path) {
+  static_cast<void>(close());
+  int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Status::system_error(errno);
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
+  if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));
   fd_ = fd;
-  return true;
+  return Status();
 }
 
-bool LockedFile::open_score(const char* path, ShareMode mode) {
-  close();
+Status LockedFile::open_score(const char* path, ShareMode mode) {
+  static_cast<void>(close());
+  // A second descriptor of a file that a screen file holds would conflict
+  // with this run's own locks, or drop its classic ones when closed.
+  if (is_held_screen(path)) return Status::failure(kAlreadyOpenAsScreenFile);
   // Without blocking, so a FIFO in a score file's place never hangs the run.
-  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  int fd = open_retrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Status::system_error(errno);
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  int operation = mode == ShareMode::deny_read_write ? LOCK_EX : LOCK_SH;
-  for (int attempt = 1;; ++attempt) {
-    if (take_lock(fd, operation)) break;
-    if (attempt == kScoreLockTries) {
-      ::close(fd);
-      return false;
-    }
+  if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
+  if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));
+  if (!S_ISREG(info.st_mode)) return close_with(fd, Status::system_error(EINVAL));
+  for (int attempt = 1; lock_score(fd, mode) == Lock::refused; ++attempt) {
+    if (attempt == kScoreOpenTries) return close_with(fd, Status::failure(kLockedByAnotherProgram));
     pause_between_tries();
   }
   fd_ = fd;
-  return true;
+  return Status();
 }
 
-bool LockedFile::open_screen(const char* path) {
-  close();
+Status LockedFile::open_screen(const char* path) {
+  static_cast<void>(close());
+  if (is_held_screen(path)) return Status::failure(kAlreadyOpenAsScreenFile);
   // Without blocking, so a FIFO with no reader fails instead of hanging.
-  int fd;
-  do {
-    fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return Status::system_error(errno);
   struct stat info;
-  if (fstat(fd, &info) != 0) {
-    ::close(fd);
-    return false;
-  }
+  if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
   // /dev/stdout or /dev/stderr sent to a file (a cron log) reopens that file
   // with an offset of its own; written through the process's own
   // descriptor instead, it stays a stream after the lines already there.
-  int standard = standard_stream_of(info);
-  if (standard >= 0) {
+  if (int standard = standard_stream_of(info); standard >= 0) {
     int copy = fcntl(standard, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return close_with(fd, Status::system_error(errno));
     ::close(fd);
-    if (copy < 0) return false;
     fd_ = copy;
-    return true;
+    stream_ = true;
+    return Status();
   }
   if (S_ISREG(info.st_mode)) {
     // A lock on a device would be shared by every process on the system, so
-    // only regular files are locked, and only they are truncated.
-    if (!take_lock(fd, LOCK_EX)) {
-      ::close(fd);
-      return false;
+    // only regular files are locked, and only they are emptied.
+    if (take_flock(fd, LOCK_EX) == Lock::refused || take_record_lock(fd, F_WRLCK) == Lock::refused) {
+      return close_with(fd, Status::failure(kLockedByAnotherProgram));
     }
-    int result;
-    do {
-      result = ftruncate(fd, 0);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-      ::close(fd);
-      return false;
-    }
+    held_slot_ = hold_screen(info);
+  } else {
+    stream_ = true;
   }
   // Writes may block from here on, as on any ordinary stream.
   int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
-  return true;
+  return Status();
+}
+
+Status LockedFile::empty() {
+  if (fd_ < 0) return Status::system_error(EBADF);
+  if (stream_) return Status();
+  int result;
+  do {
+    result = ftruncate(fd_, 0);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? Status() : Status::system_error(errno);
 }
 
 long LockedFile::read(unsigned char* data, std::size_t size) {
@@ -147,44 +260,21 @@ void LockedFile::rewind() {
   if (fd_ >= 0) lseek(fd_, 0, SEEK_SET);
 }
 
-namespace {
-
-int write_fd(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t done = ::write(fd, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (done == 0) return EIO;
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
-  return 0;
-}
-
-}  // namespace
-
 int LockedFile::write_all(const char* data, std::size_t size) {
   if (fd_ < 0) return EBADF;
   return write_fd(fd_, data, size);
 }
 
-int LockedFile::close() {
-  if (fd_ < 0) return 0;
+Status LockedFile::close() {
+  if (fd_ < 0) return Status();
+  if (held_slot_ >= 0) held_screens[held_slot_].used = false;
+  held_slot_ = -1;
+  stream_ = false;
   int result = ::close(fd_);
   fd_ = -1;
   // After EINTR the descriptor is gone on Linux; the data reached the kernel.
-  if (result != 0 && errno != EINTR) return errno;
-  return 0;
-}
-
-int StandardStream::write_all(const char* data, std::size_t size) {
-  return write_fd(which_ == output ? STDOUT_FILENO : STDERR_FILENO, data, size);
-}
-
-bool StandardStream::is_terminal() const {
-  return isatty(which_ == output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+  if (result != 0 && errno != EINTR) return Status::system_error(errno);
+  return Status();
 }
 
 }  // namespace vx

@@ -11,46 +11,17 @@
 
 #include <cerrno>
 
+#include "platform/system_io.h"
+
 namespace vx {
 namespace {
 
-constexpr int kScoreOpenTries = 5;
-constexpr DWORD kScoreOpenPauseMs = 20;
-
-// Room for any path the configuration can hold, in UTF-16.
-constexpr int kWidePathChars = 1024;
-
 HANDLE handle_of(void* handle) { return static_cast<HANDLE>(handle); }
-
-// A path from the configuration or the command line: bytes in the active
-// code page, as a DOS-era configuration file and the narrow command line
-// hold them. False when it cannot be converted (too long, or empty).
-bool widen(const char* path, wchar_t (&wide)[kWidePathChars]) {
-  if (path == nullptr || path[0] == '\0') return false;
-  int chars = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kWidePathChars);
-  return chars > 0;
-}
 
 // A refusal under another holder's share mode, as opposed to a missing file
 // or a bad path.
 bool is_sharing_refusal(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
-// The errno value that stands for a failed write or close.
-int errno_of(DWORD error) {
-  switch (error) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-      return EPIPE;
-    default:
-      return EIO;
-  }
 }
 
 bool is_directory(HANDLE handle) {
@@ -59,45 +30,91 @@ bool is_directory(HANDLE handle) {
   return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int write_handle(HANDLE handle, const char* data, std::size_t size) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return EBADF;
-  while (size > 0) {
-    DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
-    DWORD done = 0;
-    if (WriteFile(handle, data, chunk, &done, nullptr) == 0) return errno_of(GetLastError());
-    if (done == 0) return EIO;
-    data += done;
-    size -= done;
+// The files that this run holds as screen files, by identity, so that a
+// second open of one is told apart from another program's share mode.
+struct Identity {
+  DWORD volume = 0;
+  DWORD index_high = 0;
+  DWORD index_low = 0;
+  bool used = false;
+};
+Identity held_screens[8];
+
+bool identity_of(HANDLE handle, Identity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info) == 0) return false;
+  identity = Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, true};
+  return true;
+}
+
+// Whether `wide` names a file that a screen file holds. An open that asks
+// for no access is allowed whatever share mode holds the file.
+bool is_held_screen(const wchar_t* wide) {
+  HANDLE handle = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  Identity identity;
+  bool known = identity_of(handle, identity);
+  CloseHandle(handle);
+  if (!known) return false;
+  for (const Identity& held : held_screens) {
+    if (held.used && held.volume == identity.volume && held.index_high == identity.index_high &&
+        held.index_low == identity.index_low) {
+      return true;
+    }
   }
-  return 0;
+  return false;
+}
+
+int hold_screen(HANDLE handle) {
+  Identity identity;
+  if (!identity_of(handle, identity)) return -1;
+  for (int i = 0; i < static_cast<int>(sizeof held_screens / sizeof held_screens[0]); ++i) {
+    if (held_screens[i].used) continue;
+    held_screens[i] = identity;
+    return i;
+  }
+  return -1;
+}
+
+// A failed open: the other program's share mode, this run's own screen
+// file, or the system's reason.
+Status open_failure(const wchar_t* wide, DWORD error) {
+  if (!is_sharing_refusal(error)) return Status::system_error(errno_of(error));
+  return Status::failure(is_held_screen(wide) ? kAlreadyOpenAsScreenFile : kLockedByAnotherProgram);
 }
 
 }  // namespace
 
-LockedFile::~LockedFile() { close(); }
+LockedFile::~LockedFile() { static_cast<void>(close()); }
 
 bool LockedFile::is_open() const { return handle_of(handle_) != INVALID_HANDLE_VALUE; }
 
-bool LockedFile::open_config(const char* path) {
-  close();
-  wchar_t wide[kWidePathChars];
-  if (!widen(path, wide)) return false;
-  HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  // A device or pipe is read to its end like a file; a directory is refused.
-  if (GetFileType(handle) == FILE_TYPE_DISK && is_directory(handle)) {
-    CloseHandle(handle);
-    return false;
-  }
-  handle_ = handle;
-  return true;
+// Closes `handle` and gives `status`, for the failures after an open.
+Status close_with(HANDLE handle, Status status) {
+  CloseHandle(handle);
+  return status;
 }
 
-bool LockedFile::open_score(const char* path, ShareMode mode) {
-  close();
+Status LockedFile::open_config(const char* path) {
+  static_cast<void>(close());
   wchar_t wide[kWidePathChars];
-  if (!widen(path, wide)) return false;
+  if (!widen(path, wide)) return Status::system_error(path[0] == '\0' ? ENOENT : ENAMETOOLONG);
+  HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return open_failure(wide, GetLastError());
+  // A device or pipe is read to its end like a file; a directory is refused.
+  if (GetFileType(handle) == FILE_TYPE_DISK && is_directory(handle)) {
+    return close_with(handle, Status::system_error(EISDIR));
+  }
+  handle_ = handle;
+  return Status();
+}
+
+Status LockedFile::open_score(const char* path, ShareMode mode) {
+  static_cast<void>(close());
+  wchar_t wide[kWidePathChars];
+  if (!widen(path, wide)) return Status::system_error(ENOENT);
   DWORD share = mode == ShareMode::deny_read_write ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 1;; ++attempt) {
@@ -105,39 +122,50 @@ bool LockedFile::open_score(const char* path, ShareMode mode) {
                          nullptr);
     if (handle != INVALID_HANDLE_VALUE) break;
     // The game may hold the file for the length of one of its own reads or
-    // writes: a refusal is tried again a few times, anything else is final.
-    if (!is_sharing_refusal(GetLastError()) || attempt == kScoreOpenTries) return false;
+    // writes: a refusal is tried again a few times, anything else is final,
+    // and so is one of this run's own screen files.
+    DWORD error = GetLastError();
+    if (!is_sharing_refusal(error) || attempt == kScoreOpenTries || is_held_screen(wide)) {
+      return open_failure(wide, error);
+    }
     Sleep(kScoreOpenPauseMs);
   }
   // Only a regular file: a device, a pipe or a directory is refused.
   if (GetFileType(handle) != FILE_TYPE_DISK || is_directory(handle)) {
-    CloseHandle(handle);
-    return false;
+    return close_with(handle, Status::system_error(EINVAL));
   }
   handle_ = handle;
-  return true;
+  return Status();
 }
 
-bool LockedFile::open_screen(const char* path) {
-  close();
+Status LockedFile::open_screen(const char* path) {
+  static_cast<void>(close());
   wchar_t wide[kWidePathChars];
-  if (!widen(path, wide)) return false;
-  // Created if missing but never truncated by the open itself: only once the
-  // open with share mode 0 has succeeded is it certain that no other program
-  // holds the file.
+  if (!widen(path, wide)) return Status::system_error(path[0] == '\0' ? ENOENT : ENAMETOOLONG);
+  // Created if missing but never emptied by the open itself: that waits
+  // for empty(), once every bulletin is complete.
   HANDLE handle = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  // A device (NUL, CON) or a pipe is written as a stream, not truncated.
+  if (handle == INVALID_HANDLE_VALUE) return open_failure(wide, GetLastError());
+  // A device (NUL, CON) or a pipe is written as a stream, never emptied.
   if (GetFileType(handle) == FILE_TYPE_DISK) {
-    LARGE_INTEGER start{};
-    if (SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) == 0 || SetEndOfFile(handle) == 0) {
-      CloseHandle(handle);
-      return false;
-    }
+    held_slot_ = hold_screen(handle);
+  } else {
+    stream_ = true;
   }
   handle_ = handle;
-  return true;
+  return Status();
+}
+
+Status LockedFile::empty() {
+  HANDLE handle = handle_of(handle_);
+  if (handle == INVALID_HANDLE_VALUE) return Status::system_error(EBADF);
+  if (stream_) return Status();
+  LARGE_INTEGER start{};
+  if (SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) == 0 || SetEndOfFile(handle) == 0) {
+    return Status::system_error(errno_of(GetLastError()));
+  }
+  return Status();
 }
 
 long LockedFile::read(unsigned char* data, std::size_t size) {
@@ -168,33 +196,15 @@ int LockedFile::write_all(const char* data, std::size_t size) {
   return write_handle(handle, data, size);
 }
 
-int LockedFile::close() {
+Status LockedFile::close() {
   HANDLE handle = handle_of(handle_);
-  if (handle == INVALID_HANDLE_VALUE) return 0;
+  if (handle == INVALID_HANDLE_VALUE) return Status();
+  if (held_slot_ >= 0) held_screens[held_slot_].used = false;
+  held_slot_ = -1;
+  stream_ = false;
   handle_ = INVALID_HANDLE_VALUE;
-  if (CloseHandle(handle) == 0) return errno_of(GetLastError());
-  return 0;
-}
-
-// Standard output and standard error are text streams, as the C library's
-// are on Windows: every '\n' goes out as CR LF.
-int StandardStream::write_all(const char* data, std::size_t size) {
-  HANDLE handle = GetStdHandle(which_ == output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] != '\n') continue;
-    if (int failed = write_handle(handle, data + start, i - start); failed != 0) return failed;
-    if (int failed = write_handle(handle, "\r\n", 2); failed != 0) return failed;
-    start = i + 1;
-  }
-  return write_handle(handle, data + start, size - start);
-}
-
-bool StandardStream::is_terminal() const {
-  HANDLE handle = GetStdHandle(which_ == output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-  DWORD mode = 0;
-  return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
+  if (CloseHandle(handle) == 0) return Status::system_error(errno_of(GetLastError()));
+  return Status();
 }
 
 }  // namespace vx

@@ -1,5 +1,7 @@
 #include "platform/output_stream.h"
 
+#include <cerrno>
+
 namespace vx {
 
 void TextOutputStream::put(std::string_view text) {
@@ -15,8 +17,15 @@ void TextOutputStream::put_repeated(char c, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) put_char(c);
 }
 
+bool TextOutputStream::make_room() {
+  if (target_ == nullptr && error_ == 0) error_ = ENOBUFS;
+  flush();
+  return used_ < kBufferSize;
+}
+
 int TextOutputStream::flush() {
-  if (used_ > 0 && error_ == 0 && target_ != nullptr) error_ = target_->write_all(buffer_, used_);
+  if (target_ == nullptr && error_ == 0) return 0;
+  if (used_ > 0 && error_ == 0) error_ = target_->write_all(buffer_, used_);
   used_ = 0;
   return error_;
 }

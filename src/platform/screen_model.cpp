@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/screen_model.h"
 
 namespace vx {
 

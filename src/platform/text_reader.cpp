@@ -16,7 +16,7 @@ int TextReader::next_byte() {
   for (;;) {
     if (ended_) return -1;
     if (position_ == used_) {
-      long got = source_.read(buffer_, sizeof buffer_);
+      long got = source_ended_ ? 0 : source_.read(buffer_, sizeof buffer_);
       if (got <= 0) {
         ended_ = true;
         return -1;
@@ -32,6 +32,25 @@ int TextReader::next_byte() {
     }
     return c;
   }
+}
+
+bool TextReader::fill_to(std::size_t count) {
+  // Only asked at the start, so the block has room after `used_`.
+  while (!source_ended_ && used_ - position_ < count) {
+    long got = source_.read(buffer_ + used_, sizeof buffer_ - used_);
+    if (got <= 0) {
+      source_ended_ = true;
+      break;
+    }
+    used_ += static_cast<std::size_t>(got);
+  }
+  return used_ - position_ >= count;
+}
+
+bool TextReader::starts_with(const char* prefix, std::size_t size, bool consume) {
+  if (!fill_to(size) || std::memcmp(buffer_ + position_, prefix, size) != 0) return false;
+  if (consume) position_ += size;
+  return true;
 }
 
 long TextReader::read_line(char* out, std::size_t max_chars) {

@@ -38,15 +38,24 @@ class TextReader {
   // -1 when the input has ended and nothing was read.
   long read_line(char* out, std::size_t max_chars);
 
+  // Whether the input starts with the bytes `prefix`, as stored (before
+  // any text-mode translation). Only before the first line is read; when it
+  // does, `consume` takes them off the input.
+  bool starts_with(const char* prefix, std::size_t size, bool consume);
+
  private:
   // Next byte after text-mode translation, or -1 at the end.
   int next_byte();
+  // Reads from the source until the buffer holds `count` bytes from the
+  // read position, or the source ends; returns whether it does.
+  bool fill_to(std::size_t count);
 
   ByteSource& source_;
   unsigned char buffer_[4096];
   std::size_t used_ = 0;
   std::size_t position_ = 0;
-  bool ended_ = false;
+  bool ended_ = false;         // no more lines
+  bool source_ended_ = false;  // the source gave its end or an error
 };
 
 }  // namespace vx

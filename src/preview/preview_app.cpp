@@ -149,7 +149,7 @@ int render_all(Previewer& previewer, const std::string& config_path, const std::
   vx::SpanSource source(bytes->data(), bytes->size());
   vx::TextReader reader(source);
   vx::Configuration config;
-  int settings = vx::read_configuration(reader, config);
+  int settings = vx::read_configuration(reader, config).settings;
   if (settings < vx::kSignificantLines) {
     previewer.fail(config_path + ": " + std::to_string(settings) + " of 22 settings found");
     return 1;

@@ -14,6 +14,16 @@ ShareMode share_mode_of(const char* name) {
 
 }  // namespace
 
+bool ScoreReader::read_whole_record(int slot, unsigned char* record) {
+  std::size_t have = 0;
+  while (have < ScoreRecord::kSize) {
+    long got = files_.read(slot, record + have, ScoreRecord::kSize - have);
+    if (got <= 0) return false;
+    have += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 int ScoreReader::open(const char* name) {
   int slot = files_.open(name, share_mode_of(name));
   if (slot < 0) {
@@ -32,18 +42,17 @@ int ScoreReader::open(const char* name) {
 ScoreRecord ScoreReader::read_single_score(const char* name) {
   int slot = open(name);
   if (slot < 0) return fallback_record();
-  unsigned char bytes[ScoreRecord::kSize] = {};
-  long got = files_.read(slot, bytes, sizeof bytes);
+  unsigned char bytes[ScoreRecord::kSize];
+  bool whole = read_whole_record(slot, bytes);
   files_.close(slot);
-  if (got <= 0) return fallback_record();
-  return decode_score_record(bytes);
+  return whole ? decode_score_record(bytes) : fallback_record();
 }
 
 ScoreList ScoreReader::open_score_list(const char* name) { return ScoreList{open(name)}; }
 
 bool ScoreReader::read_next_score(ScoreList list) {
   if (list.failed()) return false;
-  return files_.read(list.slot, list_buffer_, sizeof list_buffer_) > 0;
+  return read_whole_record(list.slot, list_buffer_);
 }
 
 void ScoreReader::rewind_score_list(ScoreList list) {

@@ -22,8 +22,10 @@ struct ScoreList {
 // error line on standard output and is a normal case, never a failure: a
 // single-record file gives the fallback record, a list file no rows.
 //
-// Every read of both list files, in every pass, fills the one list record
-// buffer, so a short read keeps the bytes of the record read before it.
+// Only whole 196-byte records are shown: a record cut short (a file cut by
+// a crash, or copied while the game wrote it) would mix one player's name
+// with another's scores. Every read of both list files, in every pass,
+// fills the one list record buffer.
 class ScoreReader {
  public:
   // Records read from a list file in one pass, at most.
@@ -33,13 +35,15 @@ class ScoreReader {
       : files_(files), standard_output_(standard_output) {}
 
   // VEXO.MB4 or VALLTIME.DAT: the first record. A file that opens but gives
-  // no bytes also gives the fallback record; a short one is zero-filled.
+  // less than a whole record also gives the fallback record, without an
+  // error line.
   ScoreRecord read_single_score(const char* name);
 
   // VEXO.SCR or GAMEHIGH.DAT.
   ScoreList open_score_list(const char* name);
-  // Reads the next record into the list record buffer; true when at least
-  // one byte came. Always false for a failed list.
+  // Reads the next record into the list record buffer; true when a whole
+  // record came, false at a record cut short, the end or a read error.
+  // Always false for a failed list.
   bool read_next_score(ScoreList list);
   // The record in the list record buffer.
   ScoreRecord current_score() const { return decode_score_record(list_buffer_); }
@@ -48,6 +52,8 @@ class ScoreReader {
 
  private:
   int open(const char* name);
+  // Reads one whole record into `record`, however the reads split it.
+  bool read_whole_record(int slot, unsigned char* record);
 
   InputFiles& files_;
   OutputTarget& standard_output_;

@@ -36,6 +36,39 @@ void append_spaces(ScoreRow& row, std::size_t count) {
   row.length += count;
 }
 
+bool is_ascii_alnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Whether byte `i` of the name starts a BBS display code. Judged on the
+// name as stored (after the control bytes), never on earlier replacements.
+bool starts_display_code(const char* name, std::size_t length, std::size_t i, int at_signs) {
+  char c = name[i];
+  char next = i + 1 < length ? name[i + 1] : '\0';
+  bool two_alnum = i + 2 < length && is_ascii_alnum(name[i + 1]) && is_ascii_alnum(name[i + 2]);
+  switch (c) {
+    case '@':
+      // "@HANGUP@" and other pairs; a lone "@X1F", "@#" or "@!" code.
+      if (at_signs >= 2 || (next >= '0' && next <= '9') || (next >= 'A' && next <= 'Z') || next == '#' ||
+          next == '!') {
+        return true;
+      }
+      break;
+    case '|':
+      // Pipe colour and data codes ("|UN", "|15"), "|{...}", "|[", "|@" ...
+      if (two_alnum || (next != '\0' && std::strchr("{[@#$&!", next) != nullptr)) return true;
+      break;
+    case '%':
+      if (two_alnum || next == '%') return true;
+      break;
+    default:
+      break;
+  }
+  // A row starts with a name of 34 bytes or more, and a line that starts
+  // with one of these runs a program, shows a file or hides the rest.
+  return i == 0 && length >= 34 && (c == '!' || c == '%' || c == '$' || c == '&');
+}
+
 }  // namespace
 
 ScoreRow make_score_row(const ScoreRecord& record) {
@@ -43,11 +76,16 @@ ScoreRow make_score_row(const ScoreRecord& record) {
   std::size_t name_length = std::strlen(record.user_name);
   std::memcpy(name, record.user_name, name_length + 1);
 
-  int at_signs = 0;
-  for (std::size_t i = 0; i < name_length; ++i) at_signs += name[i] == '@';
   for (std::size_t i = 0; i < name_length; ++i) {
     auto byte = static_cast<unsigned char>(name[i]);
-    if (byte < 0x20 || byte == 0x7F || (byte == '@' && at_signs >= 2)) name[i] = '?';
+    if (byte < 0x20 || byte == 0x7F) name[i] = '?';
+  }
+  int at_signs = 0;
+  for (std::size_t i = 0; i < name_length; ++i) at_signs += name[i] == '@';
+  bool code_at[ScoreRecord::kUserNameSize] = {};
+  for (std::size_t i = 0; i < name_length; ++i) code_at[i] = starts_display_code(name, name_length, i, at_signs);
+  for (std::size_t i = 0; i < name_length; ++i) {
+    if (code_at[i]) name[i] = '?';
   }
 
   ScoreRow row;

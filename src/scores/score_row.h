@@ -24,8 +24,13 @@ struct ScoreRow {
 // Centres the user name (an odd free count puts the extra space on the
 // right) and formats the numbers as "  %10lu  %5d  %10lu  %02d-%02d-%04d"
 // would. Name bytes that could act on a caller's terminal or BBS are shown
-// as '?', one for one: control bytes 0x01-0x1F and 0x7F, and every '@' of a
-// name that holds two or more (a BBS display code needs two).
+// as '?', one for one, so centring and row length do not change: control
+// bytes 0x01-0x1F and 0x7F; then, judged on that name, every '@' of a name
+// that holds two or more; a '|' before one of "{[@#$&!" or two ASCII
+// letters or digits; a '%' before '%' or two ASCII letters or digits; a
+// lone '@' before an ASCII digit, an upper-case letter, '#' or '!'; and a
+// first byte '!', '%', '$' or '&' of a name of 34 bytes or more, whose row
+// starts with it.
 ScoreRow make_score_row(const ScoreRecord& record);
 
 }  // namespace vx

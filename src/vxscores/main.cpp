@@ -1,7 +1,7 @@
 // vxscores: shows the Vexo card game's score files, or writes one from CSV.
 #include <iostream>
 
-#include "vxscores/file_io.h"
+#include "platform/whole_file.h"
 #include "vxscores/vxscores.h"
 
 int main(int argc, char** argv) {

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "bulletin/code_page_437.h"
 
 namespace vx {
 namespace {
@@ -19,9 +22,25 @@ bool needs_quotes(std::string_view name) {
   return blank(name.front()) || blank(name.back());
 }
 
-// One record of CSV: its fields and the line it starts on.
+// A field as CSV: quoted, with doubled quotes, when it needs to be.
+void append_field(std::string& row, std::string_view text) {
+  if (!needs_quotes(text)) {
+    row.append(text);
+    return;
+  }
+  row.push_back('"');
+  for (char c : text) {
+    if (c == '"') row.push_back('"');
+    row.push_back(c);
+  }
+  row.push_back('"');
+}
+
+// One record of CSV: its fields, the line it starts on and the line each
+// field starts on.
 struct CsvRecord {
   std::vector<std::string> fields;
+  std::vector<std::size_t> field_lines;
   std::size_t line = 0;
 };
 
@@ -36,9 +55,11 @@ class CsvSplitter {
 
   bool next(CsvRecord& record, CsvError& error) {
     record.fields.clear();
+    record.field_lines.clear();
     record.line = line_;
     for (;;) {
       std::string field;
+      record.field_lines.push_back(line_);
       if (pos_ < text_.size() && text_[pos_] == '"') {
         if (!read_quoted(field, error)) return false;
       } else {
@@ -123,24 +144,89 @@ bool parse_number(const std::string& field, long long minimum, long long maximum
   return true;
 }
 
-bool make_record(const CsvRecord& row, ScoreRecord& record, std::string& reason) {
-  if (row.fields.size() == 1 && row.fields[0].empty()) {
-    reason = "empty line";
-    return false;
+// The line of the byte at `offset` in a field that starts on `first_line`:
+// a quoted field may hold line ends.
+std::size_t line_at(const std::string& field, std::size_t offset, std::size_t first_line) {
+  std::size_t line = first_line;
+  for (std::size_t i = 0; i < offset; ++i) line += field[i] == '\n';
+  return line;
+}
+
+// A character as a message shows it: U+XXXX, after the character itself
+// when that is visible, so a sysop sees both what was typed and which
+// character it is.
+std::string character_text(char32_t character) {
+  char code[12];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+  bool invisible = character < 0xA0 || (character >= 0x200B && character <= 0x200F) ||
+                   (character >= 0x2028 && character <= 0x202E) || (character >= 0x2060 && character <= 0x206F) ||
+                   character == 0xFEFF || (character >= 0xFFF9 && character <= 0xFFFB);
+  if (invisible) return code;
+  std::string text = "\"";
+  append_utf8(text, character);
+  return text + "\" (" + code + ")";
+}
+
+// Every field of a row of kColumns must be UTF-8; the first byte that is not
+// is reported with the line it is on, and the row goes no further.
+bool check_utf8(const CsvRecord& row, std::vector<CsvError>& errors) {
+  for (std::size_t column = 0; column < row.fields.size(); ++column) {
+    std::string_view rest = row.fields[column];
+    while (!rest.empty()) {
+      Utf8Character next = decode_utf8(rest);
+      if (!next.valid) {
+        std::size_t offset = row.fields[column].size() - rest.size();
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(rest.front()));
+        errors.push_back({line_at(row.fields[column], offset, row.field_lines[column]),
+                          std::string(kColumnNames[column]) + ": byte " + byte +
+                              " is not UTF-8; the CSV must be UTF-8 text (iconv -f CP437 -t UTF-8 converts a "
+                              "code page 437 one)"});
+        return false;
+      }
+      rest.remove_prefix(next.length);
+    }
   }
+  return true;
+}
+
+// The name in code page 437, one byte per character. Every character the
+// code page lacks is reported with its line.
+bool convert_name(const CsvRecord& row, std::string& name, std::vector<CsvError>& errors) {
+  const std::string& field = row.fields[0];
+  bool good = true;
+  name.clear();
+  for (std::size_t offset = 0; offset < field.size();) {
+    Utf8Character next = decode_utf8(std::string_view(field).substr(offset));
+    int byte = cp437_of_unicode(next.character);
+    if (byte < 0) {
+      errors.push_back({line_at(field, offset, row.field_lines[0]),
+                        "user_name: " + character_text(next.character) + " is not in code page 437"});
+      good = false;
+    } else {
+      name.push_back(static_cast<char>(byte));
+    }
+    offset += next.length;
+  }
+  return good;
+}
+
+bool make_record(const CsvRecord& row, ScoreRecord& record, std::vector<CsvError>& errors) {
+  auto refuse = [&](std::string reason) {
+    errors.push_back({row.line, std::move(reason)});
+    return false;
+  };
+  if (row.fields.size() == 1 && row.fields[0].empty()) return refuse("empty line");
   if (row.fields.size() != kColumns) {
-    reason = std::to_string(row.fields.size()) + " fields, expected " + std::to_string(kColumns);
-    return false;
+    return refuse(std::to_string(row.fields.size()) + " fields, expected " + std::to_string(kColumns));
   }
-  const std::string& name = row.fields[0];
-  if (name.find('\0') != std::string::npos) {
-    reason = "user_name holds a NUL byte";
-    return false;
-  }
+  if (!check_utf8(row, errors)) return false;
+  std::string name;
+  if (!convert_name(row, name, errors)) return false;
+  if (name.find('\0') != std::string::npos) return refuse("user_name holds a NUL byte");
   if (name.size() > ScoreRecord::kUserNameSize - 1) {
-    reason = "user_name is " + std::to_string(name.size()) + " bytes long, at most " +
-             std::to_string(ScoreRecord::kUserNameSize - 1) + " fit";
-    return false;
+    return refuse("user_name is " + std::to_string(name.size()) + " characters long, at most " +
+                  std::to_string(ScoreRecord::kUserNameSize - 1) + " fit");
   }
   record = ScoreRecord{};
   std::memcpy(record.user_name, name.data(), name.size());
@@ -153,8 +239,9 @@ bool make_record(const CsvRecord& row, ScoreRecord& record, std::string& reason)
                                        {0, kMaxUnsigned32}, {-32768, 32767}, {0, kMaxUnsigned32}};
   long long values[kColumns] = {};
   for (std::size_t i = 1; i < kColumns; ++i) {
+    std::string reason;
     if (!parse_number(row.fields[i], limits[i].minimum, limits[i].maximum, values[i], reason, kColumnNames[i])) {
-      return false;
+      return refuse(std::move(reason));
     }
   }
   record.date_part_1 = static_cast<std::int8_t>(values[1]);
@@ -169,18 +256,12 @@ bool make_record(const CsvRecord& row, ScoreRecord& record, std::string& reason)
 }  // namespace
 
 std::string format_score_csv_row(const ScoreRecord& record) {
-  std::string_view name(record.user_name, strnlen(record.user_name, sizeof record.user_name));
-  std::string row;
-  if (needs_quotes(name)) {
-    row.push_back('"');
-    for (char c : name) {
-      if (c == '"') row.push_back('"');
-      row.push_back(c);
-    }
-    row.push_back('"');
-  } else {
-    row.append(name);
+  std::string name;
+  for (std::size_t i = 0; i < ScoreRecord::kUserNameSize && record.user_name[i] != '\0'; ++i) {
+    append_utf8(name, unicode_of_cp437(static_cast<unsigned char>(record.user_name[i])));
   }
+  std::string row;
+  append_field(row, name);
   for (long long value : {static_cast<long long>(record.date_part_1), static_cast<long long>(record.date_part_2),
                           static_cast<long long>(record.date_year), static_cast<long long>(record.games_played),
                           static_cast<long long>(record.games_won), static_cast<long long>(record.total_points)}) {
@@ -189,6 +270,22 @@ std::string format_score_csv_row(const ScoreRecord& record) {
   }
   row.push_back('\n');
   return row;
+}
+
+std::string format_score_csv(const std::vector<ScoreFileRecords>& files, bool file_column) {
+  std::string csv;
+  if (file_column) csv.append(kScoreCsvFileColumn).push_back(',');
+  csv.append(kScoreCsvHeader).push_back('\n');
+  for (const ScoreFileRecords& file : files) {
+    for (const ScoreRecord& record : file.records) {
+      if (file_column) {
+        append_field(csv, file.file_name);
+        csv.push_back(',');
+      }
+      csv.append(format_score_csv_row(record));
+    }
+  }
+  return csv;
 }
 
 ParsedScoreCsv parse_score_csv(std::string_view text) {
@@ -209,6 +306,11 @@ ParsedScoreCsv parse_score_csv(std::string_view text) {
   }
   bool header_ok = row.fields.size() == kColumns;
   for (std::size_t i = 0; header_ok && i < kColumns; ++i) header_ok = row.fields[i] == kColumnNames[i];
+  if (!header_ok && !row.fields.empty() && row.fields[0] == kScoreCsvFileColumn) {
+    result.errors.push_back({row.line, "the first column is file: this is the CSV of several score files, and a "
+                                       "score file is made from the CSV of one (vxscores --csv FILE)"});
+    return result;
+  }
   if (!header_ok) result.errors.push_back({row.line, "the first line must be the header " + std::string(kScoreCsvHeader)});
 
   while (!splitter.at_end()) {
@@ -217,12 +319,7 @@ ParsedScoreCsv parse_score_csv(std::string_view text) {
       break;
     }
     ScoreRecord record;
-    std::string reason;
-    if (make_record(row, record, reason)) {
-      result.records.push_back(record);
-    } else {
-      result.errors.push_back({row.line, std::move(reason)});
-    }
+    if (make_record(row, record, result.errors)) result.records.push_back(record);
   }
   if (!result.errors.empty()) result.records.clear();
   return result;

@@ -1,5 +1,6 @@
 // Score records as CSV text, one record a row, for reading and editing the
-// score files as text.
+// score files as text. The CSV is UTF-8; the names in the records are code
+// page 437, converted on the way out and back.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "scores/score_record.h"
+#include "vxscores/score_table.h"
 
 namespace vx {
 
@@ -16,11 +18,20 @@ namespace vx {
 inline constexpr std::string_view kScoreCsvHeader =
     "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points";
 
-// One row with its line feed. The name goes out as its stored bytes, quoted
-// (with doubled quotes) when it holds a comma, a quote, a CR or LF, or
-// starts or ends with a space or tab, so that reading it back gives the same
-// bytes.
+// The column put first when a CSV holds the rows of several files.
+inline constexpr std::string_view kScoreCsvFileColumn = "file";
+
+// One row with its line feed. The name goes out as UTF-8, each stored byte
+// its code page 437 character; bytes below 0x80 (control bytes too) stay
+// as they are. It is quoted (with doubled quotes) when it holds a comma, a
+// quote, a CR or LF, or starts or ends with a space or tab, so that reading
+// it back gives the same bytes.
 std::string format_score_csv_row(const ScoreRecord& record);
+
+// The header line and every record of `files` in order. With `file_column`
+// the header and each row begin with a file column: the file's name as
+// given, quoted by the same rule.
+std::string format_score_csv(const std::vector<ScoreFileRecords>& files, bool file_column);
 
 // A row the parser refused: the line it starts on (from 1) and why.
 struct CsvError {
@@ -34,11 +45,15 @@ struct ParsedScoreCsv {
   std::vector<CsvError> errors;
 };
 
-// Reads CSV in the columns above: the header line first, then one record a
-// row. Lines may end in LF or CR LF; a quoted field may span lines. Every
-// number must be a plain decimal within its field's range and the name at
-// most 35 bytes, without NUL. Every bad row is listed; a fault that leaves
-// the rest unreadable (a quote never closed) ends the reading.
+// Reads CSV in the columns above, without the file column: the header line
+// first, then one record a row. Lines may end in LF or CR LF; a quoted field
+// may span lines. The text must be UTF-8 (a byte order mark before the
+// header is skipped). Every number must be a plain decimal within its
+// field's range, and the name at most 35 characters, each one that code
+// page 437 has, without NUL. Every bad row is listed, with the line of the
+// fault (a byte that is not UTF-8 and each character code page 437 lacks
+// are named on their own line within a quoted name); a fault that leaves the
+// rest unreadable (a quote never closed) ends the reading.
 ParsedScoreCsv parse_score_csv(std::string_view text);
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 // The records of score files as an aligned table for a person to read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,12 @@
 
 namespace vx {
 
-// The whole records of one score file.
+// The whole records of one score file, and the bytes after the last whole
+// one (a file cut short).
 struct ScoreFileRecords {
   std::string file_name;
   std::vector<ScoreRecord> records;
+  std::size_t trailing_bytes = 0;
 };
 
 // A header line, then one line per record: file name, row number (from 1

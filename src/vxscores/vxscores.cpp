@@ -9,22 +9,28 @@
 #include <vector>
 
 #include "scores/score_files.h"
-#include "vxscores/file_io.h"
+#include "version.h"
+#include "platform/whole_file.h"
 #include "vxscores/score_csv.h"
+#include "vxscores/score_json.h"
 
 namespace vx {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: vxscores [--csv] [FILE...]\n"
+    "Usage: vxscores [--csv | --json] [FILE...]\n"
     "  or:  vxscores --make [--force] OUT < FILE.csv\n"
     "Show the Vexo card game's score files, or write one from CSV.\n"
     "\n"
     "With no FILE, reads VALLTIME.DAT, VEXO.MB4, VEXO.SCR and GAMEHIGH.DAT in the\n"
     "current directory. Each file is a run of 196-byte records.\n"
     "\n"
-    "      --csv      print CSV with a header line instead of a table; one FILE\n"
-    "                 gives a CSV that --make turns back into that file\n"
+    "      --csv      print CSV (UTF-8) with a header line instead of a table; with\n"
+    "                 more than one FILE a first column names each row's file;\n"
+    "                 one FILE gives a CSV that --make turns back into that file\n"
+    "      --json     print one JSON document (UTF-8) instead of a table:\n"
+    "                 {\"files\": [{\"file\", \"records\": [{\"row\", \"user_name\",\n"
+    "                 \"user_name_hex\", and every field}], \"trailing_bytes\"}]}\n"
     "      --make OUT read CSV from standard input and write the score file OUT;\n"
     "                 nothing is written if any row is bad\n"
     "      --force    with --make, replace OUT if it exists\n"
@@ -32,8 +38,9 @@ constexpr std::string_view kUsage =
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
-    "CSV columns: user_name,date_part_1,date_part_2,date_year,games_played,\n"
-    "games_won,total_points. Names are at most 35 bytes.\n"
+    "CSV columns: [file,]user_name,date_part_1,date_part_2,date_year,games_played,\n"
+    "games_won,total_points. The CSV is UTF-8; the score files hold code page 437,\n"
+    "so a name is at most 35 characters, each one that code page 437 has.\n"
     "\n"
     "Exit status:\n"
     " 0  all went well\n"
@@ -49,7 +56,6 @@ constexpr std::string_view kVersion =
     "Licence: MIT. This is free software: you are free to change and\n"
     "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 
-std::string errno_text(int error) { return std::strerror(error); }
 
 int usage_error(std::ostream& err, const std::string& message) {
   err << "vxscores: " << message << "\nTry 'vxscores --help' for more information.\n";
@@ -66,14 +72,15 @@ int finish_output(std::ostream& out, std::ostream& err, int status) {
   return status;
 }
 
-int show_files(const std::vector<const char*>& paths, bool csv, std::ostream& out, std::ostream& err) {
+enum class Format { table, csv, json };
+
+int show_files(const std::vector<const char*>& paths, Format format, std::ostream& out, std::ostream& err) {
   int status = kScoresOk;
   std::vector<ScoreFileRecords> files;
   for (const char* path : paths) {
-    ScoreFileContent content;
-    std::string problem = read_score_file(path, content);
-    if (!problem.empty()) {
-      err << "vxscores: " << path << ": " << problem << '\n';
+    ScoreFileRecords content;
+    if (Status read = read_score_file(path, content); !read.ok()) {
+      err << "vxscores: " << path << ": " << read.message() << '\n';
       status = kScoresTrouble;
       continue;
     }
@@ -82,15 +89,18 @@ int show_files(const std::vector<const char*>& paths, bool csv, std::ostream& ou
           << " bytes after the last whole record (a record is " << ScoreRecord::kSize << " bytes)\n";
       status = kScoresTrouble;
     }
-    files.push_back(std::move(content.records));
+    files.push_back(std::move(content));
   }
-  if (csv) {
-    out << kScoreCsvHeader << '\n';
-    for (const ScoreFileRecords& file : files) {
-      for (const ScoreRecord& record : file.records) out << format_score_csv_row(record);
-    }
-  } else {
-    out << format_score_table(files);
+  switch (format) {
+    case Format::table:
+      out << format_score_table(files);
+      break;
+    case Format::csv:
+      out << format_score_csv(files, paths.size() > 1);
+      break;
+    case Format::json:
+      out << format_score_json(files);
+      break;
   }
   return finish_output(out, err, status);
 }
@@ -111,73 +121,59 @@ int make_file(const char* path, bool force, std::istream& in, std::ostream& err)
   for (std::size_t i = 0; i < parsed.records.size(); ++i) {
     encode_score_record(parsed.records[i], reinterpret_cast<unsigned char*>(bytes.data() + i * ScoreRecord::kSize));
   }
-  std::string problem = write_score_file(path, bytes, force);
-  if (!problem.empty()) {
-    err << "vxscores: " << path << ": " << problem << '\n';
+  if (Status written = write_score_file(path, bytes, force); !written.ok()) {
+    err << "vxscores: " << path << ": " << written.message() << '\n';
     return kScoresTrouble;
   }
   return kScoresOk;
 }
 
-// The reason a message gives for a failed file step.
-std::string reason_of(FileOutcome outcome) {
-  switch (outcome.fault) {
-    case FileFault::none:
-      break;
-    case FileFault::open:
-      return "cannot open: " + errno_text(outcome.error);
-    case FileFault::directory:
-      return "is a directory, not a score file";
-    case FileFault::not_regular:
-      return "not a regular file";
-    case FileFault::read:
-      return "cannot read: " + errno_text(outcome.error);
-    case FileFault::exists:
-      return "exists; not replaced (use --force to replace it)";
-    case FileFault::create:
-      return "cannot create: " + errno_text(outcome.error);
-    case FileFault::create_beside:
-      return "cannot create a file beside it: " + errno_text(outcome.error) + "; not written";
-    case FileFault::write:
-      return "cannot write: " + errno_text(outcome.error) + "; not written";
+// A failed file step as the messages say it.
+Status worded(Status failure) {
+  if (failure.ok()) return failure;
+  if (failure.what() == kCannotOpen && failure.error() == EISDIR) return Status::failure("is a directory, not a score file");
+  if (failure.what() == kCannotCreate && failure.error() == EEXIST) {
+    return Status::failure("exists; not replaced (use --force to replace it)");
   }
-  return {};
+  if (failure.what() == kCannotCreateBeside || failure.what() == kCannotWrite) {
+    return Status::failure(failure.message() + "; not written");
+  }
+  return failure;
 }
 
 }  // namespace
 
-std::string read_score_file(const char* path, ScoreFileContent& content) {
-  content = ScoreFileContent{};
-  content.records.file_name = path;
+Status read_score_file(const char* path, ScoreFileRecords& content) {
+  content = ScoreFileRecords{};
+  content.file_name = path;
   // The file is held whole in memory: one larger than the process can hold
   // (2 GiB and more on a 32-bit host) is a read that fails, not an abort.
   try {
     std::string bytes;
-    FileOutcome outcome = read_whole_file(path, bytes);
-    if (outcome.fault != FileFault::none) return reason_of(outcome);
+    if (Status read = read_whole_file(path, bytes); !read.ok()) return worded(std::move(read));
     std::size_t whole = bytes.size() / ScoreRecord::kSize;
-    content.records.records.reserve(whole);
+    content.records.reserve(whole);
     for (std::size_t i = 0; i < whole; ++i) {
-      content.records.records.push_back(
+      content.records.push_back(
           decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data() + i * ScoreRecord::kSize)));
     }
     content.trailing_bytes = bytes.size() % ScoreRecord::kSize;
   } catch (const std::bad_alloc&) {
-    content = ScoreFileContent{};
-    return reason_of({FileFault::read, ENOMEM});
+    content = ScoreFileRecords{};
+    return Status::failure(kCannotRead, ENOMEM);
   } catch (const std::length_error&) {
-    content = ScoreFileContent{};
-    return reason_of({FileFault::read, ENOMEM});
+    content = ScoreFileRecords{};
+    return Status::failure(kCannotRead, ENOMEM);
   }
-  return {};
+  return Status();
 }
 
-std::string write_score_file(const char* path, const std::string& bytes, bool force) {
-  return reason_of(write_whole_file(path, bytes, force));
+Status write_score_file(const char* path, const std::string& bytes, bool force) {
+  return worded(write_whole_file(path, bytes, force));
 }
 
 int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
-  bool csv = false;
+  Format format = Format::table;
   bool force = false;
   const char* make_path = nullptr;
   std::vector<const char*> paths;
@@ -195,8 +191,10 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
     } else if (arg == "--version") {
       out << kVersion;
       return finish_output(out, err, kScoresOk);
-    } else if (arg == "--csv") {
-      csv = true;
+    } else if (arg == "--csv" || arg == "--json") {
+      Format chosen = arg == "--csv" ? Format::csv : Format::json;
+      if (format != Format::table && format != chosen) return usage_error(err, "--csv and --json exclude each other");
+      format = chosen;
     } else if (arg == "--force") {
       force = true;
     } else if (arg == "--make") {
@@ -207,12 +205,15 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
     }
   }
   if (make_path != nullptr) {
-    if (csv || !paths.empty()) return usage_error(err, "--make takes its CSV from standard input, and no FILE");
+    if (format == Format::json) return usage_error(err, "--make reads CSV, not JSON");
+    if (format == Format::csv || !paths.empty()) {
+      return usage_error(err, "--make takes its CSV from standard input, and no FILE");
+    }
     return make_file(make_path, force, in, err);
   }
   if (force) return usage_error(err, "--force goes with --make");
   if (paths.empty()) paths = {kAllTimeFile, kLastMonthFile, kTopTenFile, kSingleGameFile};
-  return show_files(paths, csv, out, err);
+  return show_files(paths, format, out, err);
 }
 
 }  // namespace vx

@@ -1,4 +1,4 @@
-// vxscores: shows score files as a table or CSV, and writes a score file
+// vxscores: shows score files as a table, CSV or JSON, and writes a score file
 // from CSV.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/status.h"
 #include "vxscores/score_table.h"
 
 namespace vx {
@@ -15,23 +16,17 @@ inline constexpr int kScoresOk = 0;
 inline constexpr int kScoresTrouble = 1;  // a file unreadable or cut short, a CSV refused, an output not written
 inline constexpr int kScoresUsage = 2;    // a bad command line
 
-// A score file read whole: its complete records, and the bytes after the
-// last complete one (a file cut short).
-struct ScoreFileContent {
-  ScoreFileRecords records;
-  std::size_t trailing_bytes = 0;
-};
-
-// Reads `path` as a run of records, decoded by decode_score_record. Only a
+// Reads `path` as a run of records, decoded by decode_score_record, with
+// the count of bytes after the last whole one. Only a
 // regular file is read (a FIFO or device in its place is refused, never
-// waited on). Returns an empty text on success, otherwise the reason.
-std::string read_score_file(const char* path, ScoreFileContent& content);
+// waited on). A failure says why, as the messages word it.
+Status read_score_file(const char* path, ScoreFileRecords& content);
 
 // Writes `bytes` as the file `path`, whole or not at all. Without `force` an
 // existing file is never touched; with it the old file is replaced in one
-// step, so a reader sees either the old file or the new one. Returns an
-// empty text on success, otherwise the reason.
-std::string write_score_file(const char* path, const std::string& bytes, bool force);
+// step, so a reader sees either the old file or the new one. A failure
+// says why, as the messages word it.
+Status write_score_file(const char* path, const std::string& bytes, bool force);
 
 // The whole program: arguments as main gets them; `in` is the CSV of --make.
 int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err);

@@ -39,7 +39,7 @@ class SequenceTest : public ::testing::Test {
     if (ansi) outputs.ansi = &ansi_out;
     if (rip) outputs.rip = &rip_out;
     ScoreReader reader(files, standard_output);
-    EXPECT_EQ(create_bulletins(config, outputs, reader), nullptr);
+    create_bulletins(config, outputs, reader);
     text_out.flush();
     ansi_out.flush();
     rip_out.flush();
@@ -216,6 +216,47 @@ TEST_F(SequenceTest, EveryRipLineBeginsWithBangButHeaderAndFooter) {
   // 11 lines of the high score screen less its one join, 5 of each list head
   // less its join, the rows (3 and 2) and two tails, with header and footer.
   EXPECT_EQ(lines, 6u + 10u + (4u + 3u + 1u) + (4u + 2u + 1u));
+}
+
+TEST(Sequence, TheLargestScreenFilesFitTheirBuffersWhole) {
+  // Every setting and row at its longest: 256-character header and footer,
+  // and full lists of 36-byte names that the RIP file quotes throughout.
+  Configuration config;
+  config.colours.entries = {40, 1, 36, 0, 36, 1, 33, 0, 33, 1, 37, 1, 32, 0, 37, 1, 35};
+  std::memset(config.screen_header, 'H', kMaxSettingLength);
+  std::memset(config.screen_footer, 'F', kMaxSettingLength);
+  MemoryFiles files;
+  std::string list;
+  for (int i = 0; i < 12; ++i) {
+    RecordBytes r;
+    r.name = std::string(36, '\\');
+    r.games_played = 4294967295u;
+    r.total_points = 4294967295u;
+    r.games_won = -32768;
+    r.date_part_1 = -128;
+    r.date_part_2 = -128;
+    r.date_year = -32768;
+    list += r.bytes();
+  }
+  for (const char* name : {kAllTimeFile, kLastMonthFile}) files.files[name] = list.substr(0, 196);
+  files.files[kTopTenFile] = list;
+  files.files[kSingleGameFile] = list;
+  StringTarget standard_output;
+  ScoreReader reader(files, standard_output);
+  TextOutputStream text, ansi, rip;  // no target: everything stays in the buffer
+  ScreenOutputs outputs;
+  outputs.text = &text;
+  outputs.ansi = &ansi;
+  outputs.rip = &rip;
+  create_bulletins(config, outputs, reader);
+  for (TextOutputStream* stream : {&text, &ansi, &rip}) {
+    EXPECT_EQ(stream->error(), 0);
+    StringTarget written;
+    stream->attach(&written);
+    EXPECT_EQ(stream->flush(), 0);
+    EXPECT_GT(written.data.size(), 6u * kMaxSettingLength);
+    EXPECT_EQ(written.writes, 1) << "the whole file in one write";
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 
 struct Read {
   int settings;
+  ConfigReading reading;
   Configuration config;
 };
 
@@ -19,7 +20,8 @@ Read read_bytes(const std::string& bytes) {
   SpanSource source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   TextReader reader(source);
   Read r;
-  r.settings = read_configuration(reader, r.config);
+  r.reading = read_configuration(reader, r.config);
+  r.settings = r.reading.settings;
   return r;
 }
 
@@ -210,6 +212,59 @@ TEST(ConfigReader, ColourLinesAreStoredWithoutValidation) {
   EXPECT_EQ(r.config.colours.entries[0], 100);
   EXPECT_EQ(r.config.colours.entries[1], -3);
   EXPECT_EQ(r.config.colours.entries[16], 4464);
+}
+
+TEST(ConfigReader, EachSettingKnowsItsLine) {
+  test::ConfigLines c = sample();
+  c.ansi = std::string(300, 'a');  // cut: its rest is the second setting, on the same line
+  Read r = read_bytes(";comment\n" + test::crlf(c.text_of()));
+  EXPECT_EQ(r.reading.lines[0], 2);
+  EXPECT_EQ(r.reading.lines[1], 2);
+  EXPECT_EQ(r.reading.lines[2], 3);
+  EXPECT_EQ(r.reading.lines[21], 22);
+}
+
+TEST(ConfigReader, AUtf8ByteOrderMarkIsNotPartOfTheFirstLine) {
+  test::ConfigLines c = sample();
+  c.ansi = "b\xC3\xA4r.ans";                                 // paths stay bytes
+  c.header = "\xE2\x94\x8C\xE2\x94\x80 Stra\xC3\x9F" "e \xCF\x86 \xCE\xB2 \xE2\x82\xAC";  // ┌─ Straße φ β €
+  c.footer = "\xC2\xA0\xC3";                                // U+00A0, then a lone lead byte
+  Read r = read_bytes("\xEF\xBB\xBF" + c.text_of());
+  EXPECT_EQ(r.settings, 22);
+  EXPECT_EQ(r.reading.encoding, ConfigEncoding::utf8);
+  EXPECT_STREQ(r.config.ansi_path, "b\xC3\xA4r.ans");
+  EXPECT_STREQ(r.config.text_path, "out.msg");
+  EXPECT_EQ(r.config.colours.background_code(), 40);
+  EXPECT_STREQ(r.config.screen_header, "\xDA\xC4 Stra\xE1" "e \xED ? ?");
+  EXPECT_STREQ(r.config.screen_footer, "\xFF?");
+
+  // Without the mark the same bytes are code page 437 and stay as they are.
+  Read plain = read_bytes(c.text_of());
+  EXPECT_EQ(plain.reading.encoding, ConfigEncoding::bytes);
+  EXPECT_EQ(std::string(plain.config.screen_header), c.header);
+  // A mark anywhere else is bytes too.
+  c.ansi = "\xEF\xBB\xBFout.ans";
+  EXPECT_STREQ(read_bytes(";\n" + c.text_of()).config.ansi_path, "\xEF\xBB\xBFout.ans");
+}
+
+TEST(ConfigReader, AByteOrderMarkDoesNotCountTowardTheFirstLinesLimit) {
+  test::ConfigLines c = sample();
+  c.ansi = std::string(256, 'a');
+  Read r = read_bytes("\xEF\xBB\xBF" + c.text_of());
+  EXPECT_EQ(std::string(r.config.ansi_path), std::string(256, 'a'));
+  EXPECT_STREQ(r.config.text_path, "");  // its line end, as without the mark
+  EXPECT_STREQ(r.config.rip_path, "out.msg");
+}
+
+TEST(ConfigReader, Utf16IsRefusedBeforeAnyLine) {
+  for (std::string mark : {std::string("\xFF\xFE"), std::string("\xFE\xFF")}) {
+    Read r = read_bytes(mark + sample().text_of());
+    EXPECT_EQ(r.reading.encoding, ConfigEncoding::utf16);
+    EXPECT_EQ(r.settings, 0);
+    EXPECT_STREQ(r.config.ansi_path, "");
+  }
+  // One byte of a mark is an ordinary first byte.
+  EXPECT_EQ(read_bytes("\xFF" + sample().text_of()).reading.encoding, ConfigEncoding::bytes);
 }
 
 }  // namespace

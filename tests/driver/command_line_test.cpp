@@ -120,7 +120,8 @@ TEST(CommandLineProgram, ANearMissOptionIsAMissingConfigurationFile) {
   DetachedResult result = run_detached(VXBULLET_PROGRAM, {"--helpme"}, dir.path());
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_output, "");
-  EXPECT_EQ(result.standard_error, "Error Opening --helpme file for Input ...... Aborting!\n");
+  EXPECT_EQ(result.standard_error, "Error Opening --helpme file for Input ...... Aborting!\n"
+                                   "vxbullet: --helpme: No such file or directory\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/memory_files.h"
+#include "platform/screen_model.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -111,7 +112,8 @@ TEST_F(DriverTest, ABellInThePathCountsTowardTheCentringAndIsShownAsIs) {
   ProgramIo io{none, out, err, scores};
   const char* argv[] = {"vxbullet", "\aname\a"};
   EXPECT_EQ(run_program(2, argv, io), 1);
-  EXPECT_EQ(err.data, "Error Opening \aname\a file for Input ...... Aborting!\n");
+  EXPECT_EQ(err.data, "Error Opening \aname\a file for Input ...... Aborting!\n"
+                      "vxbullet: \aname\a: No such file or directory\n");
 }
 
 TEST_F(DriverTest, ConfigurationPathOver256CharactersIsRefused) {
@@ -149,7 +151,7 @@ TEST_F(DriverTest, ScreenFileThatCannotBeOpenedNamesItsPath) {
   std::string message = "Error Opening missing/dir/second.msg file for Output ...... Aborting!";
   std::size_t column = 40 - message.size() / 2;
   EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
-  EXPECT_EQ(read_file("first.ans"), "");
+  EXPECT_EQ(read_file("first.ans"), "old") << "opened and held, but not emptied";
   EXPECT_EQ(read_file("third.rip"), "untouched");
 }
 
@@ -169,8 +171,58 @@ TEST_F(DriverTest, WithoutATerminalFatalMessagesArePlainLinesOnStandardError) {
   ProgramIo io{none, out, err, scores};
   const char* argv[] = {"vxbullet", "absent.cfg"};
   EXPECT_EQ(run_program(2, argv, io), 1);
-  EXPECT_EQ(err.data, "Error Opening absent.cfg file for Input ...... Aborting!\n");
+  EXPECT_EQ(err.data, "Error Opening absent.cfg file for Input ...... Aborting!\n"
+                      "vxbullet: absent.cfg: No such file or directory\n");
+  EXPECT_EQ(err.writes, 1) << "the message and its reason in one write";
   EXPECT_EQ(out.data, "");
+}
+
+TEST_F(DriverTest, EveryFatalMessageWithoutATerminalIsOneWrite) {
+  // The reasons, and the two messages that have none.
+  struct Case {
+    std::string config;  // the configuration's bytes, or none for a missing one
+    std::string text_path;
+    std::string expected;
+  };
+  ConfigLines lines;
+  lines.text = "/dev/full";
+  const std::string full_disk = lines.text_of();
+  const Case cases[] = {
+      {"", "", "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n"
+               "vxbullet: VXBULLET.CFG: No such file or directory\n"},
+      {"\xFF\xFE;\0 \0", "", "Error Reading VXBULLET.CFG file: UTF-16 text ...... Aborting!\n"},
+      {"a.ans\n", "", "Error Reading VXBULLET.CFG file: 1 of 22 settings found ...... Aborting!\n"},
+      {full_disk, "", "Error Writing /dev/full file for Output ...... Aborting!\n"
+                      "vxbullet: /dev/full: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ::unlink("VXBULLET.CFG");
+    if (!c.config.empty()) write_file("VXBULLET.CFG", c.config);
+    NullConsole none;
+    StringTarget error;
+    ProgramIo io{none, out, error, scores};
+    const char* argv[] = {"vxbullet"};
+    EXPECT_EQ(run_program(1, argv, io), 1);
+    EXPECT_EQ(error.data, c.expected);
+    EXPECT_EQ(error.writes, 1);
+  }
+}
+
+TEST_F(DriverTest, AUtf16ConfigurationIsRefusedBeforeAnyScreenFile) {
+  ConfigLines lines;
+  lines.ansi = "screen.ans";
+  write_file("screen.ans", "old content");
+  std::string utf16;
+  for (char c : lines.text_of()) utf16 += std::string(1, c) + '\0';
+  write_file("VXBULLET.CFG", "\xFF\xFE" + utf16);
+  EXPECT_EQ(run({}), 1);
+  std::string message = "Error Reading VXBULLET.CFG file: UTF-16 text ...... Aborting!";
+  std::size_t column = 40 - message.size() / 2;
+  EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
+  EXPECT_EQ(screen.bells(), 2);
+  EXPECT_EQ(read_file("screen.ans"), "old content");
+  EXPECT_EQ(out.data, "") << "no score file is read";
 }
 
 }  // namespace

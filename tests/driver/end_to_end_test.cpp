@@ -50,7 +50,8 @@ TEST(EndToEnd, MissingConfigurationIsAPlainLineOnStandardError) {
   TempDir dir;
   DetachedResult r = run_detached(program_path(), {}, dir.path());
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n");
+  EXPECT_EQ(r.standard_error, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n"
+                              "vxbullet: VXBULLET.CFG: No such file or directory\n");
   EXPECT_EQ(r.standard_output, "");
 }
 
@@ -59,7 +60,8 @@ TEST(EndToEnd, ConfigurationThatIsADirectoryCannotBeOpened) {
   std::filesystem::create_directory(dir.file("conf.d"));
   DetachedResult r = run_detached(program_path(), {"conf.d"}, dir.path());
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening conf.d file for Input ...... Aborting!\n");
+  EXPECT_EQ(r.standard_error, "Error Opening conf.d file for Input ...... Aborting!\n"
+                              "vxbullet: conf.d: Is a directory\n");
 }
 
 TEST(EndToEnd, ConfigurationEndingEarlyIsReportedWithTheCount) {
@@ -98,7 +100,8 @@ TEST(EndToEnd, EmptyScreenPathIsAnOutputError) {
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
   DetachedResult r = run_detached(program_path(), {}, dir.path());
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening  file for Output ...... Aborting!\n");
+  EXPECT_EQ(r.standard_error, "Error Opening  file for Output ...... Aborting!\n"
+                              "vxbullet: : No such file or directory\n");
 }
 
 TEST(EndToEnd, ExistingScreenFilesAreTruncatedAndRewritten) {
@@ -131,9 +134,10 @@ TEST(EndToEnd, HeldScreenFileStopsTheRunAndKeepsItsContent) {
     r = run_detached(program_path(), {}, dir.path());
   }
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening held.msg file for Output ...... Aborting!\n");
+  EXPECT_EQ(r.standard_error, "Error Opening held.msg file for Output ...... Aborting!\n"
+                              "vxbullet: held.msg: locked by another program\n");
   EXPECT_EQ(r.standard_output, "") << "the score files are never reached";
-  EXPECT_EQ(read_file(dir.file("a.ans")), "");
+  EXPECT_EQ(read_file(dir.file("a.ans")), "old ansi");
   EXPECT_EQ(read_file(dir.file("held.msg")), "held content");
   EXPECT_EQ(read_file(dir.file("c.rip")), "old rip");
 }
@@ -146,7 +150,8 @@ TEST(EndToEnd, SameFileNamedTwiceIsRefusedAtItsSecondOpen) {
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
   DetachedResult r = run_detached(program_path(), {}, dir.path());
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening ./same.txt file for Output ...... Aborting!\n");
+  EXPECT_EQ(r.standard_error, "Error Opening ./same.txt file for Output ...... Aborting!\n"
+                              "vxbullet: ./same.txt: already open as another screen file\n");
 }
 
 TEST(EndToEnd, ScreenPathNamingAScoreFileMakesThatScoreFileUnavailable) {
@@ -172,11 +177,12 @@ TEST(EndToEnd, FullDiskIsAWriteErrorNotASuccess) {
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
   DetachedResult r = run_detached(program_path(), {}, dir.path());
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Writing /dev/full file for Output ...... Aborting!\n");
+  EXPECT_EQ(r.standard_error, "Error Writing /dev/full file for Output ...... Aborting!\n"
+                              "vxbullet: /dev/full: No space left on device\n");
   EXPECT_EQ(r.standard_output, kNoScoreFiles);
-  // The files before it were written whole; the one after it was flushed
-  // on the way out.
+  // The files before and after it are written whole.
   EXPECT_TRUE(read_file(dir.file("a.ans")).ends_with("\xD9 \x1B[0m\r\n"));
+  EXPECT_TRUE(read_file(dir.file("c.rip")).starts_with("!|1K"));
 }
 
 TEST(EndToEnd, StandardOutputAsAScreenFileAppendsToWhereItAlreadyWrites) {

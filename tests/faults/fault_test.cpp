@@ -153,9 +153,14 @@ class Scratch : public vx::test::TempDir {
 
 std::string score_error_line(const std::string& name) { return "\nError Opening Score Data File " + name + "\n"; }
 
-std::string open_error(const std::string& path, const std::string& word) {
-  return "Error Opening " + path + " file for " + word + " ...... Aborting!\n";
+// The message of a failed open and its reason line.
+std::string open_error(const std::string& path, const std::string& word, const std::string& reason) {
+  return "Error Opening " + path + " file for " + word + " ...... Aborting!\nvxbullet: " + path + ": " + reason +
+         "\n";
 }
+
+// What every screen file holds before a run that is to fail.
+const std::string kOldBulletin = "yesterday's bulletin";
 
 // Text screen file lines, with their CR LF.
 const std::string kTopRule = crlf(kTextTop);
@@ -214,15 +219,17 @@ TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
     std::string paths[3] = {names[0], names[1], names[2]};
     paths[full] = "/dev/full";
     dir.write_config(paths[0], paths[1], paths[2]);
+    for (const std::string& name : names) write_file(dir / name, kOldBulletin);
     ProgramRun run = run_program(dir.path(), {});
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error Writing /dev/full file for Output ...... Aborting!\n");
-    // The score-file lines printed before the stop, in their order.
-    EXPECT_TRUE(is_prefix(run.out, reference.out)) << run.out;
+    EXPECT_EQ(run.err, "Error Writing /dev/full file for Output ...... Aborting!\n"
+                       "vxbullet: /dev/full: No space left on device\n");
+    // Every score-file line, and every other screen file written whole.
+    EXPECT_EQ(run.out, reference.out);
     for (int other = 0; other < 3; ++other) {
       if (other == full) continue;
-      EXPECT_TRUE(is_prefix(read_file(dir / names[other]), read_file(whole / names[other]))) << names[other];
+      EXPECT_EQ(read_file(dir / names[other]), read_file(whole / names[other])) << names[other];
     }
   }
 }
@@ -252,7 +259,7 @@ TEST(FaultTest, PipeWhoseReaderHasGoneFailsTheWriteInsteadOfKillingTheRun) {
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error Writing pipe file for Output ...... Aborting!\n");
+  EXPECT_EQ(run.err, "Error Writing pipe file for Output ...... Aborting!\nvxbullet: pipe: Broken pipe\n");
 }
 
 TEST(FaultTest, StandardOutputWithoutReaderDoesNotStopTheBulletins) {
@@ -323,18 +330,18 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
   const OpenFailure cases[] = {
       {"missing default configuration",
        [](const Scratch&, std::vector<std::string>&, std::string& message) {
-         message = open_error("VXBULLET.CFG", "Input");
+         message = open_error("VXBULLET.CFG", "Input", "No such file or directory");
        }},
       {"configuration path is a directory",
        [](const Scratch& d, std::vector<std::string>& args, std::string& message) {
          fs::create_directory(d / "conf.d");
          args = {"conf.d"};
-         message = open_error("conf.d", "Input");
+         message = open_error("conf.d", "Input", "Is a directory");
        }},
       {"configuration path longer than 256 characters",
        [&](const Scratch&, std::vector<std::string>& args, std::string& message) {
          args = {long_path};
-         message = open_error(long_path, "Input");
+         message = open_error(long_path, "Input", "File name too long");
        }},
       {"configuration from a device ends early",
        [](const Scratch&, std::vector<std::string>& args, std::string& message) {
@@ -345,29 +352,29 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
        [](const Scratch&, std::vector<std::string>& args, std::string& message) {
          // 22 lines of 256 NUL bytes: empty settings, so an empty screen path.
          args = {"/dev/zero"};
-         message = open_error("", "Output");
+         message = open_error("", "Output", "No such file or directory");
        }},
       {"screen path is a directory",
        [](const Scratch& d, std::vector<std::string>&, std::string& message) {
          fs::create_directory(d / "screens");
          d.write_config("out.ans", "screens", "out.rip");
-         message = open_error("screens", "Output");
+         message = open_error("screens", "Output", "Is a directory");
        }},
       {"screen path is a FIFO with no reader",
        [](const Scratch& d, std::vector<std::string>&, std::string& message) {
          mkfifo((d / "pipe").c_str(), 0600);
          d.write_config("out.ans", "pipe", "out.rip");
-         message = open_error("pipe", "Output");
+         message = open_error("pipe", "Output", "No such device or address");
        }},
       {"screen path in a missing directory",
        [](const Scratch& d, std::vector<std::string>&, std::string& message) {
          d.write_config("out.ans", "no/such/dir/out.msg", "out.rip");
-         message = open_error("no/such/dir/out.msg", "Output");
+         message = open_error("no/such/dir/out.msg", "Output", "No such file or directory");
        }},
       {"one screen file named twice",
        [](const Scratch& d, std::vector<std::string>&, std::string& message) {
          d.write_config("out.ans", "./out.ans", "out.rip");
-         message = open_error("./out.ans", "Output");
+         message = open_error("./out.ans", "Output", "already open as another screen file");
        }},
   };
   for (const OpenFailure& c : cases) {
@@ -377,33 +384,42 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
     std::vector<std::string> args;
     std::string message;
     c.setup(dir, args, message);
+    for (const char* name : {"out.ans", "out.rip"}) write_file(dir / name, kOldBulletin);
     ProgramRun run = run_program(dir.path(), args);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, message);
     EXPECT_EQ(run.out, "");
-    // The screen files before the failing one are created and stay empty;
-    // the ones after it are not touched.
-    if (fs::exists(dir / "VXBULLET.CFG") && message.find("Output") != std::string::npos) {
-      EXPECT_TRUE(fs::exists(dir / "out.ans"));
-      EXPECT_EQ(read_file(dir / "out.ans"), "");
-      EXPECT_FALSE(fs::exists(dir / "out.rip"));
-    }
+    // The screen files before the failing one were opened and held, those
+    // after it not reached: all keep the old bulletins.
+    for (const char* name : {"out.ans", "out.rip"}) EXPECT_EQ(read_file(dir / name), kOldBulletin) << name;
   }
 }
 
-TEST(FaultTest, ScreenFileHeldByAnotherProcessIsNotEmptied) {
-  Scratch dir;
-  dir.copy_score_files();
-  dir.write_config("out.ans", "out.msg", "out.rip");
-  write_file(dir / "out.msg", "yesterday's bulletin");
-  HeldLock lock(dir / "out.msg", LOCK_EX);
-  ASSERT_TRUE(lock.locked());
-  ProgramRun run = run_program(dir.path(), {});
-  ASSERT_FALSE(run.hung);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, open_error("out.msg", "Output"));
-  EXPECT_EQ(read_file(dir / "out.msg"), "yesterday's bulletin");
+TEST(FaultTest, AHeldScreenFileStopsTheRunAndEveryBulletinStays) {
+  // Held by flock, or by a record lock on the byte at 2^32 as a DOS
+  // emulator takes it.
+  for (bool record_lock : {false, true}) {
+    SCOPED_TRACE(record_lock ? "record lock" : "flock");
+    Scratch dir;
+    dir.copy_score_files();
+    dir.write_config("out.ans", "out.msg", "out.rip");
+    for (const char* name : {"out.ans", "out.msg", "out.rip"}) write_file(dir / name, kOldBulletin);
+    std::optional<HeldLock> lock;
+    std::optional<vx::test::HeldRecordLock> record;
+    if (record_lock) {
+      record.emplace(dir / "out.msg", F_WRLCK, 1LL << 32, 1, vx::test::HeldRecordLock::classic);
+      ASSERT_TRUE(record->locked());
+    } else {
+      lock.emplace(dir / "out.msg", LOCK_EX);
+      ASSERT_TRUE(lock->locked());
+    }
+    ProgramRun run = run_program(dir.path(), {});
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, open_error("out.msg", "Output", "locked by another program"));
+    for (const char* name : {"out.ans", "out.msg", "out.rip"}) EXPECT_EQ(read_file(dir / name), kOldBulletin) << name;
+  }
 }
 
 // --- Score files that are not plain files, or are held ---------------------

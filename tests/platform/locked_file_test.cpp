@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
+#include <vector>
+
 #include "support/detached_run.h"
 #include "support/test_support.h"
 
@@ -18,17 +22,21 @@ using test::TempDir;
 using test::HeldLock;
 using test::write_file;
 
-TEST(LockedFile, ScreenFileIsCreatedAndTruncated) {
+TEST(LockedFile, ScreenFileIsCreatedAndEmptiedOnlyWhenAsked) {
   TempDir dir;
   LockedFile file;
   ASSERT_TRUE(file.open_screen(dir.file("new.txt").c_str()));
-  EXPECT_EQ(file.write_all("abc", 3), 0);
-  EXPECT_EQ(file.close(), 0);
-  EXPECT_EQ(read_file(dir.file("new.txt")), "abc");
+  EXPECT_TRUE(test::file_exists(dir.file("new.txt")));
+  EXPECT_EQ(file.write_all("old", 3), 0);
+  EXPECT_TRUE(file.close().ok());
 
   ASSERT_TRUE(file.open_screen(dir.file("new.txt").c_str()));
-  file.close();
+  EXPECT_EQ(read_file(dir.file("new.txt")), "old") << "the open alone keeps the content";
+  ASSERT_TRUE(file.empty());
   EXPECT_EQ(read_file(dir.file("new.txt")), "");
+  EXPECT_EQ(file.write_all("abc", 3), 0);
+  EXPECT_TRUE(file.close().ok());
+  EXPECT_EQ(read_file(dir.file("new.txt")), "abc");
 }
 
 TEST(LockedFile, ScreenFileHeldByAnotherIsRefusedAndKeepsItsContent) {
@@ -38,8 +46,80 @@ TEST(LockedFile, ScreenFileHeldByAnotherIsRefusedAndKeepsItsContent) {
     HeldLock lock(dir.file("held.txt"), operation);
     ASSERT_TRUE(lock.locked());
     LockedFile file;
-    EXPECT_FALSE(file.open_screen(dir.file("held.txt").c_str()));
+    Status opened = file.open_screen(dir.file("held.txt").c_str());
+    EXPECT_FALSE(opened.ok());
+    EXPECT_EQ(opened.message(), kLockedByAnotherProgram);
     EXPECT_EQ(read_file(dir.file("held.txt")), "keep me");
+  }
+}
+
+// Record locks as DOS emulators and BBS programs take them, each held by
+// another process: the whole file, the byte at 2^32 only, the six bytes
+// from 2^32; classic and open-file-description locks; read and write.
+struct RecordLockCase {
+  short type;
+  long long start, length;
+  test::HeldRecordLock::Kind kind;
+};
+
+std::vector<RecordLockCase> record_lock_cases() {
+  std::vector<RecordLockCase> cases;
+  for (auto kind : {test::HeldRecordLock::classic, test::HeldRecordLock::open_file_description}) {
+    for (short type : {static_cast<short>(F_RDLCK), static_cast<short>(F_WRLCK)}) {
+      cases.push_back({type, 0, 0, kind});
+      cases.push_back({type, 1LL << 32, 1, kind});
+      cases.push_back({type, 1LL << 32, 6, kind});
+    }
+  }
+  return cases;
+}
+
+std::string describe(const RecordLockCase& c) {
+  return std::string(c.type == F_RDLCK ? "read" : "write") + " lock at " + std::to_string(c.start) + "+" +
+         std::to_string(c.length) + (c.kind == test::HeldRecordLock::classic ? " (classic)" : " (OFD)");
+}
+
+TEST(LockedFile, RecordLocksOfOtherProgramsAreSeen) {
+  TempDir dir;
+  write_file(dir.file("f"), "keep me");
+  for (const RecordLockCase& c : record_lock_cases()) {
+    test::HeldRecordLock held(dir.file("f"), c.type, c.start, c.length, c.kind);
+    ASSERT_TRUE(held.locked()) << describe(c);
+    bool write_lock = c.type == F_WRLCK;
+    LockedFile screen;
+    Status opened = screen.open_screen(dir.file("f").c_str());
+    EXPECT_EQ(opened.message(), kLockedByAnotherProgram) << "screen file, " << describe(c);
+    LockedFile alltime;
+    EXPECT_EQ(alltime.open_score(dir.file("f").c_str(), ShareMode::deny_read_write).message(),
+              kLockedByAnotherProgram)
+        << "deny read and write, " << describe(c);
+    LockedFile shared;
+    EXPECT_EQ(shared.open_score(dir.file("f").c_str(), ShareMode::deny_none).ok(), !write_lock)
+        << "deny none, " << describe(c);
+    EXPECT_EQ(read_file(dir.file("f")), "keep me");
+  }
+}
+
+TEST(LockedFile, OtherProgramsSeeTheRecordLocksThisOneHolds) {
+  TempDir dir;
+  write_file(dir.file("screen"), "");
+  write_file(dir.file("VALLTIME.DAT"), "x");
+  write_file(dir.file("VEXO.SCR"), "x");
+  using Held = test::HeldRecordLock;
+  for (Held::Kind kind : {Held::classic, Held::open_file_description}) {
+    {
+      LockedFile screen;
+      ASSERT_TRUE(screen.open_screen(dir.file("screen").c_str()));
+      EXPECT_FALSE(Held(dir.file("screen"), F_RDLCK, 1LL << 32, 1, kind).locked()) << "a write lock";
+    }
+    EXPECT_TRUE(Held(dir.file("screen"), F_WRLCK, 0, 0, kind).locked()) << "released at the close";
+    LockedFile alltime;
+    ASSERT_TRUE(alltime.open_score(dir.file("VALLTIME.DAT").c_str(), ShareMode::deny_read_write));
+    EXPECT_FALSE(Held(dir.file("VALLTIME.DAT"), F_WRLCK, 0, 0, kind).locked()) << "a read lock";
+    EXPECT_TRUE(Held(dir.file("VALLTIME.DAT"), F_RDLCK, 0, 0, kind).locked());
+    LockedFile shared;
+    ASSERT_TRUE(shared.open_score(dir.file("VEXO.SCR").c_str(), ShareMode::deny_none));
+    EXPECT_TRUE(Held(dir.file("VEXO.SCR"), F_WRLCK, 0, 0, kind).locked()) << "no record lock at all";
   }
 }
 
@@ -48,20 +128,25 @@ TEST(LockedFile, SameScreenFileTwiceIsRefusedTheSecondTime) {
   LockedFile first;
   LockedFile second;
   ASSERT_TRUE(first.open_screen(dir.file("twice.txt").c_str()));
-  EXPECT_FALSE(second.open_screen(dir.file("twice.txt").c_str()));
-  // Also through a second name.
+  EXPECT_EQ(second.open_screen(dir.file("twice.txt").c_str()).message(), kAlreadyOpenAsScreenFile);
+  // Also through a second name, and as a score file.
   ASSERT_EQ(link(dir.file("twice.txt").c_str(), dir.file("alias.txt").c_str()), 0);
-  EXPECT_FALSE(second.open_screen(dir.file("alias.txt").c_str()));
+  EXPECT_EQ(second.open_screen(dir.file("alias.txt").c_str()).message(), kAlreadyOpenAsScreenFile);
+  EXPECT_EQ(second.open_score(dir.file("alias.txt").c_str(), ShareMode::deny_none).message(),
+            kAlreadyOpenAsScreenFile);
+  // Free again once the first is closed.
+  EXPECT_TRUE(first.close().ok());
+  EXPECT_TRUE(second.open_screen(dir.file("alias.txt").c_str()));
 }
 
 TEST(LockedFile, ScreenPathsThatCannotBeFiles) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   LockedFile file;
-  EXPECT_FALSE(file.open_screen(dir.path().c_str())) << "a directory";
-  EXPECT_FALSE(file.open_screen(dir.file("missing/x.txt").c_str())) << "a missing directory";
-  EXPECT_FALSE(file.open_screen(dir.file("fifo").c_str())) << "a FIFO with no reader must not hang";
-  EXPECT_FALSE(file.open_screen("")) << "an empty path";
+  EXPECT_EQ(file.open_screen(dir.path().c_str()).error(), EISDIR) << "a directory";
+  EXPECT_EQ(file.open_screen(dir.file("missing/x.txt").c_str()).error(), ENOENT) << "a missing directory";
+  EXPECT_EQ(file.open_screen(dir.file("fifo").c_str()).error(), ENXIO) << "a FIFO with no reader must not hang";
+  EXPECT_EQ(file.open_screen("").error(), ENOENT) << "an empty path";
 }
 
 TEST(LockedFile, DevicesAreWrittenAsStreamsWithoutALock) {
@@ -119,8 +204,8 @@ TEST(LockedFile, ConfigurationMayBeAnythingReadableButADirectory) {
   LockedFile file;
   EXPECT_TRUE(file.open_config(dir.file("cfg").c_str()));
   EXPECT_TRUE(file.open_config("/dev/null"));
-  EXPECT_FALSE(file.open_config(dir.path().c_str()));
-  EXPECT_FALSE(file.open_config(dir.file("missing").c_str()));
+  EXPECT_EQ(file.open_config(dir.path().c_str()).error(), EISDIR);
+  EXPECT_EQ(file.open_config(dir.file("missing").c_str()).error(), ENOENT);
 }
 
 }  // namespace

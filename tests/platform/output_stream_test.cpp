@@ -51,5 +51,24 @@ TEST(TextOutputStream, KeepsTheFirstErrorAndDropsLaterOutput) {
   EXPECT_EQ(target.data, "");
 }
 
+TEST(TextOutputStream, WithoutATargetItHoldsOneBufferAndNothingIsLostSilently) {
+  TextOutputStream stream;
+  stream.put_repeated('x', TextOutputStream::kBufferSize);
+  EXPECT_EQ(stream.flush(), 0) << "nothing to hand over yet";
+  EXPECT_EQ(stream.error(), 0);
+  StringTarget target;
+  stream.attach(&target);
+  EXPECT_EQ(stream.flush(), 0);
+  EXPECT_EQ(target.data.size(), TextOutputStream::kBufferSize);
+
+  TextOutputStream overfull;
+  overfull.put_repeated('y', TextOutputStream::kBufferSize + 1);
+  EXPECT_EQ(overfull.error(), ENOBUFS);
+  StringTarget never;
+  overfull.attach(&never);
+  EXPECT_EQ(overfull.flush(), ENOBUFS);
+  EXPECT_EQ(never.data, "");
+}
+
 }  // namespace
 }  // namespace vx

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/memory_files.h"
-#include "platform/terminal.h"
+#include "platform/screen_model.h"
+#include "platform/terminal_echo.h"
+#include "platform/vt_console.h"
 
 namespace vx {
 namespace {

@@ -45,7 +45,6 @@ TEST(TextReader, KeepsNulBytesAsCharacters) {
 }
 
 TEST(TextReader, ReadsAcrossBlockBoundaries) {
-  std::string big(10000, 'x');
   std::string bytes;
   for (int i = 0; i < 50; ++i) bytes += std::string(200, static_cast<char>('a' + i % 26)) + "\r\n";
   auto lines = lines_of(bytes);

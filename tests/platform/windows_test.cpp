@@ -15,6 +15,7 @@
 
 #include "platform/console_win32.h"
 #include "platform/locked_file.h"
+#include "platform/standard_stream.h"
 
 namespace vx {
 namespace {
@@ -159,7 +160,7 @@ const char* name_of(Open kind) {
   return "?";
 }
 
-bool open_as(LockedFile& file, Open kind, const std::string& path) {
+Status open_with_status(LockedFile& file, Open kind, const std::string& path) {
   switch (kind) {
     case Open::config:
       return file.open_config(path.c_str());
@@ -170,8 +171,13 @@ bool open_as(LockedFile& file, Open kind, const std::string& path) {
     case Open::screen:
       return file.open_screen(path.c_str());
   }
-  return false;
+  return Status::failure("?");
 }
+
+bool open_as(LockedFile& file, Open kind, const std::string& path) {
+  return open_with_status(file, kind, path).ok();
+}
+
 
 TEST(WindowsSharing, AnotherProcessHoldingTheFile) {
   struct Case {
@@ -276,8 +282,8 @@ TEST(WindowsSharing, SameFileTwiceInOneProcess) {
     ASSERT_TRUE(open_as(first, c.first, path));
     EXPECT_EQ(open_as(second, c.second, path), c.second_opens);
     // Once the first is closed, the file is free again.
-    first.close();
-    second.close();
+    static_cast<void>(first.close());
+    static_cast<void>(second.close());
     EXPECT_TRUE(open_as(second, c.second, path));
   }
 }
@@ -321,17 +327,35 @@ TEST(WindowsFiles, KindsOfPath) {
   }
 }
 
-TEST(WindowsFiles, ScreenFileIsTruncatedOnlyOnceHeld) {
+TEST(WindowsFiles, ScreenFileIsEmptiedOnlyWhenAsked) {
   TempDir dir;
   std::string path = dir / "vxbullet.msg";
   write_whole(path, "last night's bulletin, longer than the new one");
   {
     LockedFile file;
     ASSERT_TRUE(file.open_screen(path.c_str()));
+    EXPECT_TRUE(file.close().ok());
+  }
+  EXPECT_EQ(read_whole(path), "last night's bulletin, longer than the new one");
+  {
+    LockedFile file;
+    ASSERT_TRUE(file.open_screen(path.c_str()));
+    ASSERT_TRUE(file.empty());
     EXPECT_EQ(file.write_all("new\r\n", 5), 0);
-    EXPECT_EQ(file.close(), 0);
+    EXPECT_TRUE(file.close().ok());
   }
   EXPECT_EQ(read_whole(path), "new\r\n");
+}
+
+TEST(WindowsFiles, FailedOpensSayWhy) {
+  TempDir dir;
+  std::string path = dir / "screen.ans";
+  LockedFile first, second;
+  ASSERT_TRUE(first.open_screen(path.c_str()));
+  EXPECT_EQ(second.open_screen(path.c_str()).message(), kAlreadyOpenAsScreenFile);
+  EXPECT_EQ(second.open_score(path.c_str(), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile);
+  EXPECT_EQ(second.open_screen((dir / "missing\\x.ans").c_str()).error(), ENOENT);
+  EXPECT_EQ(second.open_config(dir.path().c_str()).error(), EISDIR);
 }
 
 TEST(WindowsFiles, ScoreFileReadsAndRewinds) {
@@ -464,12 +488,13 @@ TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
     run = run_program(dir);
   }
   EXPECT_EQ(run.status, 1u);
-  EXPECT_EQ(run.err, "Error Opening vxbullet.msg file for Output ...... Aborting!\r\n");
+  EXPECT_EQ(run.err, "Error Opening vxbullet.msg file for Output ...... Aborting!\r\n"
+                     "vxbullet: vxbullet.msg: locked by another program\r\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(read_whole(dir / "vxbullet.msg"), "the BBS is showing this");
-  // The screen file before it was opened, so emptied; the one after it was
-  // never touched.
-  EXPECT_EQ(read_whole(dir / "vxbullet.ans"), "");
+  // The screen file before it was opened and held but not emptied; the one
+  // after it was never touched.
+  EXPECT_EQ(read_whole(dir / "vxbullet.ans"), "old ANSI screen");
   EXPECT_FALSE(exists(dir / "vxbullet.rip"));
 }
 
@@ -510,8 +535,9 @@ TEST(WindowsProgram, SameScreenFileNamedTwiceIsRefusedAtItsSecondOpen) {
   lay_out_examples(dir, "NONE", "same.msg", "same.msg");
   ProgramRun run = run_program(dir);
   EXPECT_EQ(run.status, 1u);
-  EXPECT_EQ(run.err, "Error Opening same.msg file for Output ...... Aborting!\r\n");
-  EXPECT_EQ(read_whole(dir / "same.msg"), "");
+  EXPECT_EQ(run.err, "Error Opening same.msg file for Output ...... Aborting!\r\n"
+                     "vxbullet: same.msg: already open as another screen file\r\n");
+  EXPECT_EQ(read_whole(dir / "same.msg"), "") << "created by the first open";
 }
 
 // vxscores.exe: score files from CSV and back, byte for byte.

@@ -61,20 +61,20 @@ TEST(ScoreFiles, EmptySingleFileGivesTheFallbackWithoutAnErrorLine) {
   EXPECT_EQ(f.out.data, "");
 }
 
-TEST(ScoreFiles, ShortSingleFileIsZeroFilled) {
-  Fixture f;
+TEST(ScoreFiles, ASingleFileCutShortGivesTheFallbackWithoutAnErrorLine) {
   RecordBytes r;
   r.name = "Short";
-  r.filler = 0x55;
   r.games_played = 77;
-  r.total_points = 0x01020304;
-  r.games_won = 9;
-  f.files.files[kLastMonthFile] = r.bytes().substr(0, 170);
-  ScoreRecord got = f.reader.read_single_score(kLastMonthFile);
-  EXPECT_STREQ(got.user_name, "Short");
-  EXPECT_EQ(got.games_played, 77u);
-  EXPECT_EQ(got.total_points, 0x0304u) << "two bytes read, two zero";
-  EXPECT_EQ(got.games_won, 0);
+  const std::string whole = r.bytes();
+  for (std::size_t length = 0; length < whole.size(); ++length) {
+    Fixture f;
+    f.files.files[kLastMonthFile] = whole.substr(0, length);
+    EXPECT_STREQ(f.reader.read_single_score(kLastMonthFile).user_name, "NoOneYet") << length << " bytes";
+    EXPECT_EQ(f.out.data, "");
+  }
+  Fixture f;
+  f.files.files[kLastMonthFile] = whole;
+  EXPECT_EQ(f.reader.read_single_score(kLastMonthFile).games_played, 77u);
 }
 
 TEST(ScoreFiles, ListPassStopsAfterTenRecords) {
@@ -94,32 +94,22 @@ TEST(ScoreFiles, EmptyListGivesNoRowsAndNoMessage) {
   EXPECT_EQ(f.out.data, "");
 }
 
-TEST(ScoreFiles, ShortLastRecordTakesItsTailFromTheRecordBefore) {
+TEST(ScoreFiles, ARecordCutShortEndsTheListInEveryPass) {
   Fixture f;
-  std::string three;
-  for (int i = 1; i <= 3; ++i) {
-    RecordBytes r;
-    r.name = "R";
-    r.name += std::to_string(i);
-    r.games_played = static_cast<std::uint32_t>(i);
-    r.total_points = static_cast<std::uint32_t>(1000 * i);
-    three += r.bytes();
-  }
   RecordBytes fourth;
   fourth.name = "Fourth";
-  fourth.games_played = 99;
-  f.files.files[kTopTenFile] = three + fourth.bytes().substr(0, 100);
+  f.files.files[kTopTenFile] = test::numbered_records(3) + fourth.bytes().substr(0, 100);
   ScoreList list = f.reader.open_score_list(kTopTenFile);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.reader.read_next_score(list));
-  ASSERT_TRUE(f.reader.read_next_score(list));
-  ScoreRecord r = f.reader.current_score();
-  EXPECT_STREQ(r.user_name, "Fourth");
-  EXPECT_EQ(r.games_played, 3u) << "bytes 164 on come from the third record";
-  EXPECT_EQ(r.total_points, 3000u);
-  EXPECT_FALSE(f.reader.read_next_score(list));
+  const std::vector<std::string> three = {"Player 1", "Player 2", "Player 3"};
+  EXPECT_EQ(f.pass(list), three);
+  f.reader.rewind_score_list(list);
+  EXPECT_EQ(f.pass(list), three);
 }
 
-TEST(ScoreFiles, TheListBufferIsSharedByBothListFiles) {
+TEST(ScoreFiles, NoRowHoldsBytesOfTwoRecords) {
+  // The second list's only record is cut short right after its name: the
+  // list buffer still holds the first list's record, which must not show
+  // under the new name.
   Fixture f;
   RecordBytes top;
   top.name = "Top";
@@ -129,12 +119,10 @@ TEST(ScoreFiles, TheListBufferIsSharedByBothListFiles) {
   single.name = "Single";
   f.files.files[kSingleGameFile] = single.bytes().substr(0, 40);
   ScoreList a = f.reader.open_score_list(kTopTenFile);
-  f.pass(a);
+  EXPECT_EQ(f.pass(a), std::vector<std::string>{"Top"});
   f.reader.close_score_list(a);
   ScoreList b = f.reader.open_score_list(kSingleGameFile);
-  ASSERT_TRUE(f.reader.read_next_score(b));
-  EXPECT_STREQ(f.reader.current_score().user_name, "Single");
-  EXPECT_EQ(f.reader.current_score().games_played, 5u);
+  EXPECT_TRUE(f.pass(b).empty());
 }
 
 TEST(ScoreFiles, RewindStartsASecondPassFromTheTop) {

@@ -84,19 +84,64 @@ TEST(ScoreRow, ControlBytesInANameShowAsQuestionMarks) {
   EXPECT_EQ(row, sp(free_count / 2) + shown + sp(free_count - free_count / 2) + kZeroNumbers);
 }
 
-TEST(ScoreRow, TwoOrMoreAtSignsAreReplacedButASingleOneStays) {
+TEST(ScoreRow, BbsDisplayCodesInANameShowAsQuestionMarks) {
   struct Case {
-    const char* name;
-    const char* shown;
+    std::string name;
+    std::string shown;
   };
-  for (Case c : {Case{"@HANGUP@", "?HANGUP?"}, Case{"@EXEC:x@y@", "?EXEC:x?y?"}, Case{"me@bbs", "me@bbs"},
-                 Case{"@", "@"}}) {
+  const std::string x33(33, 'x');
+  const Case cases[] = {
+      // "@" codes: two or more, or a lone one before a digit, upper case, '#' or '!'.
+      {"@HANGUP@", "?HANGUP?"},
+      {"@EXEC:x@y@", "?EXEC:x?y?"},
+      {"@X1F", "?X1F"},
+      {"@#", "?#"},
+      {"me@!", "me?!"},
+      {"x@7", "x?7"},
+      // Pipe codes.
+      {"|{sleep 99999}", "?{sleep 99999}"},
+      {"|DFfile", "?DFfile"},
+      {"|UN", "?UN"},
+      {"|15", "?15"},
+      {"a|bc", "a?bc"},
+      {"|[0|@x|#|$|&|!", "?[0?@x?#?$?&?!"},
+      // Percent codes.
+      {"%PW", "?PW"},
+      {"%%", "?%"},
+      {"%%PW", "??PW"},
+      // Judged on the name's own bytes, not on earlier replacements.
+      {"|@@", "???"},
+      {"|||UN", "||?UN"},
+      // A control byte is '?' first, and a '?' starts no code.
+      {"|\x1BUN", "|?UN"},
+      // A row that starts with the name.
+      {"!" + x33, "?" + x33},
+      {"$" + x33, "?" + x33},
+      {"&" + x33, "?" + x33},
+      {"% " + std::string(32, 'x'), "? " + std::string(32, 'x')},
+      {"!" + x33 + "yy", "?" + x33 + "yy"},
+      // Harmless names stay as they are.
+      {"!" + std::string(32, 'x'), "!" + std::string(32, 'x')},
+      {"O'Brien", "O'Brien"},
+      {"Mr. T!", "Mr. T!"},
+      {"a|b", "a|b"},
+      {"joe@example.com", "joe@example.com"},
+      {"me@bbs", "me@bbs"},
+      {"@", "@"},
+      {"100%", "100%"},
+      {"%1", "%1"},
+      {"AT&T", "AT&T"},
+      {"C:\\DOS", "C:\\DOS"},
+      {"!Zer0Cool!", "!Zer0Cool!"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.name.size(), c.shown.size());
     test::RecordBytes r;
     r.name = c.name;
     std::string row = row_of(r);
-    std::size_t free_count = 35 - std::strlen(c.name);
-    EXPECT_EQ(row.substr(free_count / 2, std::strlen(c.shown)), c.shown);
-    EXPECT_EQ(row.size(), 78u);
+    std::size_t free_count = c.name.size() < 35 ? 35 - c.name.size() : 0;
+    EXPECT_EQ(row.substr(free_count / 2, c.shown.size()), c.shown) << c.name;
+    EXPECT_EQ(row.size(), 43 + (c.name.size() < 35 ? 35 : c.name.size())) << c.name;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace vx {
 namespace {
@@ -26,6 +27,12 @@ ScoreRecord make_record(const std::string& name, int part_1, int part_2, int yea
 
 std::string name_of(const ScoreRecord& record) { return record.user_name; }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(ScoreCsv, RowIsTheFieldsInHeaderOrder) {
   EXPECT_EQ(format_score_csv_row(make_record("Captain Crunch", 12, 3, 1996, 412, 301, 1843210)),
             "Captain Crunch,12,3,1996,412,301,1843210\n");
@@ -46,7 +53,7 @@ TEST(ScoreCsv, NamesThatCsvWouldMisreadAreQuoted) {
       {"two\nlines", "\"two\nlines\""},
       {"carriage\rreturn", "\"carriage\rreturn\""},
       {"plain name", "plain name"},
-      {"\xDB\xB2 box", "\xDB\xB2 box"},
+      {"\xDB\xB2 box", "█▓ box"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(format_score_csv_row(make_record(c.name, 1, 2, 3, 4, 5, 6)), std::string(c.field) + ",1,2,3,4,5,6\n")
@@ -63,6 +70,104 @@ TEST(ScoreCsv, EveryNameReadsBackAsTheSameBytes) {
   ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].line << ": " << parsed.errors[0].reason;
   ASSERT_EQ(parsed.records.size(), std::size(names));
   for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(name_of(parsed.records[i]), names[i]);
+}
+
+// Stored code page 437 bytes and the UTF-8 text of the same name.
+struct NameCase {
+  std::string stored;
+  std::string field;
+};
+const NameCase kNonAsciiNames[] = {
+    {"Zo\x89", "Zoë"},
+    {"\x8Fngstr\x94m", "Ångström"},
+    {"\xC9\xCD\xBB \xB0\xB1\xB2\xDB \xC8\xCD\xBC", "╔═╗ ░▒▓█ ╚═╝"},
+    {"\xE1\xE0\xE3 \x9B\x9C\x9D", "ßαπ ¢£¥"},
+    {"\xA5o\xA4o\xFF", "Ñoño\u00A0"},  // ends in a no-break space
+    {"\x01\x1B[2J\x7F \x81", "\x01\x1B[2J\x7F ü"},  // control bytes stay as they are
+    {repeated("\x89", 35), repeated("ë", 35)},  // 35 characters, 70 bytes of UTF-8
+};
+
+TEST(ScoreCsv, NamesAreUtf8InTheCsvAndCodePage437InTheRecord) {
+  for (const NameCase& c : kNonAsciiNames) {
+    EXPECT_EQ(format_score_csv_row(make_record(c.stored, 1, 2, 3, 4, 5, 6)), c.field + ",1,2,3,4,5,6\n") << c.field;
+    ParsedScoreCsv parsed = parse_score_csv(kHeader + c.field + ",1,2,3,4,5,6\n");
+    ASSERT_TRUE(parsed.errors.empty()) << c.field << ": " << parsed.errors[0].reason;
+    ASSERT_EQ(parsed.records.size(), 1u);
+    EXPECT_EQ(name_of(parsed.records[0]), c.stored) << c.field;
+  }
+}
+
+TEST(ScoreCsv, CharactersCodePage437LacksAndBytesThatAreNotUtf8AreRefusedWithTheirLine) {
+  struct Case {
+    std::string rows;  // from line 3
+    std::size_t line;
+    std::string reason;
+  };
+  const std::string not_utf8 =
+      " is not UTF-8; the CSV must be UTF-8 text (iconv -f CP437 -t UTF-8 converts a code page 437 one)";
+  const Case cases[] = {
+      {"Zo€,1,2,3,4,5,6\n", 3, "user_name: \"€\" (U+20AC) is not in code page 437"},
+      {"Zo\u03B2,1,2,3,4,5,6\n", 3, "user_name: \"β\" (U+03B2) is not in code page 437"},
+      {"A\u2126,1,2,3,4,5,6\n", 3, "user_name: \"\u2126\" (U+2126) is not in code page 437"},
+      {"A\u0085B,1,2,3,4,5,6\n", 3, "user_name: U+0085 is not in code page 437"},
+      {"A\u202EB,1,2,3,4,5,6\n", 3, "user_name: U+202E is not in code page 437"},
+      {"\"first line\nsecond €\",1,2,3,4,5,6\n", 4, "user_name: \"€\" (U+20AC) is not in code page 437"},
+      {"Zo\x89,1,2,3,4,5,6\n", 3, "user_name: byte 0x89" + not_utf8},  // code page 437, not UTF-8
+      {"\"a\r\nb\xC3\",1,2,3,4,5,6\n", 4, "user_name: byte 0xC3" + not_utf8},  // cut-off sequence
+      {"\xC0\xAF,1,2,3,4,5,6\n", 3, "user_name: byte 0xC0" + not_utf8},     // overlong '/'
+      {"\xED\xA0\x80,1,2,3,4,5,6\n", 3, "user_name: byte 0xED" + not_utf8},  // a surrogate
+      {"Kat,1\xFF,2,3,4,5,6\n", 3, "date_part_1: byte 0xFF" + not_utf8},
+  };
+  for (const Case& c : cases) {
+    ParsedScoreCsv parsed = parse_score_csv(kHeader + "Lady Ace,12,18,1996,1,1,9870\n" + c.rows + "Kat,1,2,3,4,5,6\n");
+    ASSERT_EQ(parsed.errors.size(), 1u) << c.reason;
+    EXPECT_EQ(parsed.errors[0].line, c.line) << c.reason;
+    EXPECT_EQ(parsed.errors[0].reason, c.reason);
+    EXPECT_TRUE(parsed.records.empty());
+  }
+}
+
+TEST(ScoreCsv, EveryMissingCharacterOfANameIsListed) {
+  ParsedScoreCsv parsed = parse_score_csv(kHeader + "\"€uro\n™\",1,2,3,4,5,6\n");
+  ASSERT_EQ(parsed.errors.size(), 2u);
+  EXPECT_EQ(parsed.errors[0].line, 2u);
+  EXPECT_EQ(parsed.errors[0].reason, "user_name: \"€\" (U+20AC) is not in code page 437");
+  EXPECT_EQ(parsed.errors[1].line, 3u);
+  EXPECT_EQ(parsed.errors[1].reason, "user_name: \"™\" (U+2122) is not in code page 437");
+}
+
+TEST(ScoreCsv, ANameIsCountedInCharacters) {
+  ParsedScoreCsv parsed = parse_score_csv(kHeader + repeated("Å", 36) + ",1,2,3,4,5,6\n");
+  ASSERT_EQ(parsed.errors.size(), 1u);
+  EXPECT_EQ(parsed.errors[0].reason, "user_name is 36 characters long, at most 35 fit");
+}
+
+TEST(ScoreCsv, SeveralFilesGetAFirstFileColumn) {
+  std::vector<ScoreFileRecords> files = {
+      {"VEXO.MB4", {make_record("Zo\x89", 11, 30, 1996, 61, 44, 270315)}},
+      {"/srv/bbs, old/VEXO.SCR", {make_record("Kat", 1, 2, 3, 4, 5, 6), make_record("A,B", 1, 2, 3, 4, 5, 6)}},
+  };
+  EXPECT_EQ(format_score_csv(files, true),
+            "file,user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n"
+            "VEXO.MB4,Zoë,11,30,1996,61,44,270315\n"
+            "\"/srv/bbs, old/VEXO.SCR\",Kat,1,2,3,4,5,6\n"
+            "\"/srv/bbs, old/VEXO.SCR\",\"A,B\",1,2,3,4,5,6\n");
+  EXPECT_EQ(format_score_csv(files, false), kHeader +
+                                                "Zoë,11,30,1996,61,44,270315\n"
+                                                "Kat,1,2,3,4,5,6\n"
+                                                "\"A,B\",1,2,3,4,5,6\n");
+}
+
+TEST(ScoreCsv, TheCsvOfSeveralFilesIsNotReadAsOne) {
+  ParsedScoreCsv parsed =
+      parse_score_csv("file,user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n"
+                      "VEXO.MB4,Kat,1,2,3,4,5,6\n");
+  ASSERT_EQ(parsed.errors.size(), 1u);
+  EXPECT_EQ(parsed.errors[0].line, 1u);
+  EXPECT_EQ(parsed.errors[0].reason,
+            "the first column is file: this is the CSV of several score files, and a score file is made from the "
+            "CSV of one (vxscores --csv FILE)");
+  EXPECT_TRUE(parsed.records.empty());
 }
 
 TEST(ScoreCsv, ReadsEveryFieldAndTheRangeLimits) {
@@ -130,7 +235,7 @@ TEST(ScoreCsv, BadRowsAreRefusedWithTheirLineAndReason) {
       {"Kat,12,20,1996,97,61,99999999999999999999999",
        "total_points: 99999999999999999999999 is out of range (0 to 4294967295)"},
       {"123456789012345678901234567890123456,12,20,1996,97,61,420118",
-       "user_name is 36 bytes long, at most 35 fit"},
+       "user_name is 36 characters long, at most 35 fit"},
       {"Ka\"t,12,20,1996,97,61,420118",
        "a quote inside a field that does not start with one (quote the field and double the quote)"},
       {"\"Kat\"x,12,20,1996,97,61,420118", "text after the closing quote of a field"},

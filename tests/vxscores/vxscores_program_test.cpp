@@ -28,9 +28,15 @@ TEST(VxscoresProgram, WithoutFilesReadsTheFourInTheCurrentDirectory) {
   test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--csv"}, dir.path());
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_error, "vxscores: VEXO.MB4: cannot open: No such file or directory\n");
-  std::string expected = read_file(kExamples / "VALLTIME.DAT.csv");
-  for (const char* name : {"VEXO.SCR.csv", "GAMEHIGH.DAT.csv"}) {
-    expected += read_file(kExamples / name).substr(kHeader.size());
+  // Four files are listed, so every row begins with its file's name.
+  std::string expected = "file," + kHeader;
+  for (const char* name : {"VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
+    std::string rows = read_file(kExamples / (std::string(name) + ".csv")).substr(kHeader.size());
+    for (std::size_t start = 0; start < rows.size();) {
+      std::size_t end = rows.find('\n', start) + 1;
+      expected += std::string(name) + "," + rows.substr(start, end - start);
+      start = end;
+    }
   }
   EXPECT_EQ(result.standard_output, expected);
 }
@@ -61,11 +67,19 @@ TEST(VxscoresProgram, ScoreFileLargerThanTheProcessCanHoldIsAReadError) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, 3LL << 30), 0);
   ::close(fd);
-  test::DetachedResult result = test::run_detached(
-      VXSCORES_PROGRAM, {"--csv", "BIG.SCR", (kExamples / "VEXO.SCR").string()}, dir.path());
+  fs::copy_file(kExamples / "VEXO.SCR", dir / "VEXO.SCR");
+  test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--csv", "BIG.SCR", "VEXO.SCR"}, dir.path());
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_error, "vxscores: BIG.SCR: cannot read: Cannot allocate memory\n");
-  EXPECT_EQ(result.standard_output, read_file(kExamples / "VEXO.SCR.csv"));
+  // With two files named, the CSV's first column names each row's file.
+  std::string rows = read_file(kExamples / "VEXO.SCR.csv").substr(kHeader.size());
+  std::string expected = "file," + kHeader;
+  for (std::size_t at = 0; at < rows.size();) {
+    std::size_t end = rows.find('\n', at) + 1;
+    expected += "VEXO.SCR," + rows.substr(at, end - at);
+    at = end;
+  }
+  EXPECT_EQ(result.standard_output, expected);
 }
 
 }  // namespace

@@ -117,6 +117,74 @@ TEST(Vxscores, CsvThenMakeThenCsvGivesTheSameCsvAndZerosInTheUnreadBytes) {
   EXPECT_EQ(read_file(dir / "made.scr"), expected_record + expected_record);
 }
 
+// Names typed in UTF-8 are stored in code page 437 and come back as the
+// same CSV, byte for byte.
+TEST(Vxscores, NonAsciiNamesRoundTripFromCsvThroughTheScoreFile) {
+  TempDir dir;
+  const std::string csv = kHeader +
+                          "Zoë,12,3,1996,412,301,1843210\n"
+                          "Ångström,11,30,1996,61,44,270315\n"
+                          "╔═╗ ░▒▓█ ╚═╝,1,2,1996,4,5,6\n"
+                          "\"Müller, \"\"Bär\"\"\x01\",1,2,1996,4,5,6\n";
+  ToolRun make = vxscores({"--make", (dir / "VEXO.SCR").string()}, csv);
+  ASSERT_EQ(make.status, 0) << make.err;
+  std::string bytes = read_file(dir / "VEXO.SCR");
+  ASSERT_EQ(bytes.size(), 4u * 196);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("Zo\x89\0", 4));
+  EXPECT_EQ(bytes.substr(196, 9), std::string("\x8Fngstr\x94m\0", 9));
+  EXPECT_EQ(bytes.substr(2 * 196, 13), std::string("\xC9\xCD\xBB \xB0\xB1\xB2\xDB \xC8\xCD\xBC\0", 13));
+  EXPECT_EQ(bytes.substr(3 * 196, 15), std::string("M\x81ller, \"B\x84r\"\x01\0", 15));
+
+  ToolRun back = vxscores({"--csv", (dir / "VEXO.SCR").string()});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.out, csv);
+}
+
+TEST(Vxscores, ACharacterCodePage437LacksIsRefusedWithItsLineAndNothingIsWritten) {
+  TempDir dir;
+  fs::path out = dir / "VEXO.MB4";
+  ToolRun run = vxscores({"--make", out.string()}, kHeader + "Zoë,1,2,3,4,5,6\n5 €uro,1,2,3,4,5,6\nZo\xEB,1,2,3,4,5,6\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vxscores: line 3: user_name: \"€\" (U+20AC) is not in code page 437\n"
+            "vxscores: line 4: user_name: byte 0xEB is not UTF-8; the CSV must be UTF-8 text (iconv -f CP437 -t "
+            "UTF-8 converts a code page 437 one)\n"
+            "vxscores: " + out.string() + " not written\n");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(Vxscores, CsvOfSeveralFilesNamesEachRowsFile) {
+  TempDir dir;
+  std::string one = (dir / "one.dat").string(), two = (dir / "two, 2.dat").string();
+  write_file(one, test::RecordBytes{"Zo\x89", 1, 2, 1996, 3, 4, 5}.bytes());
+  write_file(two, test::RecordBytes{"Kat", 6, 7, 1997, 8, 9, 10}.bytes() + test::RecordBytes{"Ace"}.bytes());
+  ToolRun run = vxscores({"--csv", one, two});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "file," + kHeader + one + ",Zoë,1,2,1996,3,5,4\n\"" + two + "\",Kat,6,7,1997,8,10,9\n\"" + two +
+                         "\",Ace,0,0,0,0,0,0\n");
+  // The CSV of several files is refused by --make.
+  ToolRun make = vxscores({"--make", (dir / "all.dat").string()}, run.out);
+  EXPECT_EQ(make.status, 1);
+  EXPECT_NE(make.err.find("line 1: the first column is file"), std::string::npos) << make.err;
+  EXPECT_FALSE(fs::exists(dir / "all.dat"));
+}
+
+TEST(Vxscores, JsonHasEveryFileAndReportsWhatTheTableReports) {
+  TempDir dir;
+  std::string good = (dir / "good.dat").string(), cut = (dir / "cut.dat").string(),
+              missing = (dir / "missing.dat").string();
+  write_file(good, test::RecordBytes{"<Zo\x89>", 1, 2, 1996, 3, 4, 5}.bytes());
+  write_file(cut, std::string(10, 'x'));
+  ToolRun run = vxscores({"--json", good, missing, cut});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vxscores: " + missing + ": cannot open: No such file or directory\n"
+                         "vxscores: " + cut + ": cut short: 10 bytes after the last whole record (a record is 196 bytes)\n");
+  EXPECT_NE(run.out.find("\"user_name\": \"\\u003cZoë\\u003e\", \"user_name_hex\": \"3c5a6f893e\""), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"records\": [], \"trailing_bytes\": 10}"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("missing"), std::string::npos) << run.out;
+}
+
 TEST(Vxscores, ShortAndMissingFilesAreReportedAndTheRestShown) {
   TempDir dir;
   write_file(dir / "short.scr", noisy_record() + std::string(100, 'x'));
@@ -190,7 +258,8 @@ TEST(Vxscores, AHeaderAloneMakesAnEmptyFile) {
 
 TEST(Vxscores, BadCommandLinesExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"-x"}, {"--make"}, {"--force"}, {"--make", "OUT", "FILE"}, {"--make", "OUT", "--csv"}, {"--tables"},
+      {"-x"},           {"--make"},     {"--force"}, {"--make", "OUT", "FILE"}, {"--make", "OUT", "--csv"},
+      {"--make", "OUT", "--json"}, {"--csv", "--json"}, {"--json", "--csv"},   {"--tables"},
   };
   for (const auto& arguments : cases) {
     ToolRun run = vxscores(arguments);

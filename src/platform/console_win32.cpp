@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include "platform/console_win32.h"
-#include "platform/terminal.h"
 
 namespace vx {
 namespace {

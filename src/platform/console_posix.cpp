@@ -1,24 +1,21 @@
+// The status display on POSIX: the controlling terminal (/dev/tty), drawn
+// with VT sequences, whatever standard output is redirected to.
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/locked_file.h"
-#include "platform/terminal.h"
+#include "platform/console.h"
+#include "platform/system_io.h"
+#include "platform/vt_console.h"
 
 namespace vx {
 namespace {
 
+// The terminal's descriptor. A terminal that went away is not an error of
+// the run, so nothing looks at the result.
 class TtyTarget final : public OutputTarget {
  public:
   explicit TtyTarget(int fd) : fd_(fd) {}
-  int write_all(const char* data, std::size_t size) override {
-    while (size > 0) {
-      ssize_t done = ::write(fd_, data, size);
-      if (done <= 0) return 1;  // a terminal that went away is not an error of the run
-      data += done;
-      size -= static_cast<std::size_t>(done);
-    }
-    return 0;
-  }
+  int write_all(const char* data, std::size_t size) override { return write_fd(fd_, data, size); }
 
  private:
   int fd_;

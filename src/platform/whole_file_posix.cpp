@@ -1,5 +1,4 @@
-// vxscores's files on POSIX.
-#include "vxscores/file_io.h"
+#include "platform/whole_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,25 +7,14 @@
 
 #include <cstdlib>
 
+#include "platform/system_io.h"
+
 namespace vx {
 namespace {
 
-int write_whole(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  return 0;
-}
-
-// Writes and closes `fd`; 0 or the errno value of the first failure.
+// Writes, syncs and closes `fd`; 0 or the errno value of the first failure.
 int write_and_close(int fd, const std::string& bytes) {
-  int error = write_whole(fd, bytes);
+  int error = write_fd(fd, bytes.data(), bytes.size());
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   return error;
@@ -34,22 +22,22 @@ int write_and_close(int fd, const std::string& bytes) {
 
 }  // namespace
 
-FileOutcome read_whole_file(const char* path, std::string& bytes) {
+Status read_whole_file(const char* path, std::string& bytes) {
   bytes.clear();
   int fd;
   do {
     fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {FileFault::open, errno};
+  if (fd < 0) return Status::failure(kCannotOpen, errno);
   struct stat info;
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     ::close(fd);
-    return {FileFault::open, error};
+    return Status::failure(kCannotOpen, error);
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return {S_ISDIR(info.st_mode) ? FileFault::directory : FileFault::not_regular, 0};
+    return S_ISDIR(info.st_mode) ? Status::failure(kCannotOpen, EISDIR) : Status::failure(kNotRegular);
   }
   char buffer[8192];
   for (;;) {
@@ -58,31 +46,31 @@ FileOutcome read_whole_file(const char* path, std::string& bytes) {
     if (got < 0) {
       int error = errno;
       ::close(fd);
-      return {FileFault::read, error};
+      return Status::failure(kCannotRead, error);
     }
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  return {};
+  return Status();
 }
 
-FileOutcome write_whole_file(const char* path, const std::string& bytes, bool replace) {
+Status write_whole_file(const char* path, const std::string& bytes, bool replace) {
   if (!replace) {
     // O_EXCL: the check for an existing file and the creation are one step.
     int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return {errno == EEXIST ? FileFault::exists : FileFault::create, errno};
+    if (fd < 0) return Status::failure(kCannotCreate, errno);
     int error = write_and_close(fd, bytes);
     if (error != 0) {
       ::unlink(path);
-      return {FileFault::write, error};
+      return Status::failure(kCannotWrite, error);
     }
-    return {};
+    return Status();
   }
   // A new file beside the old one, then renamed over it.
   std::string temporary = std::string(path) + ".vxscores-XXXXXX";
   int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return {FileFault::create_beside, errno};
+  if (fd < 0) return Status::failure(kCannotCreateBeside, errno);
   // mkstemp makes the file private; a score file is shared with the game.
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -95,9 +83,9 @@ FileOutcome write_whole_file(const char* path, const std::string& bytes, bool re
   if (error == 0 && ::rename(temporary.c_str(), path) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
-    return {FileFault::write, error};
+    return Status::failure(kCannotWrite, error);
   }
-  return {};
+  return Status();
 }
 
 // POSIX streams carry bytes as they are.

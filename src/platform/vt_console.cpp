@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/vt_console.h"
 
 #include <cstdio>
 
@@ -83,13 +83,6 @@ void VtConsole::finish() {
     emit(std::string_view(sequence, static_cast<std::size_t>(n)));
   }
   flush();
-}
-
-int TerminalEcho::write_all(const char* data, std::size_t size) {
-  console_.flush();
-  int result = stream_.write_all(data, size);
-  console_.note_output(std::string_view(data, size));
-  return result;
 }
 
 }  // namespace vx

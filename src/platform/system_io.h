@@ -1,0 +1,29 @@
+// The system calls under the platform layer, shared by its files: one write
+// loop, and on Windows one mapping of system errors and one conversion of
+// paths.
+#pragma once
+
+#include <cstddef>
+
+namespace vx {
+
+#ifdef _WIN32
+// Room for any path a setting or an argument can hold, in UTF-16.
+inline constexpr int kWidePathChars = 1024;
+
+// Writes all `size` bytes to the handle; returns 0 or an errno value.
+int write_handle(void* handle, const char* data, std::size_t size);
+// The errno value that stands for a system error code, so that messages
+// give the same reasons as on POSIX.
+int errno_of(unsigned long error);
+// A path as bytes in the active code page, as a DOS-era configuration file
+// and the narrow command line hold them, in UTF-16. False when it cannot
+// be converted (too long, or empty).
+bool widen(const char* path, wchar_t (&wide)[kWidePathChars]);
+#else
+// Writes all `size` bytes to the descriptor, going on after a signal;
+// returns 0 or the errno value of the failure.
+int write_fd(int fd, const char* data, std::size_t size);
+#endif
+
+}  // namespace vx

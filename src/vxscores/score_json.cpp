@@ -1,0 +1,112 @@
+#include "vxscores/score_json.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "bulletin/code_page_437.h"
+
+namespace vx {
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+void append_escaped(std::string& out, char32_t character) {
+  switch (character) {
+    case '"':
+      out.append("\\\"");
+      return;
+    case '\\':
+      out.append("\\\\");
+      return;
+    default:
+      break;
+  }
+  bool escape = character < 0x20 || character == 0x7F || character == '<' || character == '>' || character == '&' ||
+                character == 0x2028 || character == 0x2029;
+  if (!escape) {
+    append_utf8(out, character);
+    return;
+  }
+  char text[7];
+  std::snprintf(text, sizeof text, "\\u%04x", static_cast<unsigned>(character));
+  out.append(text);
+}
+
+// A JSON string of code page 437 bytes.
+void append_cp437_string(std::string& out, std::string_view bytes) {
+  out.push_back('"');
+  for (char byte : bytes) append_escaped(out, unicode_of_cp437(static_cast<unsigned char>(byte)));
+  out.push_back('"');
+}
+
+// A JSON string of text meant as UTF-8.
+void append_utf8_string(std::string& out, std::string_view text) {
+  out.push_back('"');
+  while (!text.empty()) {
+    Utf8Character next = decode_utf8(text);
+    append_escaped(out, next.valid ? next.character : kReplacementCharacter);
+    text.remove_prefix(next.length);
+  }
+  out.push_back('"');
+}
+
+void append_hex(std::string& out, std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  out.push_back('"');
+  for (char byte : bytes) {
+    unsigned char value = static_cast<unsigned char>(byte);
+    out.push_back(kDigits[value >> 4]);
+    out.push_back(kDigits[value & 0x0F]);
+  }
+  out.push_back('"');
+}
+
+void append_number(std::string& out, std::string_view key, long long value) {
+  out.append(", \"");
+  out.append(key);
+  out.append("\": ");
+  out.append(std::to_string(value));
+}
+
+void append_record(std::string& out, std::size_t row, const ScoreRecord& record) {
+  std::string_view name(record.user_name, strnlen(record.user_name, sizeof record.user_name));
+  out.append("{\"row\": ");
+  out.append(std::to_string(row));
+  out.append(", \"user_name\": ");
+  append_cp437_string(out, name);
+  out.append(", \"user_name_hex\": ");
+  append_hex(out, name);
+  append_number(out, "date_part_1", record.date_part_1);
+  append_number(out, "date_part_2", record.date_part_2);
+  append_number(out, "date_year", record.date_year);
+  append_number(out, "games_played", record.games_played);
+  append_number(out, "games_won", record.games_won);
+  append_number(out, "total_points", record.total_points);
+  out.push_back('}');
+}
+
+}  // namespace
+
+std::string format_score_json(const std::vector<ScoreFileRecords>& files) {
+  std::string out = "{\"files\": [";
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const ScoreFileRecords& file = files[f];
+    out.append(f == 0 ? "\n" : ",\n");
+    out.append("  {\"file\": ");
+    append_utf8_string(out, file.file_name);
+    out.append(", \"records\": [");
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+      out.append(i == 0 ? "\n    " : ",\n    ");
+      append_record(out, i + 1, file.records[i]);
+    }
+    out.append(file.records.empty() ? "]" : "\n  ]");
+    out.append(", \"trailing_bytes\": ");
+    out.append(std::to_string(file.trailing_bytes));
+    out.push_back('}');
+  }
+  out.append(files.empty() ? "]}\n" : "\n]}\n");
+  return out;
+}
+
+}  // namespace vx
