@@ -1,6 +1,7 @@
-// libFuzzer target: any bytes through the RIPscrip parser and renderer. It
-// must neither crash nor read or write outside its buffers; every input
-// gives at least one picture.
+// libFuzzer target: any bytes through the RIPscrip parser and renderer and
+// the SVG writer. It must neither crash nor read or write outside its
+// buffers; every input gives at least one picture, and each scene's shapes
+// redraw its picture exactly (the SVG drawing is made from them).
 //
 // fuzz-link: vxrip
 #include <cstddef>
@@ -10,6 +11,8 @@
 
 #include "preview/rip_parser.h"
 #include "preview/rip_renderer.h"
+#include "preview/rip_shapes.h"
+#include "preview/svg_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> bytes(data, size);
@@ -25,5 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   vxpreview::RipRendering drawn = vxpreview::render_rip(bytes, glyphs);
   if (drawn.screens.empty() || drawn.screens.size() > vxpreview::kMaxRipScreens) std::abort();
+  if (drawn.drawings.size() != drawn.screens.size()) std::abort();
+  for (std::size_t i = 0; i < drawn.screens.size(); ++i) {
+    vxpreview::Canvas redrawn;
+    for (const vxpreview::Shape& shape : drawn.drawings[i]) vxpreview::draw_shape(shape, redrawn, glyphs);
+    if (redrawn.pixels() != drawn.screens[i].pixels()) std::abort();
+    if (vxpreview::svg_of_scene(drawn.drawings[i], glyphs, vxpreview::SvgOptions{}).empty()) std::abort();
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/setup_check.h"
 #include "version.h"
 
 namespace vx {
@@ -11,11 +12,13 @@ CommandLineAction command_line_action(int argc, const char* const* argv) {
   if (argc < 2 || argv[1] == nullptr) return CommandLineAction::run;
   if (std::strcmp(argv[1], "--help") == 0) return CommandLineAction::help;
   if (std::strcmp(argv[1], "--version") == 0) return CommandLineAction::version;
+  if (std::strcmp(argv[1], "--check") == 0) return CommandLineAction::check;
   return CommandLineAction::run;
 }
 
 std::string_view help_text() {
   return "Usage: vxbullet [CONFIG]\n"
+         "  or:  vxbullet --check [CONFIG]\n"
          "  or:  vxbullet --help | --version\n"
          "Write the Vexo card game's bulletin screens: the all-time and last month's\n"
          "best players, the top ten and the ten best single games, as an ANSI colour\n"
@@ -31,17 +34,25 @@ std::string_view help_text() {
          "files that CONFIG names, replacing what they held.\n"
          "\n"
          "On a terminal a short status display is drawn; without one (cron, a service)\n"
-         "a fatal error is one line on standard error.\n"
+         "a fatal error and its reason are printed on standard error.\n"
          "\n"
+         "      --check    look at the set-up instead of running: read CONFIG as a run\n"
+         "                 does, the score files and the places of the screen files,\n"
+         "                 and print each problem as CONFIG:LINE: error: TEXT or\n"
+         "                 CONFIG:LINE: warning: TEXT (FILE: ... for a score file),\n"
+         "                 then a summary line; writes and creates nothing, and holds\n"
+         "                 a score file's lock only while it tests it\n"
          "      --help     display this help and exit\n"
          "      --version  output version information and exit\n"
-         "Only these two, given as the first argument, are options; any other first\n"
+         "Only these three, given as the first argument, are options; any other first\n"
          "argument is the configuration path (write ./--help for a file of that name).\n"
          "\n"
          "Exit status:\n"
-         " 0  every screen file was written whole\n"
+         " 0  every screen file was written whole (--check: no errors found)\n"
          " 1  the configuration file could not be read or holds fewer than 22\n"
          "    settings, or a screen file could not be opened or written\n"
+         "    (--check: at least one error found)\n"
+         " 2  --check was given more than one CONFIG\n"
          "\n"
          "See also: vxbullet(1), vxbullet.cfg(5), vxscores(1).\n";
 }
@@ -51,6 +62,18 @@ std::string_view version_text() {
          "Copyright (c) the vxbullet authors.\n"
          "Licence: MIT. This is free software: you are free to change and\n"
          "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+int run_check_command(int argc, const char* const* argv, OutputTarget& standard_output,
+                      OutputTarget& standard_error) {
+  if (argc > 3) {
+    std::string_view message =
+        "vxbullet: --check takes at most one configuration path\n"
+        "Try 'vxbullet --help' for more information.\n";
+    standard_error.write_all(message.data(), message.size());
+    return kExitUsage;
+  }
+  return run_setup_check(argc == 3 ? argv[2] : nullptr, standard_output, standard_error);
 }
 
 int print_information(CommandLineAction action, OutputTarget& standard_output, OutputTarget& standard_error) {

@@ -9,10 +9,14 @@
 
 int main(int argc, char** argv) {
   vx::prepare_process();
-  // --help and --version are answered before the terminal is touched.
+  // --help, --version and --check are answered before the terminal is
+  // touched.
   if (vx::CommandLineAction action = vx::command_line_action(argc, argv); action != vx::CommandLineAction::run) {
     vx::StandardStream standard_output(vx::StandardStream::output);
     vx::StandardStream standard_error(vx::StandardStream::error);
+    if (action == vx::CommandLineAction::check) {
+      return vx::run_check_command(argc, argv, standard_output, standard_error);
+    }
     return vx::print_information(action, standard_output, standard_error);
   }
   vx::Console& console = vx::open_console();

@@ -18,10 +18,6 @@ inline constexpr const char* kDefaultFontDir = "/usr/share/consolefonts";
 inline constexpr const char* kFontFiles[] = {"Cyr_a8x8.psf.gz", "lat9w-08.psf.gz",
                                              "iso07.f08.psf.gz", "LatArCyrHeb-08.psf.gz"};
 
-// The Unicode character of each code page 437 byte (0 to 31 as their
-// graphic characters).
-extern const char32_t kCp437ToUnicode[256];
-
 // Reads the fonts from `dir` (the VXPREVIEW_FONT_DIR environment variable
 // or kDefaultFontDir when empty). A character no font has is drawn as a
 // hollow box. Fails, with the reason in `error`, when no font can be read.

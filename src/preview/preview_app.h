@@ -1,7 +1,9 @@
-// The vxpreview command line: screen files to PNG pictures.
+// The vxpreview command line: screen files to PNG pictures, HTML (text and
+// ANSI) and SVG (RIPscrip), and the configuration's bulletins as a web page.
 //
-//   vxpreview FILE [-o OUT.png] [--format text|ansi|rip]
-//   vxpreview --all VXBULLET.CFG [-d DIR]
+//   vxpreview FILE [-o OUT.png|OUT.html|OUT.svg] [--format text|ansi|rip]
+//   vxpreview --all VXBULLET.CFG [-d DIR | --web DIR]
+//   vxpreview --help | --version
 #pragma once
 
 #include <cstdint>
@@ -31,10 +33,13 @@ inline constexpr long kMaxTextRows = 2000;
 long reachable_rows(std::span<const std::uint8_t> bytes);
 
 // The names of the pictures of a RIP file with `screens` scenes: OUT itself
-// for one, OUT-1.png, OUT-2.png, ... for several.
+// for one, OUT-1.png, OUT-2.png, ... for several (OUT-1.svg, ... when OUT
+// ends in .svg).
 std::string screen_picture_name(const std::string& out, std::size_t index, std::size_t screens);
 
-// Runs the command line; every failure is one line on `err` and status 1.
-int run_preview(int argc, const char* const* argv, std::ostream& err);
+// Runs the command line: --help and --version (only as the first argument)
+// on `out`, status 0, or 1 when `out` cannot take them; every failure is one
+// line on `err` and status 1.
+int run_preview(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace vxpreview

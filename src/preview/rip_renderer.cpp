@@ -73,6 +73,15 @@ struct ButtonStyle {
 
 std::uint8_t colour_of(long value) { return static_cast<std::uint8_t>(value & 15); }
 
+// Bounds on what one scene keeps: beyond them the picture so far is kept as
+// one snapshot, and only the latest texts.
+constexpr std::size_t kMaxShapes = 16384;
+constexpr std::size_t kMaxLabels = 4096;
+
+// A filled rectangle at least this large (a quarter of the screen) drops the
+// shapes it covers.
+constexpr int kCoveringArea = Canvas::kWidth * Canvas::kHeight / 4;
+
 class Renderer {
  public:
   explicit Renderer(const Glyphs& glyphs) : glyphs_(glyphs) {}
@@ -86,7 +95,7 @@ class Renderer {
         command(item);
       }
     }
-    if (!full_) result_.screens.push_back(canvas_);
+    if (!full_) close_scene();
     return std::move(result_);
   }
 
@@ -133,14 +142,14 @@ class Renderer {
     if (n == "1K") {
       if (started_) {
         if (result_.screens.size() + 1 >= kMaxRipScreens) {
-          result_.screens.push_back(canvas_);
+          close_scene();
           result_.problems.push_back("line " + std::to_string(item.line) + ": more than " +
                                      std::to_string(kMaxRipScreens) +
                                      " scenes; the rest are not drawn");
           full_ = true;
           return;
         }
-        result_.screens.push_back(canvas_);
+        close_scene();
       }
       started_ = true;
     } else if (n == "w") {
@@ -203,21 +212,135 @@ class Renderer {
     }
   }
 
+  // --- shapes --------------------------------------------------------
+
+  // The picture of the scene so far, and the shapes that drew it.
+  void close_scene() {
+    result_.screens.push_back(canvas_);
+    std::vector<Shape> drawing = shapes_;
+    drawing.insert(drawing.end(), window_labels_.begin(), window_labels_.end());
+    result_.drawings.push_back(std::move(drawing));
+  }
+
+  // Draws a shape and keeps it. A large one that covers every pixel of its
+  // rectangle drops the shapes wholly under it, which no longer show (a
+  // scene's background bar drops the scene before).
+  void add(Shape shape) {
+    draw_shape(shape, canvas_, glyphs_);
+    bool opaque = shape.kind == Shape::Kind::fill || shape.kind == Shape::Kind::pattern ||
+                  shape.kind == Shape::Kind::snapshot;
+    if (opaque && (shape.x1 - shape.x0 + 1) * (shape.y1 - shape.y0 + 1) >= kCoveringArea)
+      drop_within(shape.x0, shape.y0, shape.x1, shape.y1);
+    shapes_.push_back(std::move(shape));
+    pixels_open_ = false;
+    run_open_ = false;
+    if (shapes_.size() > kMaxShapes) compact();
+  }
+
+  void drop_within(int left, int top, int right, int bottom) {
+    std::size_t kept = 0, kept_before_prune = 0;
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+      if (shapes_[i].within(left, top, right, bottom)) continue;
+      if (kept != i) shapes_[kept] = std::move(shapes_[i]);
+      ++kept;
+      if (i < prune_from_) ++kept_before_prune;
+    }
+    shapes_.resize(kept);
+    prune_from_ = kept_before_prune;
+    std::erase_if(window_labels_, [&](const Shape& l) { return l.within(left, top, right, bottom); });
+  }
+
+  // Too many shapes for one scene (a file of thousands of commands): the
+  // screen so far becomes one snapshot; its texts stay as labels.
+  void compact() {
+    std::vector<Shape> labels;
+    for (Shape& s : shapes_) {
+      if (s.kind == Shape::Kind::label || (s.kind == Shape::Kind::glyphs && s.caption)) {
+        s.kind = Shape::Kind::label;
+        labels.push_back(std::move(s));
+      }
+    }
+    if (labels.size() > kMaxLabels) labels.erase(labels.begin(), labels.end() - kMaxLabels);
+    shapes_.clear();
+    shapes_.push_back(snapshot(0, 0, Canvas::kWidth - 1, Canvas::kHeight - 1));
+    for (Shape& l : labels) shapes_.push_back(std::move(l));
+    prune_from_ = 0;
+    pixels_open_ = false;
+    run_open_ = false;
+  }
+
+  Shape snapshot(int x0, int y0, int x1, int y1) const {
+    Shape s;
+    s.kind = Shape::Kind::snapshot;
+    s.x0 = x0;
+    s.y0 = y0;
+    s.x1 = x1;
+    s.y1 = y1;
+    s.raster.reserve(static_cast<std::size_t>((x1 - x0 + 1) * (y1 - y0 + 1)));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) s.raster.push_back(canvas_.at(x, y));
+    return s;
+  }
+
+  // A filled rectangle, corners in any order, clipped to the screen.
+  void fill(int x0, int y0, int x1, int y1, std::uint8_t colour, const std::array<std::uint8_t, 8>* pattern) {
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    Shape s;
+    s.x0 = std::max(x0, 0);
+    s.y0 = std::max(y0, 0);
+    s.x1 = std::min(x1, Canvas::kWidth - 1);
+    s.y1 = std::min(y1, Canvas::kHeight - 1);
+    if (s.x0 > s.x1 || s.y0 > s.y1) return;
+    s.colour = colour;
+    if (pattern != nullptr) {
+      s.kind = Shape::Kind::pattern;
+      s.pattern = *pattern;
+    }
+    add(std::move(s));
+  }
+
+  // One pixel in `colour`; pixels one after another in one colour form one
+  // shape.
+  void put(int x, int y, std::uint8_t colour) {
+    if (!Canvas::inside(x, y)) return;
+    colour = static_cast<std::uint8_t>(colour & 15);
+    canvas_.set(x, y, colour);
+    if (!pixels_open_ || shapes_.back().colour != colour) {
+      Shape s;
+      s.kind = Shape::Kind::pixels;
+      s.colour = colour;
+      s.x0 = s.x1 = x;
+      s.y0 = s.y1 = y;
+      shapes_.push_back(std::move(s));
+      run_open_ = false;
+      if (shapes_.size() > kMaxShapes) {
+        compact();
+        return;
+      }
+      pixels_open_ = true;
+    }
+    Shape& s = shapes_.back();
+    s.points.push_back(Shape::Point{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+    s.x0 = std::min(s.x0, x);
+    s.y0 = std::min(s.y0, y);
+    s.x1 = std::max(s.x1, x);
+    s.y1 = std::max(s.y1, y);
+  }
+
   // --- drawing primitives -----------------------------------------------
 
   void plot(int x, int y, std::uint8_t colour) {
     if (xor_mode_) {
-      canvas_.set(x, y, static_cast<std::uint8_t>(canvas_.at(x, y) ^ colour));
+      put(x, y, static_cast<std::uint8_t>(canvas_.at(x, y) ^ colour));
     } else {
-      canvas_.set(x, y, colour);
+      put(x, y, colour);
     }
   }
 
   // Filled rectangle, corners inclusive, in the fill pattern: the pattern's
   // set pixels in the fill colour, the others in colour 0.
-  void bar(int x0, int y0, int x1, int y1) {
-    canvas_.fill_pattern(x0, y0, x1, y1, fill_pattern_, fill_colour_);
-  }
+  void bar(int x0, int y0, int x1, int y1) { fill(x0, y0, x1, y1, fill_colour_, &fill_pattern_); }
 
   // Line with both end points, in the drawing colour and line style: one
   // pixel for each step along the longer axis, and a step along the shorter
@@ -248,32 +371,27 @@ class Renderer {
     }
   }
 
-  // One glyph at (x, y), `scale` pixels per font pixel; `background` below
-  // 0 leaves the pixels between the strokes as they are.
-  void glyph(int x, int y, unsigned char c, std::uint8_t colour, int background, int scale) {
-    const Glyphs::Glyph& g = glyphs_.glyph[c];
-    for (int row = 0; row < 8; ++row) {
-      for (int col = 0; col < 8; ++col) {
-        bool set = (g[static_cast<std::size_t>(row)] & (0x80 >> col)) != 0;
-        if (!set && background < 0) continue;
-        std::uint8_t value = set ? colour : static_cast<std::uint8_t>(background);
-        for (int sy = 0; sy < scale; ++sy)
-          for (int sx = 0; sx < scale; ++sx) canvas_.set(x + col * scale + sx, y + row * scale + sy, value);
-      }
-    }
-  }
-
-  void text(int x, int y, const std::string& s, std::uint8_t colour, int scale) {
-    for (std::size_t i = 0; i < s.size(); ++i)
-      glyph(x + static_cast<int>(i) * 8 * scale, y, static_cast<unsigned char>(s[i]), colour, -1, scale);
+  // Text at (x, y) in the 8x8 font, `scale` pixels per font pixel, the
+  // pixels between the strokes left as they are.
+  void text(int x, int y, const std::string& s, std::uint8_t colour, int scale, bool caption) {
+    Shape t;
+    t.kind = Shape::Kind::glyphs;
+    t.origin_x = x;
+    t.origin_y = y;
+    t.text = s;
+    t.colour = colour;
+    t.scale = scale;
+    t.advance = 8 * scale;
+    t.caption = caption;
+    if (glyph_box(t, glyphs_)) add(std::move(t));
   }
 
   // Top and left edges in one colour over bottom and right in another.
   void frame(int l, int t, int r, int b, std::uint8_t top_left, std::uint8_t bottom_right) {
-    for (int x = l; x <= r; ++x) canvas_.set(x, b, bottom_right);
-    for (int y = t; y <= b; ++y) canvas_.set(r, y, bottom_right);
-    for (int x = l; x <= r; ++x) canvas_.set(x, t, top_left);
-    for (int y = t; y <= b; ++y) canvas_.set(l, y, top_left);
+    for (int x = l; x <= r; ++x) put(x, b, bottom_right);
+    for (int y = t; y <= b; ++y) put(r, y, bottom_right);
+    for (int x = l; x <= r; ++x) put(x, t, top_left);
+    for (int y = t; y <= b; ++y) put(l, y, top_left);
   }
 
   // --- buttons -------------------------------------------------------------
@@ -322,7 +440,7 @@ class Renderer {
     label = unquote_rip_text(label);
 
     const ButtonStyle& s = style_;
-    if ((s.flags & kFlagPlain) != 0) canvas_.fill(x0, y0, xl, yl, s.surface);
+    if ((s.flags & kFlagPlain) != 0) fill(x0, y0, xl, yl, s.surface, nullptr);
     if ((s.flags & kFlagSunken) != 0) frame(x0 + 1, y0 + 1, xl - 1, yl - 1, s.dark, s.bright);
     if ((s.flags & kFlagChisel) != 0) {
       const ChiselInset* inset = &kChiselInsets.back();
@@ -368,8 +486,8 @@ class Renderer {
       if ((s.flags2 & kFlag2LeftJustify) != 0) lx = x0 + indent;
       else if ((s.flags2 & kFlag2RightJustify) != 0) lx = xl + 1 - indent - tw;
     }
-    if ((s.flags & kFlagDropshadow) != 0) text(lx + 1, ly + 1, label, s.label_shadow, scale);
-    text(lx, ly, label, s.label, scale);
+    if ((s.flags & kFlagDropshadow) != 0) text(lx + 1, ly + 1, label, s.label_shadow, scale, false);
+    text(lx, ly, label, s.label, scale, true);
   }
 
   // A bevel `b` pixels wide around the button: top and left in the bright
@@ -398,7 +516,7 @@ class Renderer {
         } else {
           c = (top || left) ? style_.bright : style_.dark;
         }
-        canvas_.set(x, y, c);
+        put(x, y, c);
       }
     }
   }
@@ -423,6 +541,11 @@ class Renderer {
     if (same) {
       next.column = window_.column;
       next.row = window_.row;
+    } else {
+      // The old window's text stays on the screen, out of reach of scrolls.
+      shapes_.insert(shapes_.end(), window_labels_.begin(), window_labels_.end());
+      window_labels_.clear();
+      pixels_open_ = run_open_ = false;
     }
     window_ = next;
   }
@@ -496,9 +619,53 @@ class Renderer {
     }
     const CellSize& cell = kCellSizes[static_cast<std::size_t>(w.size)];
     int x = (w.x0 + w.column) * cell.width, y = (w.y0 + w.row) * cell.height;
-    canvas_.fill(x, y, x + cell.width - 1, y + cell.height - 1, bg_);
-    glyph(x, y, c, static_cast<std::uint8_t>(fg_ | (bold_ ? 8 : 0)), bg_, 1);
+    cell_glyph(x, y, cell, c, static_cast<std::uint8_t>(fg_ | (bold_ ? 8 : 0)), bg_);
     ++w.column;
+  }
+
+  // A character cell of the text window: the cell in the background colour,
+  // then the glyph on it. Cells written one after another on a row extend
+  // the same two shapes.
+  void cell_glyph(int x, int y, const CellSize& cell, unsigned char c, std::uint8_t fg, std::uint8_t bg) {
+    Shape f;
+    f.x0 = x;
+    f.y0 = y;
+    f.x1 = x + cell.width - 1;
+    f.y1 = y + cell.height - 1;
+    f.colour = bg;
+    Shape g;
+    g.kind = Shape::Kind::glyphs;
+    g.origin_x = x;
+    g.origin_y = y;
+    g.text = std::string(1, static_cast<char>(c));
+    g.colour = fg;
+    g.background = bg;
+    g.advance = cell.width;
+    glyph_box(g, glyphs_);
+    bool on_screen = f.x1 < Canvas::kWidth && f.y1 < Canvas::kHeight && g.x1 < Canvas::kWidth;
+    std::size_t n = shapes_.size();
+    if (run_open_ && on_screen && n >= 2) {
+      Shape& run_fill = shapes_[n - 2];
+      Shape& run_text = shapes_[n - 1];
+      if (run_fill.kind == Shape::Kind::fill && run_text.kind == Shape::Kind::glyphs &&
+          run_fill.x1 + 1 == x && run_fill.y0 == y && run_fill.y1 == f.y1 && run_fill.colour == bg &&
+          run_text.colour == fg && run_text.advance == cell.width) {
+        draw_shape(f, canvas_, glyphs_);
+        draw_shape(g, canvas_, glyphs_);
+        run_fill.x1 = f.x1;
+        run_text.text += g.text;
+        run_text.x1 = g.x1;
+        return;
+      }
+    }
+    if (!on_screen) {
+      fill(f.x0, f.y0, f.x1, f.y1, bg, nullptr);
+      if (glyph_box(g, glyphs_)) add(std::move(g));
+      return;
+    }
+    add(std::move(f));
+    add(std::move(g));
+    run_open_ = true;
   }
 
   void new_line() {
@@ -512,6 +679,43 @@ class Renderer {
     int left = w.x0 * cell.width, right = (w.x1 + 1) * cell.width - 1;
     int top = w.y0 * cell.height, bottom = (w.y1 + 1) * cell.height - 1;
     canvas_.scroll_up(left, top, right, bottom, cell.height);
+    scrolled(left, top, std::min(right, Canvas::kWidth - 1), std::min(bottom, Canvas::kHeight - 1),
+             cell.height);
+  }
+
+  // After the window's pixels moved up: they become one snapshot, the
+  // shapes wholly inside it are dropped, and their texts move up with the
+  // pixels as labels until they leave the window.
+  void scrolled(int left, int top, int right, int bottom, int rows) {
+    std::vector<Shape> moved;
+    for (Shape& l : window_labels_) moved.push_back(std::move(l));
+    std::size_t kept = prune_from_;
+    for (std::size_t i = prune_from_; i < shapes_.size(); ++i) {
+      Shape& s = shapes_[i];
+      if (s.within(left, top, right, bottom)) {
+        if (s.kind == Shape::Kind::label || (s.kind == Shape::Kind::glyphs && s.caption)) {
+          s.kind = Shape::Kind::label;
+          moved.push_back(std::move(s));
+        }
+        continue;
+      }
+      if (kept != i) shapes_[kept] = std::move(s);
+      ++kept;
+    }
+    shapes_.resize(kept);
+    window_labels_.clear();
+    for (Shape& l : moved) {
+      l.y0 -= rows;
+      l.y1 -= rows;
+      l.origin_y -= rows;
+      if (l.y0 >= top) window_labels_.push_back(std::move(l));
+    }
+    if (window_labels_.size() > kMaxLabels)
+      window_labels_.erase(window_labels_.begin(), window_labels_.end() - kMaxLabels);
+    prune_from_ = shapes_.size();
+    shapes_.push_back(snapshot(left, top, right, bottom));
+    pixels_open_ = run_open_ = false;
+    if (shapes_.size() > kMaxShapes) compact();
   }
 
   struct TextWindow {
@@ -524,6 +728,16 @@ class Renderer {
 
   const Glyphs& glyphs_;
   Canvas canvas_;
+  std::vector<Shape> shapes_;
+  // Texts of the text window that scrolls moved out of their glyphs.
+  std::vector<Shape> window_labels_;
+  // Shapes before this one were looked at by the last scroll.
+  std::size_t prune_from_ = 0;
+  // The last shape is pixels that the next pixel of its colour may join.
+  bool pixels_open_ = false;
+  // The last two shapes are a run of text window cells that the next cell
+  // may extend.
+  bool run_open_ = false;
   RipRendering result_;
   std::set<std::string> unknown_seen_;
   bool started_ = false;

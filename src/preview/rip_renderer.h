@@ -13,6 +13,7 @@
 
 #include "preview/canvas.h"
 #include "preview/glyphs.h"
+#include "preview/rip_shapes.h"
 
 namespace vxpreview {
 
@@ -21,6 +22,8 @@ inline constexpr std::size_t kMaxRipScreens = 64;
 
 struct RipRendering {
   std::vector<Canvas> screens;
+  // For each scene, the shapes that drew its picture, in order.
+  std::vector<std::vector<Shape>> drawings;
   // Commands that are not drawn, each named once, in order of first use.
   std::vector<std::string> unknown_commands;
   // Commands skipped because their arguments were cut short or malformed,

@@ -17,7 +17,7 @@ using test::DetachedResult;
 using test::run_detached;
 using test::TempDir;
 
-TEST(CommandLine, OnlyTheTwoExactFirstArgumentsAreOptions) {
+TEST(CommandLine, OnlyTheThreeExactFirstArgumentsAreOptions) {
   struct Case {
     std::vector<const char*> arguments;
     CommandLineAction expected;
@@ -36,6 +36,10 @@ TEST(CommandLine, OnlyTheTwoExactFirstArgumentsAreOptions) {
       {{"--versio"}, CommandLineAction::run},
       {{"--help "}, CommandLineAction::run},
       {{"VXBULLET.CFG", "--help"}, CommandLineAction::run},
+      {{"--check"}, CommandLineAction::check},
+      {{"--check", "other.cfg"}, CommandLineAction::check},
+      {{"--check="}, CommandLineAction::run},
+      {{"other.cfg", "--check"}, CommandLineAction::run},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"vxbullet"};
@@ -50,7 +54,8 @@ TEST(CommandLine, HelpNamesTheArgumentTheFilesAndTheExitStatuses) {
   EXPECT_EQ(print_information(CommandLineAction::help, out, err), 0);
   EXPECT_EQ(out.data.rfind("Usage: vxbullet [CONFIG]\n", 0), 0u);
   for (const char* piece : {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT", "--help",
-                            "--version", "Exit status:", " 0 ", " 1 "}) {
+                            "--version", "vxbullet --check [CONFIG]", "CONFIG:LINE: error: TEXT", "Exit status:",
+                            " 0 ", " 1 ", " 2 "}) {
     EXPECT_NE(out.data.find(piece), std::string::npos) << piece;
   }
   EXPECT_EQ(err.data, "");

@@ -42,7 +42,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 class Tmux {
  public:
   explicit Tmux(const std::string& directory) : socket_(directory + "/tmux.sock") {}
-  ~Tmux() { std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str()); }
+  ~Tmux() {
+    // A server already gone is fine: nothing is left to stop.
+    [[maybe_unused]] int status = std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str());
+  }
 
   bool run(const std::string& directory, const std::string& args) {
     write_file(directory + "/run.sh", "cd '" + directory + "' && " + shell_command(program_path()) + " " + args +

@@ -1,5 +1,6 @@
 #!/bin/sh
-# The install tree holds the programs, the manual pages and the examples,
+# The install tree holds the programs, the manual pages (compressed), the
+# documentation with the Debian copyright and changelog, and the examples,
 # both with --prefix and with DESTDIR; the .deb installs into a scratch
 # root and its vxbullet runs.
 #   install_and_deb_test.sh BUILD_DIR
@@ -16,11 +17,13 @@ fail() {
 expected_files="
 bin/vxbullet
 bin/vxscores
-share/man/man1/vxbullet.1
-share/man/man1/vxscores.1
-share/man/man5/vxbullet.cfg.5
+share/man/man1/vxbullet.1.gz
+share/man/man1/vxscores.1.gz
+share/man/man5/vxbullet.cfg.5.gz
 share/doc/vxbullet/README.md
-share/doc/vxbullet/LICENSE
+share/doc/vxbullet/NEWS
+share/doc/vxbullet/changelog.gz
+share/doc/vxbullet/copyright
 share/doc/vxbullet/examples/VXBULLET.CFG
 share/doc/vxbullet/examples/VALLTIME.DAT
 share/doc/vxbullet/examples/VALLTIME.DAT.csv
@@ -31,6 +34,12 @@ share/doc/vxbullet/examples/VEXO.SCR.csv
 share/doc/vxbullet/examples/GAMEHIGH.DAT
 share/doc/vxbullet/examples/GAMEHIGH.DAT.csv
 share/doc/vxbullet/examples/make-scores"
+# vxpreview where this build has it.
+if [ -x "$build/src/preview/vxpreview" ]; then
+  expected_files="$expected_files
+bin/vxpreview
+share/man/man1/vxpreview.1.gz"
+fi
 
 check_tree() {
   for file in $expected_files; do

@@ -540,6 +540,31 @@ TEST(WindowsProgram, SameScreenFileNamedTwiceIsRefusedAtItsSecondOpen) {
   EXPECT_EQ(read_whole(dir / "same.msg"), "") << "created by the first open";
 }
 
+// vxbullet.exe --check: the configuration and score-file findings.
+TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
+  TempDir dir;
+  lay_out_examples(dir, "vexo.ans ", "VEXO.SCR", "NONE");
+  DeleteFileA((dir / "VEXO.MB4").c_str());
+  ProgramRun run;
+  {
+    Holder holder(dir / "GAMEHIGH.DAT", "exclusive");
+    ASSERT_TRUE(holder.holds());
+    run = run_program(dir, "vxbullet.exe", "--check");
+  }
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.out,
+            "VXBULLET.CFG:1: warning: the ANSI screen file path 'vexo.ans ' has a blank at its end, which a run "
+            "keeps as part of the file name\r\n"
+            "VXBULLET.CFG:2: error: the text screen file 'VEXO.SCR' is the score file VEXO.SCR: a run would "
+            "overwrite the game's scores\r\n"
+            "VEXO.MB4: warning: missing; a run shows \"NoOneYet\" in its place\r\n"
+            "GAMEHIGH.DAT: warning: held by another program right now; a run now would show an empty list in its "
+            "place\r\n"
+            "VXBULLET.CFG: 1 error, 3 warnings\r\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(exists(dir / "vexo.ans "));
+}
+
 // vxscores.exe: score files from CSV and back, byte for byte.
 
 // A 196-byte score record: the name NUL-padded in bytes 0-35, the date

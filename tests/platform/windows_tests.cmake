@@ -44,3 +44,12 @@ if(CMAKE_CROSSCOMPILING AND VXBULLET_SCRIPT)
 else()
   gtest_discover_tests(windows_console_tests DISCOVERY_TIMEOUT 60)
 endif()
+
+# The ZIP that cpack -G ZIP makes, unpacked and its programs run on its
+# examples.
+if(CMAKE_HOST_UNIX)
+  add_test(NAME windows.zip_package
+           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/windows_zip_test.sh ${PROJECT_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR} "${CMAKE_CROSSCOMPILING_EMULATOR}" "${VXBULLET_POSIX_PROGRAM}")
+  set_tests_properties(windows.zip_package PROPERTIES SKIP_RETURN_CODE 77)
+endif()

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "preview/png_io.h"
@@ -17,15 +19,16 @@ using testing::TempDir;
 struct Outcome {
   int status;
   std::string err;
+  std::string out;
 };
 
 Outcome run(std::vector<std::string> args) {
   args.insert(args.begin(), "vxpreview");
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
-  std::ostringstream err;
-  int status = run_preview(static_cast<int>(argv.size()), argv.data(), err);
-  return {status, err.str()};
+  std::ostringstream out, err;
+  int status = run_preview(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, err.str(), out.str()};
 }
 
 int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
@@ -130,6 +133,9 @@ TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {
   std::string binary = dir.write("binary.ans", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0", 11));
   std::string rip = dir.write("ok.rip", "!|1K\r\n");
   std::string text = dir.write("ok.msg", "Hello\r\n");
+  // A page on a full disk: a name that ends in .html for /dev/full.
+  std::string full_page = dir.file("full.html");
+  std::filesystem::create_symlink("/dev/full", full_page);
   struct Case {
     std::vector<std::string> args;
     const char* says;
@@ -148,6 +154,14 @@ TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {
       {{"--all", text}, "of 22 settings"},
       {{dir.write("tall.msg", std::string(2500, '\n'))}, "more than the 2000 rows"},
       {{dir.write("far.ans", "A\x1B[99999999Bx\r\n")}, "more than the 2000 rows"},
+      {{text, "--help"}, "unknown option --help"},
+      {{text, "--version"}, "unknown option --version"},
+      {{rip, "-o", dir.file("rip.html")}, "HTML is written for text and ANSI"},
+      {{text, "-o", dir.file("text.svg")}, "SVG is written for RIPscrip"},
+      {{text, "-o", full_page}, "full.html: cannot write"},
+      {{text, "-d", dir.file("d")}, "go with --all"},
+      {{"--all", text, "-d", dir.file("d"), "--web", dir.file("w")}, "not both"},
+      {{"--all", text, "--web"}, "--web needs a directory"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);
@@ -168,6 +182,166 @@ TEST(PreviewCommandLine, AllRendersEveryScreenFileOfTheConfiguration) {
   for (const char* name : {"vxbullet.ans.png", "vxbullet.msg.png", "vxbullet.rip-1.png", "vxbullet.rip-2.png",
                            "vxbullet.rip-3.png"})
     EXPECT_TRUE(std::filesystem::exists(out.file(name))) << name;
+}
+
+// A stream that takes nothing, as standard output on a full disk.
+class FullStream : public std::streambuf {
+ protected:
+  int overflow(int) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs with the examples' directory as the current one, as a sysop's cron
+// line does.
+Outcome run_in_examples(const std::vector<std::string>& args, const char* dir = VXPREVIEW_EXAMPLES_RUN_DIR) {
+  std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir);
+  Outcome r = run(args);
+  std::filesystem::current_path(cwd);
+  return r;
+}
+
+TEST(PreviewCommandLine, HelpAndVersionAreTheFirstArgumentAndGoToStandardOutput) {
+  Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "vxpreview 1.10");
+  Outcome help = run({"--help", "ignored.ans"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* says : {"Usage: vxpreview FILE", "--all", "--web DIR", ".html", ".svg", "Exit status:", " 0  ", " 1  "})
+    EXPECT_NE(help.out.find(says), std::string::npos) << says;
+}
+
+TEST(PreviewCommandLine, HelpOrVersionThatCannotBeWrittenIsStatusOne) {
+  for (const char* option : {"--help", "--version"}) {
+    FullStream full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    const char* argv[] = {"vxpreview", option};
+    EXPECT_EQ(run_preview(2, argv, out, err), 1) << option;
+    EXPECT_EQ(err.str(), "vxpreview: cannot write standard output\n") << option;
+  }
+}
+
+TEST(PreviewCommandLine, AllMakesAMissingDirectoryWithItsParents) {
+  TempDir out;
+  std::string dir = out.file("bbs/www/bulletins");
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "-d", dir});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{"vxbullet.ans.png", "vxbullet.msg.png", "vxbullet.rip-1.png",
+                                                     "vxbullet.rip-2.png", "vxbullet.rip-3.png"}));
+}
+
+TEST(PreviewCommandLine, AllIntoADirectoryThatCannotBeMadeIsOneLine) {
+  TempDir out;
+  std::string file = out.write("taken", "a file, not a directory");
+  for (const std::string& dir : {file, file + "/below"}) {
+    Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "-d", dir});
+    EXPECT_EQ(r.status, 1) << dir;
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("cannot create directory " + dir), std::string::npos) << r.err;
+  }
+}
+
+TEST(PreviewCommandLine, AnAnsiFileAsHtmlIsAPageOfItsText) {
+  TempDir dir;
+  std::string ans = dir.write("top.ans", "\x1B[0;1;33;44m\xDA\xC4\xBF <b>&amp;\x1B[0m\r\n\x01 caf\x82\r\n");
+  Outcome r = run({ans, "-o", dir.file("top.html")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string page = slurp(dir.file("top.html"));
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(page.find("\">┌─┐ &lt;b&gt;&amp;amp;</span>\n☺ café</pre>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(files_in(dir.file("")), (std::vector<std::string>{"top.ans", "top.html"}));
+}
+
+TEST(PreviewCommandLine, APageReplacesTheFileALinkNamesAndKeepsTheLink) {
+  TempDir dir;
+  std::string text = dir.write("b.msg", "new\r\n");
+  std::filesystem::create_directory(dir.file("site"));
+  dir.write("site/b.html", "old");
+  std::filesystem::create_symlink("site/b.html", dir.file("b.html"));
+  Outcome r = run({text, "-o", dir.file("b.html")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("b.html")));
+  EXPECT_NE(slurp(dir.file("site/b.html")).find("\nnew</pre>"), std::string::npos);
+  EXPECT_EQ(files_in(dir.file("site")), (std::vector<std::string>{"b.html"}));
+}
+
+TEST(PreviewCommandLine, ARipFileAsSvgIsOneDrawingPerScene) {
+  TempDir dir;
+  std::string rip = dir.write(
+      "b.rip",
+      "!|1K|S0101|B0000HR9P|1B00000200740307000F080000000F07000000|1U0K2GH82W0000<>Tom & <Jerry>\\|<>\r\n"
+      "!|1K\r\n!|1K|S0102|B00000A0A\r\n");
+  Outcome r = run({rip, "-o", dir.file("b.svg")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(files_in(dir.file("")), (std::vector<std::string>{"b-1.svg", "b-2.svg", "b-3.svg", "b.rip"}));
+  std::string first = slurp(dir.file("b-1.svg"));
+  EXPECT_EQ(first.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+  EXPECT_NE(first.find("width=\"640\" height=\"350\" viewBox=\"0 0 640 350\""), std::string::npos);
+  // The label, unquoted, as text: escaped, never markup.
+  EXPECT_NE(first.find(">Tom &amp; &lt;Jerry&gt;|</text>"), std::string::npos) << first;
+  // The screen is not cleared between scenes: the label is in all three.
+  EXPECT_NE(slurp(dir.file("b-3.svg")).find(">Tom &amp; &lt;Jerry&gt;|</text>"), std::string::npos);
+}
+
+TEST(PreviewCommandLine, WebPublishesThePageAndTheScoresIntoAMissingDirectory) {
+  TempDir out;
+  std::string dir = out.file("var/www/vexo");
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", dir});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{"index.html", "scores.json"}));
+  std::string page = slurp(dir + "/index.html");
+  for (const char* heading : {"<h2>vxbullet.ans</h2>", "<h2>vxbullet.msg</h2>", "<h2>vxbullet.rip</h2>"})
+    EXPECT_NE(page.find(heading), std::string::npos) << heading;
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<pre class=\"vx\">"), 2u);
+  EXPECT_EQ(count("<svg "), 3u);
+  // One document: the drawings' glyph ids differ from scene to scene.
+  EXPECT_EQ(count("id=\"s1-g65\""), 1u);
+  EXPECT_EQ(count("id=\"s3-g65\""), 1u);
+  std::string json = slurp(dir + "/scores.json");
+  for (const char* file : {"\"VALLTIME.DAT\"", "\"VEXO.MB4\"", "\"VEXO.SCR\"", "\"GAMEHIGH.DAT\""})
+    EXPECT_NE(json.find(file), std::string::npos) << file;
+  EXPECT_NE(json.find("\"Captain Crunch\""), std::string::npos);
+}
+
+TEST(PreviewCommandLine, AFailedWebRunLeavesThePublishedPageAsItWas) {
+  TempDir out;
+  out.write("index.html", "last night's page");
+  out.write("scores.json", "last night's scores");
+  std::string config = slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/VXBULLET.CFG");
+  std::size_t at = config.find("vxbullet.rip");
+  ASSERT_NE(at, std::string::npos);
+  std::string broken = out.write("BROKEN.CFG", config.replace(at, 12, "missing.rip"));
+  Outcome r = run_in_examples({"--all", broken, "--web", out.file("")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("cannot read missing.rip"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(out.file("index.html")), "last night's page");
+  EXPECT_EQ(slurp(out.file("scores.json")), "last night's scores");
+  EXPECT_EQ(files_in(out.file("")), (std::vector<std::string>{"BROKEN.CFG", "index.html", "scores.json"}));
 }
 
 }  // namespace

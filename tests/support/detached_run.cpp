@@ -110,6 +110,21 @@ void exec_program(const std::string& program, const std::vector<std::string>& ar
   ::_exit(127);
 }
 
+std::string path_to_programs(const std::filesystem::path& scratch) {
+  if (!under_emulator()) {
+    return std::filesystem::path(program_path()).parent_path().string() + ":" +
+           std::filesystem::path(VXSCORES_PROGRAM).parent_path().string() + ":/usr/bin:/bin";
+  }
+  for (const std::string& program : {program_path(), std::string(VXSCORES_PROGRAM)}) {
+    std::filesystem::path script = scratch / std::filesystem::path(program).filename();
+    write_file(script, "#!/bin/sh\nexec " + shell_command(program) + " \"$@\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                             std::filesystem::perms::others_exec |
+                                             std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  }
+  return scratch.string() + ":/usr/bin:/bin";
+}
+
 HeldLock::HeldLock(const std::filesystem::path& path, int operation) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   locked_ = fd_ >= 0 && ::flock(fd_, operation | LOCK_NB) == 0;

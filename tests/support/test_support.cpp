@@ -85,10 +85,16 @@ std::vector<std::string> emulator_words() {
 #endif
 }
 
+bool built_here(const std::string& program) {
+  const std::string build = VXBULLET_BUILD_DIR "/";
+  return program.compare(0, build.size(), build) == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> program_command(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = emulator_words();
+  std::vector<std::string> words;
+  if (built_here(program)) words = emulator_words();
   words.push_back(program);
   words.insert(words.end(), arguments.begin(), arguments.end());
   return words;

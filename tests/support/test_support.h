@@ -64,9 +64,11 @@ struct ConfigLines {
 // The vxbullet binary under test.
 std::string program_path();
 
-// The command line that starts a built program with `arguments`: the
-// program itself, or in a cross build run under qemu-user the emulator's
-// words before it. Every test that starts a program goes through this.
+// The command line that starts `program` with `arguments`. In a cross build
+// run under qemu-user a program of this build (one in the build directory)
+// gets the emulator's words before it; a program of the build machine
+// (/bin/sh, /usr/bin/env) is started as it is. Every test that starts a
+// program goes through this.
 std::vector<std::string> program_command(const std::string& program, const std::vector<std::string>& arguments = {});
 
 // The same command as one line for sh, each word quoted.

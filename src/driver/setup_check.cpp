@@ -1,0 +1,552 @@
+#include "driver/setup_check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "bulletin/code_page_437.h"
+#include "config/config_reader.h"
+#include "driver/driver.h"
+#include "platform/file_probe.h"
+#include "platform/locked_file.h"
+#include "platform/text_reader.h"
+#include "scores/score_files.h"
+#include "scores/score_record.h"
+
+namespace vx {
+namespace {
+
+constexpr char kDefaultConfigPath[] = "VXBULLET.CFG";
+
+// Passes the reads of a run's configuration reader through and keeps the
+// bytes, so the check can look at the raw lines without a second read of
+// a file that may be a pipe.
+class RecordingSource final : public ByteSource {
+ public:
+  explicit RecordingSource(ByteSource& inner) : inner_(inner) {}
+  long read(unsigned char* data, std::size_t size) override {
+    long got = inner_.read(data, size);
+    if (got > 0) bytes_.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(got));
+    return got;
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  ByteSource& inner_;
+  std::string bytes_;
+};
+
+// Opens a score file as a run does, with the run's sharing and its lock
+// tests, and closes it at once.
+Status test_score_file(const char* name) {
+  ShareMode mode = std::strcmp(name, kAllTimeFile) == 0 ? ShareMode::deny_read_write : ShareMode::deny_none;
+  LockedFile file;
+  Status status = file.open_score(name, mode);
+  if (status) (void)file.close();
+  return status;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string in_quotes(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
+
+// The path as a run's open sees it relative to the current directory,
+// without the "./" in front, for comparing names that do not exist yet.
+std::string_view plain_name(std::string_view path) {
+  while (path.size() >= 2 && path[0] == '.' && (path[1] == '/' || path[1] == '\\')) path.remove_prefix(2);
+  return path;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && equal_ignoring_case(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// The directory a new file of `path` is created in.
+std::string directory_of(const std::string& path) {
+#ifdef _WIN32
+  std::size_t slash = path.find_last_of("/\\");
+#else
+  std::size_t slash = path.find_last_of('/');
+#endif
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return path.substr(0, 1);
+  return path.substr(0, slash);
+}
+
+std::string reason_of(const Status& status) {
+  return status.error() != 0 ? std::strerror(status.error()) : status.what();
+}
+
+// " (it belongs to user ID 0, this is user ID 1000)" when the two differ:
+// the file left behind by a run as another user.
+std::string owner_note(const FileFacts& facts) {
+  if (!facts.has_owner || !has_user_ids() || facts.owner == effective_user()) return "";
+  return " (it belongs to user ID " + std::to_string(facts.owner) + ", this is user ID " +
+         std::to_string(effective_user()) + ")";
+}
+
+struct ScoreFileInfo {
+  const char* name;
+  bool single;  // one record, or a list of them
+  FileFacts facts;
+  Status probe;
+};
+
+const char* const kScreenNames[3] = {"ANSI screen file", "text screen file", "RIP screen file"};
+
+const char* const kColourNames[ColourTable::kEntries] = {
+    "background colour",
+    "heading box top/left intensity",    "heading box top/left foreground",
+    "heading box bottom/right intensity", "heading box bottom/right foreground",
+    "credit box top/left intensity",     "credit box top/left foreground",
+    "credit box bottom/right intensity", "credit box bottom/right foreground",
+    "title intensity",                   "title foreground",
+    "column heading intensity",          "column heading foreground",
+    "score row intensity",               "score row foreground",
+    "credit line intensity",             "credit line foreground",
+};
+
+class SetupCheck {
+ public:
+  explicit SetupCheck(const char* config_path) : config_path_(config_path) {}
+
+  std::vector<Finding> run() {
+    probe_score_files();
+    check_configuration();
+    check_score_files();
+    return std::move(findings_);
+  }
+
+ private:
+  void add(Finding::Severity severity, int line, std::string text) {
+    findings_.push_back(Finding{config_path_, line, severity, std::move(text)});
+  }
+  void add_for_file(const char* name, std::string text) {
+    findings_.push_back(Finding{name, 0, Finding::warning, std::move(text)});
+  }
+  int line_of(int setting) const { return reading_.lines[static_cast<std::size_t>(setting - 1)]; }
+
+  void probe_score_files();
+  void check_configuration();
+  void read_raw_lines(const std::string& bytes);
+  void check_screen_path(int index);
+  bool check_screen_place(int index, const std::string& path, FileFacts& facts);
+  bool check_screen_identity(int index, const std::string& path, const FileFacts& facts);
+  void check_colour(int entry);
+  void check_text_line(int setting, const char* name);
+  void check_score_files();
+
+  const char* config_path_;
+  std::vector<Finding> findings_;
+  Configuration config_;
+  ConfigReading reading_;
+  FileFacts config_facts_;
+  // The significant lines as they are in the file, up to a NUL.
+  std::string raw_[kSignificantLines];
+  FileFacts screen_facts_[3];
+  ScoreFileInfo scores_[4] = {
+      {kAllTimeFile, true, {}, {}},
+      {kLastMonthFile, true, {}, {}},
+      {kTopTenFile, false, {}, {}},
+      {kSingleGameFile, false, {}, {}},
+  };
+};
+
+void SetupCheck::probe_score_files() {
+  for (ScoreFileInfo& score : scores_) score.probe = probe_file(score.name, score.facts);
+}
+
+void SetupCheck::check_configuration() {
+  if (std::strlen(config_path_) > kMaxSettingLength) {
+    add(Finding::error, 0, std::string("cannot open: ") + std::strerror(ENAMETOOLONG));
+    return;
+  }
+  LockedFile file;
+  if (Status status = file.open_config(config_path_); !status) {
+    add(Finding::error, 0, "cannot open: " + reason_of(status));
+    return;
+  }
+  (void)probe_file(config_path_, config_facts_);
+  RecordingSource recording(file);
+  TextReader reader(recording);
+  reading_ = read_configuration(reader, config_);
+  (void)file.close();
+
+  if (reading_.encoding == ConfigEncoding::utf16) {
+    add(Finding::error, 1, "UTF-16 text: a run reads nothing from it; save the file as UTF-8 or plain text");
+    return;
+  }
+  if (reading_.encoding == ConfigEncoding::utf8) {
+    add(Finding::note, 1, "UTF-8 byte order mark: a run converts the header and footer to code page 437");
+  }
+  if (reading_.settings < kSignificantLines) {
+    add(Finding::error, 0, std::to_string(reading_.settings) + " of 22 settings found");
+  }
+  read_raw_lines(recording.bytes());
+  for (int index = 0; index < 3 && index < reading_.settings; ++index) check_screen_path(index);
+  for (int entry = 0; entry < ColourTable::kEntries && entry + 4 <= reading_.settings; ++entry) check_colour(entry);
+  if (reading_.settings >= 21) check_text_line(21, "header");
+  if (reading_.settings >= 22) check_text_line(22, "footer");
+}
+
+// The same lines a second time, from the bytes the reader took: the text
+// of each significant line before conversion or parsing.
+void SetupCheck::read_raw_lines(const std::string& bytes) {
+  SpanSource source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  TextReader reader(source);
+  if (reading_.encoding == ConfigEncoding::utf8) (void)reader.starts_with("\xEF\xBB\xBF", 3, true);
+  char line[kMaxSettingLength + 1];
+  int n = 0;
+  while (n < reading_.settings) {
+    long length = reader.read_line(line, kMaxSettingLength);
+    if (length < 0) break;
+    if (line[0] == ';') continue;
+    std::string text(line);  // up to a NUL, as the setting holds it
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    raw_[n++] = std::move(text);
+  }
+}
+
+void SetupCheck::check_screen_path(int index) {
+  const char* setting = index == 0 ? config_.ansi_path : index == 1 ? config_.text_path : config_.rip_path;
+  if (is_none(setting)) return;
+  int line = line_of(index + 1);
+  std::string path = setting;
+  std::string name = kScreenNames[index];
+  if (path.empty()) {
+    add(Finding::error, line, "empty " + name + " path: a run cannot open it (NONE switches the file off)");
+    return;
+  }
+  if (equal_ignoring_case(trimmed(path), "NONE")) {
+    add(Finding::warning, line,
+        "the " + name + " path " + in_quotes(path) +
+            " is not NONE, which is upper case with nothing around it: a run writes a file of that name");
+    return;
+  }
+  // The extension is looked at only in a path with no other finding.
+  bool odd_name = false;
+  bool blank_first = is_blank(path.front());
+  bool blank_last = is_blank(path.back());
+  if (blank_first || blank_last) {
+    odd_name = true;
+    const char* where = blank_first && blank_last ? "at both ends" : blank_first ? "at its start" : "at its end";
+    add(Finding::warning, line,
+        "the " + name + " path " + in_quotes(path) + " has a blank " + where +
+            ", which a run keeps as part of the file name");
+  }
+  if (path.find(';') != std::string::npos) {
+    odd_name = true;
+    add(Finding::warning, line,
+        "the " + name + " path " + in_quotes(path) +
+            " holds ';': a comment must be a line of its own, so a run takes all of it as the file name");
+  }
+  FileFacts& facts = screen_facts_[index];
+  if (!check_screen_place(index, path, facts)) return;
+  if (check_screen_identity(index, path, facts)) return;
+  if (!odd_name && (facts.kind == FileKind::regular || facts.kind == FileKind::missing)) {
+    static const char* const kExtensions[3][2] = {{".ans", nullptr}, {".asc", ".msg"}, {".rip", nullptr}};
+    static const char* const kExpected[3] = {".ans", ".asc or .msg", ".rip"};
+    bool usual = false;
+    for (const char* extension : kExtensions[index]) {
+      if (extension != nullptr && ends_with_ignoring_case(path, extension)) usual = true;
+    }
+    if (!usual) {
+      add(Finding::warning, line,
+          "the " + name + " " + in_quotes(path) + " does not end in " + kExpected[index] +
+              ", the name BBS packages look for");
+    }
+  }
+}
+
+// Whether a run could open the screen file: an existing one written, a new
+// one created. Returns false when the place itself is wrong.
+bool SetupCheck::check_screen_place(int index, const std::string& path, FileFacts& facts) {
+  int line = line_of(index + 1);
+  if (Status status = probe_file(path.c_str(), facts); !status) {
+    add(Finding::error, line, "cannot reach " + in_quotes(path) + ": " + reason_of(status));
+    return false;
+  }
+  if (facts.kind == FileKind::directory) {
+    add(Finding::error, line, "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + " is a directory");
+    return false;
+  }
+  if (facts.kind != FileKind::missing) {
+    if (Status status = check_writable(path.c_str(), facts.kind); !status) {
+      add(Finding::error, line, "cannot write " + in_quotes(path) + ": " + reason_of(status) + owner_note(facts));
+    }
+    return true;
+  }
+  std::string directory = directory_of(path);
+  FileFacts place;
+  Status status = probe_file(directory.c_str(), place);
+  if (!status) {
+    add(Finding::error, line, "cannot create " + in_quotes(path) + ": directory " + in_quotes(directory) + ": " +
+                                  reason_of(status));
+  } else if (place.kind == FileKind::missing) {
+    add(Finding::error, line,
+        "cannot create " + in_quotes(path) + ": directory " + in_quotes(directory) + " does not exist");
+  } else if (place.kind != FileKind::directory) {
+    add(Finding::error, line, "cannot create " + in_quotes(path) + ": " + in_quotes(directory) + " is not a directory");
+  } else if (Status writable = check_writable(directory.c_str(), place.kind); !writable) {
+    add(Finding::error, line,
+        "cannot create " + in_quotes(path) + " in directory " + in_quotes(directory) + ": " + reason_of(writable) +
+            owner_note(place));
+  } else {
+    return true;
+  }
+  return false;
+}
+
+// A screen file that is a score file, the configuration or another screen
+// file: by identity where the file exists, by name where it does not yet.
+// Returns whether it is one.
+bool SetupCheck::check_screen_identity(int index, const std::string& path, const FileFacts& facts) {
+  int line = line_of(index + 1);
+  std::string name = kScreenNames[index];
+  std::string_view plain = plain_name(path);
+  for (const ScoreFileInfo& score : scores_) {
+    if (same_file(facts, score.facts) || equal_ignoring_case(plain, score.name)) {
+      add(Finding::error, line,
+          "the " + name + " " + in_quotes(path) + " is the score file " + score.name +
+              ": a run would overwrite the game's scores");
+      return true;
+    }
+  }
+  // A configuration read from a device (/dev/stdin on a terminal) shares
+  // it with whatever else names that device.
+  bool config_is_file = config_facts_.kind == FileKind::regular;
+  if ((config_is_file && same_file(facts, config_facts_)) || plain == plain_name(config_path_)) {
+    add(Finding::error, line, "the " + name + " " + in_quotes(path) + " is the configuration file: a run would overwrite it");
+    return true;
+  }
+  // A device or FIFO named twice is opened twice; only a file conflicts.
+  if (facts.kind == FileKind::other) return false;
+  for (int earlier = 0; earlier < index; ++earlier) {
+    const char* other = earlier == 0 ? config_.ansi_path : config_.text_path;
+    if (is_none(other) || screen_facts_[earlier].kind == FileKind::other) continue;
+    if (same_file(facts, screen_facts_[earlier]) || plain == plain_name(other)) {
+      add(Finding::error, line,
+          "the " + name + " " + in_quotes(path) + " is the same file as the " + kScreenNames[earlier] +
+              " on line " + std::to_string(line_of(earlier + 1)) + ": a run stops at the second");
+      return true;
+    }
+  }
+  return false;
+}
+
+void SetupCheck::check_colour(int entry) {
+  int setting = entry + 4;
+  const std::string& raw = raw_[setting - 1];
+  int value = config_.colours.entries[static_cast<std::size_t>(entry)];
+  int low = entry == 0 ? 40 : entry % 2 == 1 ? 0 : 30;
+  int high = entry == 0 ? 47 : entry % 2 == 1 ? 1 : 37;
+
+  // A plain decimal number: blanks around it at most, one sign, digits.
+  std::string_view text = trimmed(raw);
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+    negative = digits[0] == '-';
+    digits.remove_prefix(1);
+  }
+  bool plain = !digits.empty();
+  long long exact = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') plain = false;
+    else if (exact < 1000000) exact = exact * 10 + (c - '0');
+  }
+  if (negative) exact = -exact;
+
+  std::string name = kColourNames[entry];
+  std::string range = std::to_string(low) + " to " + std::to_string(high);
+  std::string written = std::to_string(value);
+  if (!plain) {
+    std::string text_of_finding =
+        name + ": " + in_quotes(raw) + " is not a plain decimal number; a run writes " + written;
+    if (value < low || value > high) text_of_finding += ", which is outside " + range;
+    add(Finding::warning, line_of(setting), text_of_finding);
+  } else if (exact < low || exact > high) {
+    add(Finding::warning, line_of(setting),
+        name + ": " + std::string(text) + " is outside " + range + "; a run writes " + written);
+  }
+}
+
+// The header or footer: bytes that reach callers other than as meant.
+void SetupCheck::check_text_line(int setting, const char* name) {
+  const char* value = setting == 21 ? config_.screen_header : config_.screen_footer;
+  if (is_none(value)) return;
+  const std::string& raw = raw_[setting - 1];
+  int line = line_of(setting);
+  std::string label = name;
+  if (equal_ignoring_case(trimmed(raw), "NONE")) {
+    add(Finding::warning, line,
+        label + " " + in_quotes(raw) + " is not NONE, which is upper case with nothing around it: a run writes it " +
+            (setting == 21 ? "before" : "after") + " every screen");
+    return;
+  }
+
+  for (char c : raw) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != 0x1B && byte != '\t') || byte == 0x7F) {
+      char code[48];
+      if (byte == 0x7F) {
+        std::snprintf(code, sizeof code, "0x7F (DEL)");
+      } else {
+        std::snprintf(code, sizeof code, "0x%02X (Ctrl-%c)", byte, static_cast<char>(byte + 0x40));
+      }
+      add(Finding::warning, line,
+          label + " holds the control byte " + code +
+              ", which only some BBSes take as a code of their own; others send it to the caller as it is");
+      break;
+    }
+  }
+
+  bool non_ascii = false, all_valid = true;
+  std::string first_invalid_free;  // the first character with no code page 437 byte
+  std::string first_non_ascii;
+  for (std::string_view rest = raw; !rest.empty();) {
+    Utf8Character character = decode_utf8(rest);
+    if (static_cast<unsigned char>(rest[0]) >= 0x80) {
+      non_ascii = true;
+      if (!character.valid) all_valid = false;
+      else if (first_non_ascii.empty()) first_non_ascii = std::string(rest.substr(0, character.length));
+      if (character.valid && first_invalid_free.empty() && cp437_of_unicode(character.character) < 0) {
+        first_invalid_free = std::string(rest.substr(0, character.length));
+      }
+    }
+    rest.remove_prefix(character.length);
+  }
+  if (!non_ascii) return;
+  if (reading_.encoding == ConfigEncoding::bytes) {
+    if (!all_valid) return;  // code page 437 bytes, as a run writes them
+    std::string shown;
+    for (char c : first_non_ascii) append_utf8(shown, glyph_of_cp437(static_cast<unsigned char>(c)));
+    add(Finding::warning, line,
+        label + " is UTF-8 text in a file without a byte order mark: callers see code page 437, " + in_quotes(shown) +
+            " for " + in_quotes(first_non_ascii) + "; save the file as UTF-8 with a byte order mark");
+    return;
+  }
+  if (!all_valid) {
+    add(Finding::warning, line, label + " holds bytes that are not UTF-8; a run writes '?' for each");
+  }
+  if (!first_invalid_free.empty()) {
+    add(Finding::warning, line,
+        label + ": " + in_quotes(first_invalid_free) + " has no code page 437 character; a run writes '?' for it");
+  }
+}
+
+void SetupCheck::check_score_files() {
+  bool none_present = true;
+  for (const ScoreFileInfo& score : scores_) {
+    if (!score.probe || score.facts.kind != FileKind::missing) none_present = false;
+  }
+  if (none_present) {
+    std::error_code error;
+    std::string here = std::filesystem::current_path(error).string();
+    if (error) here = ".";
+    findings_.push_back(Finding{here, 0, Finding::warning,
+                                "none of the score files VALLTIME.DAT, VEXO.MB4, VEXO.SCR, GAMEHIGH.DAT is in "
+                                "this directory; run from the game's directory"});
+    return;
+  }
+  for (const ScoreFileInfo& score : scores_) {
+    std::string instead = score.single ? "a run shows \"NoOneYet\" in its place" : "a run shows an empty list in its place";
+    if (!score.probe) {
+      add_for_file(score.name, "cannot read: " + reason_of(score.probe) + "; " + instead);
+      continue;
+    }
+    switch (score.facts.kind) {
+      case FileKind::missing: add_for_file(score.name, "missing; " + instead); continue;
+      case FileKind::directory: add_for_file(score.name, "is a directory, not a score file; " + instead); continue;
+      case FileKind::other: add_for_file(score.name, "not a regular file; " + instead); continue;
+      case FileKind::regular: break;
+    }
+    if (Status status = test_score_file(score.name); !status) {
+      if (status.what() == kLockedByAnotherProgram) {
+        add_for_file(score.name, "held by another program right now; a run now would show " +
+                                     std::string(score.single ? "\"NoOneYet\"" : "an empty list") + " in its place");
+      } else {
+        add_for_file(score.name, "cannot read: " + reason_of(status) + "; " + instead);
+      }
+      continue;
+    }
+    std::uint64_t size = score.facts.size;
+    if (score.single && size < ScoreRecord::kSize) {
+      add_for_file(score.name, "cut short: " + std::to_string(size) + " bytes, less than one 196-byte record; " + instead);
+    } else if (!score.single && size % ScoreRecord::kSize != 0) {
+      add_for_file(score.name, "cut short: " + std::to_string(size % ScoreRecord::kSize) +
+                                   " bytes after the last whole record (a record is 196 bytes); a run ignores them");
+    }
+  }
+}
+
+std::string count_of(int count, const char* singular) {
+  if (count == 0) return std::string("no ") + singular + "s";
+  return std::to_string(count) + " " + singular + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::vector<Finding> check_setup(const char* config_path) { return SetupCheck(config_path).run(); }
+
+std::string format_findings(const char* config_path, const std::vector<Finding>& findings) {
+  static const char* const kSeverities[] = {"note", "warning", "error"};
+  std::string out;
+  int errors = 0, warnings = 0;
+  for (const Finding& finding : findings) {
+    out += finding.where;
+    if (finding.line > 0) {
+      out += ':';
+      out += std::to_string(finding.line);
+    }
+    out += ": ";
+    out += kSeverities[finding.severity];
+    out += ": " + finding.text + "\n";
+    if (finding.severity == Finding::error) ++errors;
+    if (finding.severity == Finding::warning) ++warnings;
+  }
+  out += std::string(config_path) + ": " + count_of(errors, "error") + ", " + count_of(warnings, "warning") + "\n";
+  return out;
+}
+
+int run_setup_check(const char* config_path, OutputTarget& standard_output, OutputTarget& standard_error) {
+  if (config_path == nullptr) config_path = kDefaultConfigPath;
+  std::vector<Finding> findings = check_setup(config_path);
+  std::string text = format_findings(config_path, findings);
+  if (int error = standard_output.write_all(text.data(), text.size()); error != 0) {
+    std::string message = std::string("vxbullet: cannot write standard output: ") + std::strerror(error) + "\n";
+    standard_error.write_all(message.data(), message.size());
+    return kExitFailure;
+  }
+  for (const Finding& finding : findings) {
+    if (finding.severity == Finding::error) return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace vx

@@ -1,0 +1,49 @@
+// What a path is, without opening it: the facts that `vxbullet --check`
+// needs to tell whether a run could open it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/status.h"
+
+namespace vx {
+
+enum class FileKind {
+  missing,    // nothing of that name (or a directory on the way is missing)
+  regular,
+  directory,
+  other,      // a device, FIFO or socket
+};
+
+struct FileFacts {
+  FileKind kind = FileKind::missing;
+  std::uint64_t size = 0;
+  // The file's identity: two names with the same identity are one file.
+  // Zero where the system gives none.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  // POSIX only: the owner's user ID; `has_owner` is false on Windows.
+  bool has_owner = false;
+  std::uint64_t owner = 0;
+};
+
+// Looks `path` up. A missing file is a success with kind `missing`; a path
+// that cannot be looked up (no search permission on a directory on the way)
+// is the system's error.
+Status probe_file(const char* path, FileFacts& facts);
+
+// Whether two existing files are one, by identity.
+bool same_file(const FileFacts& a, const FileFacts& b);
+
+// Whether this process, as the user it runs as, may write the file `path`
+// or, for a directory, create files in it: access(2) with the effective
+// user on POSIX. On Windows only the read-only attribute of a file is
+// seen; access control lists are not.
+Status check_writable(const char* path, FileKind kind);
+
+// POSIX: the effective user ID of this process; Windows: always 0, with
+// `has_user_ids()` false.
+std::uint64_t effective_user();
+bool has_user_ids();
+
+}  // namespace vx

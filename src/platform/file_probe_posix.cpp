@@ -1,0 +1,47 @@
+#include "platform/file_probe.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx {
+
+Status probe_file(const char* path, FileFacts& facts) {
+  facts = FileFacts{};
+  struct stat info;
+  if (::stat(path, &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Status();
+    return Status::system_error(errno);
+  }
+  if (S_ISREG(info.st_mode)) {
+    facts.kind = FileKind::regular;
+  } else if (S_ISDIR(info.st_mode)) {
+    facts.kind = FileKind::directory;
+  } else {
+    facts.kind = FileKind::other;
+  }
+  facts.size = static_cast<std::uint64_t>(info.st_size);
+  facts.device = static_cast<std::uint64_t>(info.st_dev);
+  facts.inode = static_cast<std::uint64_t>(info.st_ino);
+  facts.has_owner = true;
+  facts.owner = static_cast<std::uint64_t>(info.st_uid);
+  return Status();
+}
+
+bool same_file(const FileFacts& a, const FileFacts& b) {
+  return a.kind != FileKind::missing && b.kind != FileKind::missing && a.device == b.device && a.inode == b.inode;
+}
+
+Status check_writable(const char* path, FileKind kind) {
+  // The effective user, as the open of a run is checked; X_OK too for a
+  // directory, since a file is created through it.
+  int mode = kind == FileKind::directory ? W_OK | X_OK : W_OK;
+  if (::faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0) return Status();
+  return Status::system_error(errno);
+}
+
+std::uint64_t effective_user() { return static_cast<std::uint64_t>(::geteuid()); }
+bool has_user_ids() { return true; }
+
+}  // namespace vx

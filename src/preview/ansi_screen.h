@@ -1,0 +1,48 @@
+// A text or ANSI screen file read into its grid of character cells, as the
+// PNG renderer (libansilove, 80 columns, iCE colours off) places them, so
+// the HTML page shows the same characters in the same colours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "preview/canvas.h"
+
+namespace vxpreview {
+
+// The sixteen colours of the SGR escapes, numbered as they select them:
+// 0 black, 1 red, 2 green, 3 brown, 4 blue, 5 magenta, 6 cyan, 7 light
+// grey, then their bright forms 8 to 15.
+inline constexpr std::array<Rgb, 16> kAnsiPalette = {{
+    {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
+    {0, 0, 170},    {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
+    {85, 85, 85},   {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
+    {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
+}};
+
+struct AnsiCell {
+  unsigned char character = ' ';  // code page 437
+  std::uint8_t foreground = 7;    // kAnsiPalette index
+  std::uint8_t background = 0;    // kAnsiPalette index, 0 to 7
+  bool written = false;           // false: no byte was drawn here
+};
+
+struct AnsiScreen {
+  static constexpr int kColumns = 80;
+  // As many rows as the picture has: up to the last one written.
+  std::vector<std::array<AnsiCell, kColumns>> rows;
+};
+
+// Lays the bytes out as the renderer does: a line feed starts the next row
+// (a carriage return does nothing), a tab moves 8 columns on, Ctrl-Z ends
+// the file, a cell past column 80 starts the next row; the escapes "ESC[" n
+// A/B/C/D (cursor moves), H/f (position), s/u (save/restore), 2J (clear)
+// and m (colours: 0, 1 bright, 5 blink, 7/27 reverse, 30-37, 40-47) are
+// followed and every other escape is skipped. Blink changes nothing, as
+// with iCE colours off. Every other byte, control bytes included, is a
+// character. Rows past `max_rows` are not kept.
+AnsiScreen interpret_ansi(std::span<const std::uint8_t> bytes, long max_rows);
+
+}  // namespace vxpreview

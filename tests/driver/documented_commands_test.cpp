@@ -1,0 +1,110 @@
+// The commands that README and the manual pages give, run as a reader
+// would type them on a fresh machine, with only the install paths
+// replaced by the build's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/detached_run.h"
+#include "support/test_support.h"
+
+namespace vx {
+namespace {
+
+using namespace vx::test;
+namespace fs = std::filesystem;
+
+const fs::path kSource = fs::path(VXBULLET_EXAMPLES_DIR) / "..";
+
+std::string text_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// The lines of the first literal display (.Bd -literal ... .Ed) after
+// `marker` in a manual page, with mdoc's escapes for '\\' undone.
+std::string literal_after(const fs::path& page, const std::string& marker) {
+  std::string text = text_of(page);
+  std::size_t at = text.find(marker);
+  if (at == std::string::npos) return "";
+  std::size_t begin = text.find(".Bd -literal", at);
+  if (begin == std::string::npos) return "";
+  begin = text.find('\n', begin) + 1;
+  std::size_t end = text.find(".Ed\n", begin);
+  std::string block = text.substr(begin, end - begin);
+  replace_all(block, "\\e", "\\");
+  return block;
+}
+
+// README's cron line, word for word but for the directory and the
+// program's place, under cron's conditions: no terminal, next to no
+// environment.
+TEST(DocumentedCommands, ReadmeCronLineRunsWithoutATerminalOrEnvironment) {
+  std::ifstream readme(kSource / "README.md");
+  ASSERT_TRUE(readme);
+  std::string line, cron;
+  while (std::getline(readme, line)) {
+    if (line.rfind("    15 4 * * * ", 0) == 0 && line.find('"') != std::string::npos) {
+      cron = line.substr(std::string("    15 4 * * * ").size());
+      break;
+    }
+  }
+  ASSERT_FALSE(cron.empty()) << "README has no cron line";
+  const std::string readme_dir = "/srv/bbs/doors/Vexo Solitaire";
+  const std::string readme_program = "/usr/bin/vxbullet";
+  std::size_t at_dir = cron.find(readme_dir);
+  ASSERT_NE(at_dir, std::string::npos) << cron;
+  TempDir dir;
+  fs::path game = dir / "Vexo Solitaire";
+  fs::create_directory(game);
+  cron.replace(at_dir, readme_dir.size(), game.string());
+  std::size_t at_program = cron.find(readme_program);
+  ASSERT_NE(at_program, std::string::npos) << cron;
+  cron.replace(at_program, readme_program.size(), shell_command(program_path()));
+  for (const char* name : {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"}) {
+    fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, game / name);
+  }
+
+  DetachedResult r = run_detached("/usr/bin/env", {"-i", "/bin/sh", "-c", cron}, "/");
+  EXPECT_EQ(r.exit_status, 0) << cron;
+  EXPECT_EQ(r.standard_output, "");
+  EXPECT_EQ(r.standard_error, "");
+  for (const char* name : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"}) {
+    EXPECT_NE(read_file(game / name).find("Captain Crunch"), std::string::npos) << name;
+  }
+}
+
+// vxscores(1): "Set up a test BBS", from the installed examples into a
+// home directory that holds nothing yet.
+TEST(DocumentedCommands, VxscoresTestBbsLoopWorksInAFreshHome) {
+  std::string script = literal_after(kSource / "man" / "vxscores.1", "Set up a test BBS");
+  ASSERT_NE(script.find("vxscores --make ~/testbbs/$f"), std::string::npos) << script;
+  replace_all(script, "/usr/share/doc/vxbullet/examples", fs::path(VXBULLET_EXAMPLES_DIR).string());
+  TempDir home, programs;
+  std::string path = path_to_programs(programs.path());
+  DetachedResult r = run_detached("/usr/bin/env", {"-i", "HOME=" + home.path(), "PATH=" + path, "/bin/sh", "-e", "-c", script}, "/");
+  EXPECT_EQ(r.exit_status, 0) << script << r.standard_error;
+  EXPECT_EQ(r.standard_error, "");
+  for (const char* name : {"VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"}) {
+    EXPECT_EQ(read_file(home / ("testbbs/" + std::string(name))),
+              read_file(fs::path(VXBULLET_EXAMPLES_DIR) / name))
+        << name;
+  }
+  // --check found nothing, so the run went on and wrote the bulletins.
+  EXPECT_EQ(r.standard_output, "VXBULLET.CFG: no errors, no warnings\n");
+  EXPECT_NE(read_file(home / "testbbs/vxbullet.msg").find("Captain Crunch"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,528 @@
+// vxbullet --check: the findings for set-ups that a run gets silently
+// wrong, and that the check itself leaves every file as it was.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/setup_check.h"
+#include "platform/output_stream.h"
+#include "support/detached_run.h"
+#include "support/test_support.h"
+
+namespace vx {
+namespace {
+
+using namespace vx::test;
+namespace fs = std::filesystem;
+
+// Running as root, the check would pass every permission test; the cases
+// run as "nobody" then, on files handed to that user.
+constexpr uid_t kNobody = 65534;
+
+bool running_as_root() { return ::geteuid() == 0; }
+
+DetachedResult run_check(const fs::path& directory, const std::vector<std::string>& arguments,
+                         const std::string& input = "") {
+  // A pipe that root made cannot be opened again through /dev/stdin by
+  // another user, so input is given to the test's own user.
+  if (!running_as_root() || !input.empty()) return run_detached(program_path(), arguments, directory, input);
+  std::vector<std::string> wrapped = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+  for (const std::string& word : program_command(program_path(), arguments)) wrapped.push_back(word);
+  return run_detached("/usr/bin/setpriv", wrapped, directory, input);
+}
+
+// Everything in `directory` to the user the check runs as, but the files
+// named in `keep` (left behind by a run as root).
+void hand_over(const fs::path& directory, const std::vector<std::string>& keep) {
+  if (!running_as_root()) return;
+  ASSERT_EQ(::lchown(directory.c_str(), kNobody, kNobody), 0);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
+    bool kept = false;
+    for (const std::string& name : keep) kept = kept || entry.path() == directory / name;
+    if (!kept) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+  }
+}
+
+void write_good_score_files(const TempDir& dir) {
+  RecordBytes best;
+  best.name = "Captain Crunch";
+  write_file(dir / "VALLTIME.DAT", best.bytes());
+  write_file(dir / "VEXO.MB4", best.bytes());
+  write_file(dir / "VEXO.SCR", numbered_records(3));
+  write_file(dir / "GAMEHIGH.DAT", numbered_records(2));
+}
+
+std::string config_with(const std::function<void(ConfigLines&)>& change) {
+  ConfigLines lines;
+  lines.ansi = "vxbullet.ans";
+  lines.text = "vxbullet.msg";
+  lines.rip = "vxbullet.rip";
+  change(lines);
+  return lines.text_of();
+}
+
+struct CheckCase {
+  const char* name;
+  std::string config;  // VXBULLET.CFG, unless a set-up writes its own
+  std::function<void(const TempDir&)> setup;
+  std::vector<std::string> arguments;
+  std::string expected;  // the whole of standard output
+  int exit_status;
+  bool needs_root = false;  // a file owned by another user
+  std::string input = "";   // standard input
+};
+
+void no_setup(const TempDir&) {}
+
+std::vector<CheckCase> check_cases() {
+  const std::string ok = "VXBULLET.CFG: no errors, no warnings\n";
+  return {
+      {"a good set-up", config_with([](ConfigLines&) {}), no_setup, {"--check"}, ok, 0},
+      {"NONE everywhere", ConfigLines{}.text_of(), no_setup, {"--check"}, ok, 0},
+      {"a trailing space after a path",
+       config_with([](ConfigLines& c) { c.rip = "vexo.rip "; }), no_setup, {"--check"},
+       "VXBULLET.CFG:3: warning: the RIP screen file path 'vexo.rip ' has a blank at its end, which a run keeps "
+       "as part of the file name\n"
+       "VXBULLET.CFG: no errors, 1 warning\n",
+       0},
+      {"blanks at the start and at both ends",
+       config_with([](ConfigLines& c) {
+         c.ansi = "\tbull.ans";
+         c.text = " bull.msg ";
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:1: warning: the ANSI screen file path '\tbull.ans' has a blank at its start, which a run "
+       "keeps as part of the file name\n"
+       "VXBULLET.CFG:2: warning: the text screen file path ' bull.msg ' has a blank at both ends, which a run "
+       "keeps as part of the file name\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
+      {"an inline comment after a path",
+       config_with([](ConfigLines& c) { c.ansi = "vxbullet.ans   ; ANSI screen"; }), no_setup, {"--check"},
+       "VXBULLET.CFG:1: warning: the ANSI screen file path 'vxbullet.ans   ; ANSI screen' holds ';': a comment "
+       "must be a line of its own, so a run takes all of it as the file name\n"
+       "VXBULLET.CFG: no errors, 1 warning\n",
+       0},
+      {"an empty path",
+       config_with([](ConfigLines& c) { c.text = ""; }), no_setup, {"--check"},
+       "VXBULLET.CFG:2: error: empty text screen file path: a run cannot open it (NONE switches the file off)\n"
+       "VXBULLET.CFG: 1 error, no warnings\n",
+       1},
+      {"colours out of range or not numbers",
+       config_with([](ConfigLines& c) {
+         c.colours[0] = "99";
+         c.colours[1] = "-1";
+         c.colours[2] = "blue";
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:4: warning: background colour: 99 is outside 40 to 47; a run writes 99\n"
+       "VXBULLET.CFG:5: warning: heading box top/left intensity: -1 is outside 0 to 1; a run writes -1\n"
+       "VXBULLET.CFG:6: warning: heading box top/left foreground: 'blue' is not a plain decimal number; a run "
+       "writes 0, which is outside 30 to 37\n"
+       "VXBULLET.CFG: no errors, 3 warnings\n",
+       0},
+      {"a colour number with a word, one past 16 bits, and plain ones with blanks and a sign",
+       config_with([](ConfigLines& c) {
+         c.colours[0] = "  44  blue";
+         c.colours[13] = " +1\t";
+         c.colours[14] = "65573";  // 65536 + 37: a run keeps the low 16 bits
+         c.colours[16] = "35 ";
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:4: warning: background colour: '  44  blue' is not a plain decimal number; a run writes 44\n"
+       "VXBULLET.CFG:18: warning: score row foreground: 65573 is outside 30 to 37; a run writes 37\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
+      {"a UTF-8 header without a byte order mark",
+       config_with([](ConfigLines& c) { c.header = "Caf\xC3\xA9 Vexo"; }), no_setup, {"--check"},
+       // U+00E9 is C3 A9, which code page 437 shows as U+251C U+2310.
+       "VXBULLET.CFG:21: warning: header is UTF-8 text in a file without a byte order mark: callers see code "
+       "page 437, '\u251C\u2310' for '\u00E9'; save the file as UTF-8 with a byte order mark\n"
+       "VXBULLET.CFG: no errors, 1 warning\n",
+       0},
+      {"code page 437 box bytes in a header, escapes in a footer",
+       config_with([](ConfigLines& c) {
+         c.header = "\xDA\xC4\xC4\xBF Vexo";
+         c.footer = "\x1B[0m\tbye";
+       }),
+       no_setup, {"--check"}, ok, 0},
+      {"control bytes in the header and footer",
+       config_with([](ConfigLines& c) {
+         c.header = "\x01L Vexo";
+         c.footer = "bye\x7F";
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:21: warning: header holds the control byte 0x01 (Ctrl-A), which only some BBSes take as a "
+       "code of their own; others send it to the caller as it is\n"
+       "VXBULLET.CFG:22: warning: footer holds the control byte 0x7F (DEL), which only some BBSes take as a code "
+       "of their own; others send it to the caller as it is\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
+      {"a byte order mark, comments moving the lines, a character code page 437 lacks",
+       "\xEF\xBB\xBF; vxbullet\n;\n" + config_with([](ConfigLines& c) {
+         c.colours[0] = "4O";
+         c.header = "\xCE\xB2" "eta \xC3\xA9t\xC3\xA9";  // U+03B2 has no byte in code page 437
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:1: note: UTF-8 byte order mark: a run converts the header and footer to code page 437\n"
+       "VXBULLET.CFG:6: warning: background colour: '4O' is not a plain decimal number; a run writes 4, which is "
+       "outside 40 to 47\n"
+       "VXBULLET.CFG:23: warning: header: '\u03B2' has no code page 437 character; a run writes '?' for it\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
+      {"bytes that are not UTF-8 in a file that says it is",
+       "\xEF\xBB\xBF" + config_with([](ConfigLines& c) { c.footer = "\xC4\xC4 end"; }), no_setup, {"--check"},
+       "VXBULLET.CFG:1: note: UTF-8 byte order mark: a run converts the header and footer to code page 437\n"
+       "VXBULLET.CFG:22: warning: footer holds bytes that are not UTF-8; a run writes '?' for each\n"
+       "VXBULLET.CFG: no errors, 1 warning\n",
+       0},
+      {"too few settings",
+       "vxbullet.ans\nvxbullet.msg\n; the RIP file\nNONE\n40\n1\n36\n", no_setup, {"--check"},
+       "VXBULLET.CFG: error: 6 of 22 settings found\n"
+       "VXBULLET.CFG: 1 error, no warnings\n",
+       1},
+      {"UTF-16 text",
+       std::string("\xFF\xFEv\0x\0", 6), no_setup, {"--check"},
+       "VXBULLET.CFG:1: error: UTF-16 text: a run reads nothing from it; save the file as UTF-8 or plain text\n"
+       "VXBULLET.CFG: 1 error, no warnings\n",
+       1},
+      {"no configuration file", "",
+       [](const TempDir& dir) { fs::remove(dir / "VXBULLET.CFG"); }, {"--check"},
+       "VXBULLET.CFG: error: cannot open: No such file or directory\n"
+       "VXBULLET.CFG: 1 error, no warnings\n",
+       1},
+      {"a configuration that is a directory", "",
+       [](const TempDir& dir) { fs::create_directory(dir / "conf.d"); }, {"--check", "conf.d"},
+       "conf.d: error: cannot open: Is a directory\n"
+       "conf.d: 1 error, no warnings\n",
+       1},
+      {"a configuration path of 257 characters", "", no_setup, {"--check", std::string(257, 'c')},
+       std::string(257, 'c') + ": error: cannot open: File name too long\n" + std::string(257, 'c') +
+           ": 1 error, no warnings\n",
+       1},
+      {"an unreadable configuration", config_with([](ConfigLines&) {}),
+       [](const TempDir& dir) { fs::permissions(dir / "VXBULLET.CFG", fs::perms::owner_write); }, {"--check"},
+       "VXBULLET.CFG: error: cannot open: Permission denied\n"
+       "VXBULLET.CFG: 1 error, no warnings\n",
+       1},
+      {"some score files missing", config_with([](ConfigLines&) {}),
+       [](const TempDir& dir) {
+         fs::remove(dir / "VEXO.MB4");
+         fs::remove(dir / "GAMEHIGH.DAT");
+       },
+       {"--check"},
+       "VEXO.MB4: warning: missing; a run shows \"NoOneYet\" in its place\n"
+       "GAMEHIGH.DAT: warning: missing; a run shows an empty list in its place\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
+      {"an unreadable score file, a directory and a FIFO in their place", config_with([](ConfigLines&) {}),
+       [](const TempDir& dir) {
+         fs::permissions(dir / "VEXO.SCR", fs::perms::none);
+         fs::remove(dir / "VALLTIME.DAT");
+         fs::create_directory(dir / "VALLTIME.DAT");
+         fs::remove(dir / "GAMEHIGH.DAT");
+         ASSERT_EQ(::mkfifo((dir / "GAMEHIGH.DAT").c_str(), 0644), 0);
+       },
+       {"--check"},
+       "VALLTIME.DAT: warning: is a directory, not a score file; a run shows \"NoOneYet\" in its place\n"
+       "VEXO.SCR: warning: cannot read: Permission denied; a run shows an empty list in its place\n"
+       "GAMEHIGH.DAT: warning: not a regular file; a run shows an empty list in its place\n"
+       "VXBULLET.CFG: no errors, 3 warnings\n",
+       0},
+      {"score files cut short", config_with([](ConfigLines&) {}),
+       [](const TempDir& dir) {
+         write_file(dir / "VEXO.SCR", numbered_records(3) + std::string(10, 'x'));
+         write_file(dir / "VALLTIME.DAT", std::string(100, 'x'));
+         write_file(dir / "GAMEHIGH.DAT", "");  // an empty list is a list of none
+         write_file(dir / "VEXO.MB4", numbered_records(2));  // the first record is read
+       },
+       {"--check"},
+       "VALLTIME.DAT: warning: cut short: 100 bytes, less than one 196-byte record; a run shows \"NoOneYet\" in "
+       "its place\n"
+       "VEXO.SCR: warning: cut short: 10 bytes after the last whole record (a record is 196 bytes); a run "
+       "ignores them\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
+      {"a screen file's directory missing, not a directory, not writable",
+       config_with([](ConfigLines& c) {
+         c.ansi = "nodir/vxbullet.ans";
+         c.text = "VEXO.MB4/vxbullet.msg";
+         c.rip = "ro/vxbullet.rip";
+       }),
+       [](const TempDir& dir) {
+         fs::create_directory(dir / "ro");
+         fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       {"--check"},
+       "VXBULLET.CFG:1: error: cannot create 'nodir/vxbullet.ans': directory 'nodir' does not exist\n"
+       "VXBULLET.CFG:2: error: cannot create 'VEXO.MB4/vxbullet.msg': 'VEXO.MB4' is not a directory\n"
+       "VXBULLET.CFG:3: error: cannot create 'ro/vxbullet.rip' in directory 'ro': Permission denied\n"
+       "VXBULLET.CFG: 3 errors, no warnings\n",
+       1},
+      {"an existing screen file this user cannot write, a screen path that is a directory",
+       config_with([](ConfigLines& c) { c.text = "screens"; }),
+       [](const TempDir& dir) {
+         write_file(dir / "vxbullet.ans", "old");
+         fs::permissions(dir / "vxbullet.ans", fs::perms::owner_read);
+         fs::create_directory(dir / "screens");
+       },
+       {"--check"},
+       "VXBULLET.CFG:1: error: cannot write 'vxbullet.ans': Permission denied\n"
+       "VXBULLET.CFG:2: error: the text screen file 'screens' is a directory\n"
+       "VXBULLET.CFG: 2 errors, no warnings\n",
+       1},
+      {"a screen file left behind by a run as root", config_with([](ConfigLines&) {}),
+       [](const TempDir& dir) { write_file(dir / "vxbullet.rip", "old"); }, {"--check"},
+       "VXBULLET.CFG:3: error: cannot write 'vxbullet.rip': Permission denied (it belongs to user ID 0, this is "
+       "user ID 65534)\n"
+       "VXBULLET.CFG: 1 error, no warnings\n",
+       1, true},
+      {"the same file named twice, by name and through a link",
+       config_with([](ConfigLines& c) {
+         c.ansi = "bull.ans";
+         c.text = "./bull.ans";
+         c.rip = "link.rip";
+       }),
+       [](const TempDir& dir) {
+         write_file(dir / "bull.ans", "old");
+         fs::create_hard_link(dir / "bull.ans", dir / "link.rip");
+       },
+       {"--check"},
+       "VXBULLET.CFG:2: error: the text screen file './bull.ans' is the same file as the ANSI screen file on "
+       "line 1: a run stops at the second\n"
+       "VXBULLET.CFG:3: error: the RIP screen file 'link.rip' is the same file as the ANSI screen file on line 1: "
+       "a run stops at the second\n"
+       "VXBULLET.CFG: 2 errors, no warnings\n",
+       1},
+      {"the same new file named twice",
+       config_with([](ConfigLines& c) {
+         c.ansi = "new.ans";
+         c.text = "NONE";
+         c.rip = "./new.ans";
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:3: error: the RIP screen file './new.ans' is the same file as the ANSI screen file on line 1: "
+       "a run stops at the second\n"
+       "VXBULLET.CFG: 1 error, no warnings\n",
+       1},
+      {"a device named twice is written twice",
+       config_with([](ConfigLines& c) {
+         c.ansi = "/dev/null";
+         c.text = "/dev/null";
+       }),
+       no_setup, {"--check"}, ok, 0},
+      {"screen paths that name a score file or the configuration",
+       config_with([](ConfigLines& c) {
+         c.ansi = "./vexo.scr";
+         c.text = "VXBULLET.CFG";
+         c.rip = "scores.rip";
+       }),
+       [](const TempDir& dir) { fs::create_hard_link(dir / "GAMEHIGH.DAT", dir / "scores.rip"); }, {"--check"},
+       "VXBULLET.CFG:1: error: the ANSI screen file './vexo.scr' is the score file VEXO.SCR: a run would "
+       "overwrite the game's scores\n"
+       "VXBULLET.CFG:2: error: the text screen file 'VXBULLET.CFG' is the configuration file: a run would "
+       "overwrite it\n"
+       "VXBULLET.CFG:3: error: the RIP screen file 'scores.rip' is the score file GAMEHIGH.DAT: a run would "
+       "overwrite the game's scores\n"
+       "VXBULLET.CFG: 3 errors, no warnings\n",
+       1},
+      {"a score file named as a screen file before the game made it",
+       config_with([](ConfigLines& c) { c.ansi = "VEXO.MB4"; }),
+       [](const TempDir& dir) { fs::remove(dir / "VEXO.MB4"); }, {"--check"},
+       "VXBULLET.CFG:1: error: the ANSI screen file 'VEXO.MB4' is the score file VEXO.MB4: a run would "
+       "overwrite the game's scores\n"
+       "VEXO.MB4: warning: missing; a run shows \"NoOneYet\" in its place\n"
+       "VXBULLET.CFG: 1 error, 1 warning\n",
+       1},
+      {"NONE in lower case or with blanks",
+       config_with([](ConfigLines& c) {
+         c.ansi = "none";
+         c.rip = "NONE ";
+         c.footer = "None";
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:1: warning: the ANSI screen file path 'none' is not NONE, which is upper case with nothing "
+       "around it: a run writes a file of that name\n"
+       "VXBULLET.CFG:3: warning: the RIP screen file path 'NONE ' is not NONE, which is upper case with nothing "
+       "around it: a run writes a file of that name\n"
+       "VXBULLET.CFG:22: warning: footer 'None' is not NONE, which is upper case with nothing around it: a run "
+       "writes it after every screen\n"
+       "VXBULLET.CFG: no errors, 3 warnings\n",
+       0},
+      {"a configuration read from standard input, naming the configuration's name",
+       "", no_setup, {"--check", "/dev/stdin"},
+       "/dev/stdin: no errors, no warnings\n", 0, false, config_with([](ConfigLines&) {})},
+      {"screen files not named with the usual extensions",
+       config_with([](ConfigLines& c) {
+         c.ansi = "bull.txt";
+         c.text = "BULL.ASC";
+         c.rip = "bull.ripx";
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:1: warning: the ANSI screen file 'bull.txt' does not end in .ans, the name BBS packages look "
+       "for\n"
+       "VXBULLET.CFG:3: warning: the RIP screen file 'bull.ripx' does not end in .rip, the name BBS packages look "
+       "for\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
+  };
+}
+
+TEST(SetupCheck, FindingsAndExitStatusOfEachSetUp) {
+  for (const CheckCase& c : check_cases()) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && !running_as_root()) continue;  // needs a file of another user
+    TempDir dir;
+    write_good_score_files(dir);
+    write_file(dir / "VXBULLET.CFG", c.config);
+    c.setup(dir);
+    hand_over(dir.path(), c.needs_root ? std::vector<std::string>{"vxbullet.rip"} : std::vector<std::string>{});
+    DetachedResult r = run_check(dir.path(), c.arguments, c.input);
+    EXPECT_EQ(r.standard_output, c.expected);
+    EXPECT_EQ(r.exit_status, c.exit_status);
+    EXPECT_EQ(r.standard_error, "");
+  }
+}
+
+TEST(SetupCheck, RunFromTheWrongDirectoryNamesTheDirectory) {
+  TempDir dir;
+  write_file(dir / "VXBULLET.CFG", config_with([](ConfigLines&) {}));
+  hand_over(dir.path(), {});
+  DetachedResult r = run_check(dir.path(), {"--check"});
+  EXPECT_EQ(r.standard_output, fs::canonical(dir.path()).string() +
+                                   ": warning: none of the score files VALLTIME.DAT, VEXO.MB4, VEXO.SCR, "
+                                   "GAMEHIGH.DAT is in this directory; run from the game's directory\n"
+                                   "VXBULLET.CFG: no errors, 1 warning\n");
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST(SetupCheck, ScoreFilesHeldByAnotherProgramRightNow) {
+  TempDir dir;
+  write_good_score_files(dir);
+  write_file(dir / "VXBULLET.CFG", config_with([](ConfigLines&) {}));
+  hand_over(dir.path(), {});
+  // A run holds VALLTIME.DAT against every other holder and shares the
+  // others; the game holding them exclusively stops both.
+  HeldLock all_time(dir / "VALLTIME.DAT", LOCK_SH);
+  HeldLock top_ten(dir / "VEXO.SCR", LOCK_EX);
+  ASSERT_TRUE(all_time.locked() && top_ten.locked());
+  // A DOS emulator's share mode: a record lock past the data, which flock
+  // does not see.
+  int emulator = ::open((dir / "GAMEHIGH.DAT").c_str(), O_RDWR);
+  ASSERT_GE(emulator, 0);
+  struct flock share = {};
+  share.l_type = F_WRLCK;
+  share.l_whence = SEEK_SET;
+  share.l_start = 1LL << 32;
+  share.l_len = 1;
+  ASSERT_EQ(::fcntl(emulator, F_SETLK, &share), 0);
+  DetachedResult r = run_check(dir.path(), {"--check"});
+  ::close(emulator);
+  EXPECT_EQ(r.standard_output,
+            "VALLTIME.DAT: warning: held by another program right now; a run now would show \"NoOneYet\" in its "
+            "place\n"
+            "VEXO.SCR: warning: held by another program right now; a run now would show an empty list in its "
+            "place\n"
+            "GAMEHIGH.DAT: warning: held by another program right now; a run now would show an empty list in its "
+            "place\n"
+            "VXBULLET.CFG: no errors, 3 warnings\n");
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST(SetupCheck, MoreThanOneConfigurationIsBadUsage) {
+  TempDir dir;
+  DetachedResult r = run_check(dir.path(), {"--check", "a.cfg", "b.cfg"});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.standard_output, "");
+  EXPECT_EQ(r.standard_error,
+            "vxbullet: --check takes at most one configuration path\n"
+            "Try 'vxbullet --help' for more information.\n");
+}
+
+// What a directory holds, down to each file's bytes and times.
+std::map<std::string, std::string> snapshot(const fs::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
+    struct stat info;
+    EXPECT_EQ(::lstat(entry.path().c_str(), &info), 0);
+    std::string facts = std::to_string(info.st_mode) + " " + std::to_string(info.st_size) + " " +
+                        std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
+                        std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+    if (entry.is_regular_file()) facts += " " + read_file(entry.path());
+    files[entry.path().string()] = facts;
+  }
+  struct stat info;
+  EXPECT_EQ(::lstat(directory.c_str(), &info), 0);
+  files["."] = std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+  return files;
+}
+
+// Whether this process can take every lock a run or the game takes, on a
+// descriptor of its own: flock and open-file-description locks would
+// conflict with any the check still held.
+void expect_unlocked(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0) << path;
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << path;
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &whole), 0) << path;
+  ::close(fd);
+}
+
+class StringTarget final : public OutputTarget {
+ public:
+  int write_all(const char* data, std::size_t size) override {
+    text.append(data, size);
+    return 0;
+  }
+  std::string text;
+};
+
+TEST(SetupCheck, ChangesNoFileAndLeavesNoLockBehind) {
+  TempDir dir;
+  write_good_score_files(dir);
+  write_file(dir / "vxbullet.ans", "old ANSI screen");
+  fs::create_directory(dir / "screens");
+  write_file(dir / "VXBULLET.CFG", config_with([](ConfigLines& c) {
+               c.text = "screens/new.msg";  // does not exist yet: must not be created
+               c.rip = "VEXO.SCR";          // an error: the score file must stay as it is
+             }));
+  std::map<std::string, std::string> before = snapshot(dir.path());
+
+  // In this process, so that any lock still held would show below.
+  fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  StringTarget out, err;
+  int status = run_setup_check("VXBULLET.CFG", out, err);
+  fs::current_path(previous);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.text.find("VXBULLET.CFG:3: error: the RIP screen file 'VEXO.SCR' is the score file VEXO.SCR"),
+            std::string::npos)
+      << out.text;
+  for (const char* name : {"VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT", "vxbullet.ans", "VXBULLET.CFG"}) {
+    expect_unlocked(dir / name);
+  }
+
+  // And as the program.
+  DetachedResult r = run_detached(program_path(), {"--check"}, dir.path());
+  EXPECT_EQ(r.standard_output, out.text);
+  EXPECT_EQ(snapshot(dir.path()), before);
+  EXPECT_FALSE(file_exists(dir / "screens/new.msg"));
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,450 @@
+// vxpreview's pages and drawings in a real browser engine (headless
+// Chromium): the SVG drawings show the PNG pictures' pixels, the <pre>
+// elements the screen files' text in their colours, and nothing on a page
+// is fetched, run or taken as markup. Skipped where chromium is missing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "bulletin/code_page_437.h"
+#include "browser_support.h"
+#include "preview/png_io.h"
+#include "preview/preview_app.h"
+#include "vxscores/vxscores.h"
+
+namespace vxpreview {
+namespace {
+
+using testing::Chromium;
+using testing::read_all;
+using testing::TempDir;
+
+#define SKIP_WITHOUT_CHROMIUM()                                                              \
+  if (Chromium::program().empty()) GTEST_SKIP() << "chromium is not installed; .ci/run installs it"
+
+int preview(const std::vector<std::string>& args, const std::string& cwd = "") {
+  std::vector<const char*> argv{"vxpreview"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  std::string before = std::filesystem::current_path().string();
+  if (!cwd.empty()) std::filesystem::current_path(cwd);
+  int status = run_preview(static_cast<int>(argv.size()), argv.data(), out, err);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(err.str(), "") << args[0];
+  return status;
+}
+
+// --- what the screen files hold, read straight from their bytes ------------
+
+// The SGR palette in the order 30-37 select, then the bright colours.
+constexpr std::array<std::array<int, 3>, 16> kSgrRgb = {{{0, 0, 0},      {170, 0, 0},    {0, 170, 0},
+                                                         {170, 85, 0},   {0, 0, 170},    {170, 0, 170},
+                                                         {0, 170, 170},  {170, 170, 170}, {85, 85, 85},
+                                                         {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
+                                                         {85, 85, 255},  {255, 85, 255}, {85, 255, 255},
+                                                         {255, 255, 255}}};
+
+std::string css_rgb(int index) {
+  const auto& c = kSgrRgb[static_cast<std::size_t>(index)];
+  return "rgb(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+}
+
+struct ExpectedCell {
+  int row, column;
+  std::string colour, background;  // as CSS computes them
+};
+
+struct ScreenText {
+  std::vector<std::string> lines;  // UTF-8
+  std::vector<ExpectedCell> cells;
+};
+
+// The lines of a screen file with its escapes removed, code page 437 as
+// Unicode (control bytes as their glyphs), up to a Ctrl-Z; and the colours
+// that its escapes select for each character: ESC[0m light grey on black,
+// 1 bright, 30-37 the foreground, 40-47 the background.
+ScreenText read_screen(const std::string& bytes) {
+  ScreenText t;
+  t.lines.emplace_back();
+  int fg = 7, bg = 0, row = 0, column = 0;
+  bool bold = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1A) break;
+    if (b == '\r') continue;
+    if (b == '\n') {
+      t.lines.emplace_back();
+      ++row;
+      column = 0;
+      continue;
+    }
+    if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+      if (end < bytes.size() && bytes[end] == 'm') {
+        std::stringstream params(bytes.substr(i + 2, end - i - 2));
+        std::string p;
+        while (std::getline(params, p, ';')) {
+          int n = p.empty() ? 0 : std::stoi(p);
+          if (n == 0) fg = 7, bg = 0, bold = false;
+          if (n == 1) bold = true;
+          if (n >= 30 && n <= 37) fg = n - 30;
+          if (n >= 40 && n <= 47) bg = n - 40;
+        }
+      }
+      i = end;
+      continue;
+    }
+    vx::append_utf8(t.lines.back(), vx::glyph_of_cp437(b));
+    t.cells.push_back({row, column++, css_rgb(fg + (bold ? 8 : 0)), css_rgb(bg)});
+  }
+  while (!t.lines.empty() && t.lines.back().empty()) t.lines.pop_back();
+  return t;
+}
+
+// --- what the browser shows --------------------------------------------------
+
+// Added to a copy of a page (its content security policy taken out): writes
+// the rendered text of every <pre>, the computed colours of its runs of
+// text, the texts of the SVG drawings and the number of scripts into a
+// <pre id="vx-result">.
+constexpr const char* kProbe = R"(<script>
+(function () {
+  var out = ['S ' + document.querySelectorAll('script').length];
+  var pres = document.querySelectorAll('pre.vx');
+  pres.forEach(function (pre, p) {
+    out.push('T ' + p + ' ' + JSON.stringify(pre.innerText));
+    var style = getComputedStyle(pre);
+    out.push('W ' + p + ' ' + Math.round(pre.scrollHeight / parseFloat(style.lineHeight)) + ' ' +
+             parseFloat(style.fontSize));
+    var walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT), node, row = 0, col = 0;
+    while ((node = walker.nextNode())) {
+      var style = getComputedStyle(node.parentElement);
+      var parts = node.data.split('\n');
+      parts.forEach(function (part, k) {
+        if (k > 0) { row++; col = 0; }
+        if (part.length > 0)
+          out.push('R ' + p + ' ' + row + ' ' + col + ' ' + part.length + ' ' + style.color + '|' + style.backgroundColor);
+        col += part.length;
+      });
+    }
+  });
+  var texts = [];
+  document.querySelectorAll('svg text').forEach(function (t) { texts.push(t.textContent); });
+  out.push('V ' + JSON.stringify(texts.join('\n')));
+  var result = document.createElement('pre');
+  result.id = 'vx-result';
+  result.textContent = out.join('\n');
+  document.body.appendChild(result);
+})();
+</script>)";
+
+std::string unescape_html(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '&') {
+      out += s[i];
+      continue;
+    }
+    std::size_t end = s.find(';', i);
+    std::string name = s.substr(i + 1, end - i - 1);
+    if (name == "lt") out += '<';
+    else if (name == "gt") out += '>';
+    else if (name == "amp") out += '&';
+    else if (name == "quot") out += '"';
+    else if (name == "nbsp") out += "\xC2\xA0";
+    else out += "&" + name + ";";
+    i = end;
+  }
+  return out;
+}
+
+std::string unescape_json(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 1; i + 1 < s.size(); ++i) {  // inside the quotes
+    if (s[i] != '\\') {
+      out += s[i];
+      continue;
+    }
+    char c = s[++i];
+    if (c == 'n') out += '\n';
+    else if (c == 't') out += '\t';
+    else if (c == 'r') out += '\r';
+    else if (c == 'b') out += '\b';
+    else if (c == 'f') out += '\f';
+    else if (c == 'u') {
+      auto unit = static_cast<char32_t>(std::stoul(s.substr(i + 1, 4), nullptr, 16));
+      i += 4;
+      if (unit >= 0xD800 && unit < 0xDC00 && s.compare(i + 1, 2, "\\u") == 0) {
+        auto low = static_cast<char32_t>(std::stoul(s.substr(i + 3, 4), nullptr, 16));
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        i += 6;
+      }
+      vx::append_utf8(out, unit);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+struct Shown {
+  int scripts = -1;
+  std::map<int, std::string> pre_text;
+  // (pre, row, column) -> "colour|background"
+  std::map<std::array<int, 3>, std::string> colours;
+  std::string svg_texts;
+  // pre -> the lines it takes on the screen, and its font size in pixels
+  std::map<int, std::pair<int, double>> layout;
+};
+
+Shown show(Chromium& browser, const std::string& page_path, TempDir& scratch, const std::string& options = "") {
+  std::string page = read_all(page_path);
+  std::size_t csp = page.find("<meta http-equiv=\"Content-Security-Policy\"");
+  EXPECT_NE(csp, std::string::npos);
+  if (csp != std::string::npos) page.erase(csp, page.find('>', csp) + 1 - csp);
+  page.insert(page.rfind("</body>"), kProbe);
+  std::string probe = scratch.write("probe-" + std::filesystem::path(page_path).filename().string(), page);
+  std::string dom = browser.dump_dom(probe, options);
+  std::size_t begin = dom.find("<pre id=\"vx-result\">");
+  Shown shown;
+  EXPECT_NE(begin, std::string::npos) << "the probe gave no result";
+  if (begin == std::string::npos) return shown;
+  begin = dom.find('>', begin) + 1;
+  std::stringstream result(unescape_html(dom.substr(begin, dom.find("</pre>", begin) - begin)));
+  std::string line;
+  while (std::getline(result, line)) {
+    std::stringstream fields(line);
+    std::string kind;
+    fields >> kind;
+    if (kind == "S") {
+      fields >> shown.scripts;
+    } else if (kind == "T") {
+      int p;
+      fields >> p;
+      std::string json;
+      std::getline(fields >> std::ws, json);
+      shown.pre_text[p] = unescape_json(json);
+    } else if (kind == "R") {
+      int p, row, col, length;
+      std::string colours, rest;
+      fields >> p >> row >> col >> length >> std::ws;
+      std::getline(fields, colours);
+      for (int k = 0; k < length; ++k) shown.colours[{p, row, col + k}] = colours;
+    } else if (kind == "W") {
+      int p, lines;
+      double font_size;
+      fields >> p >> lines >> font_size;
+      shown.layout[p] = {lines, font_size};
+    } else if (kind == "V") {
+      std::string json;
+      std::getline(fields >> std::ws, json);
+      shown.svg_texts = unescape_json(json);
+    }
+  }
+  return shown;
+}
+
+std::vector<std::string> split_lines(const std::string& s) {
+  std::vector<std::string> lines;
+  std::stringstream in(s);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+void expect_pre_shows(const Shown& shown, int pre, const std::string& screen_path) {
+  ScreenText expected = read_screen(read_all(screen_path));
+  ASSERT_TRUE(shown.pre_text.count(pre)) << screen_path;
+  EXPECT_EQ(split_lines(shown.pre_text.at(pre)), expected.lines) << screen_path;
+  int compared = 0;
+  for (const ExpectedCell& cell : expected.cells) {
+    auto it = shown.colours.find({pre, cell.row, cell.column});
+    ASSERT_NE(it, shown.colours.end()) << screen_path << " row " << cell.row << " column " << cell.column;
+    EXPECT_EQ(it->second, cell.colour + "|" + cell.background)
+        << screen_path << " row " << cell.row << " column " << cell.column;
+    ++compared;
+  }
+  EXPECT_GT(compared, 1000) << screen_path;
+}
+
+// --- the tests -------------------------------------------------------------
+
+TEST(InABrowser, EachSvgDrawsThePixelsOfItsPicture) {
+  SKIP_WITHOUT_CHROMIUM();
+  Chromium browser;
+  TempDir out;
+  struct Rip {
+    std::string path;
+    std::size_t scenes;
+  } rips[] = {{std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.rip", 3},
+              {std::string(VXPREVIEW_EXAMPLES_BLUE_DIR) + "/vxbullet.rip", 3},
+              {std::string(VXPREVIEW_REFERENCE_DIR) + "/bars-and-lines.rip", 1},
+              {std::string(VXPREVIEW_REFERENCE_DIR) + "/buttons-and-lines.rip", 1}};
+  int n = 0;
+  for (const Rip& rip : rips) {
+    std::string stem = out.file("r" + std::to_string(++n));
+    ASSERT_EQ(preview({rip.path, "-o", stem + ".png"}), 0);
+    ASSERT_EQ(preview({rip.path, "-o", stem + ".svg"}), 0);
+    for (std::size_t i = 0; i < rip.scenes; ++i) {
+      std::string png = screen_picture_name(stem + ".png", i, rip.scenes);
+      std::string svg = screen_picture_name(stem + ".svg", i, rip.scenes);
+      std::string shot = svg + ".shot.png";
+      ASSERT_TRUE(browser.screenshot(svg, shot)) << svg;
+      std::string error;
+      auto ours = read_png(png, error);
+      ASSERT_TRUE(ours) << error;
+      auto drawn = read_png(shot, error);
+      ASSERT_TRUE(drawn) << error;
+      ASSERT_EQ(drawn->width, 640);
+      ASSERT_EQ(drawn->height, 350);
+      long same = 0;
+      for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) same += ours->at(x, y) == drawn->at(x, y);
+      double percent = 100.0 * static_cast<double>(same) / (640.0 * 350.0);
+      std::printf("%s scene %zu: %.3f %% of the pixels match\n", rip.path.c_str(), i + 1, percent);
+      EXPECT_GE(percent, 99.5) << rip.path << " scene " << i + 1;
+    }
+  }
+}
+
+TEST(InABrowser, EachPreShowsTheScreenFileAsTextInItsColours) {
+  SKIP_WITHOUT_CHROMIUM();
+  Chromium browser;
+  TempDir out;
+  // The blue variant: the background is a colour of its own.
+  const std::string blue = VXPREVIEW_EXAMPLES_BLUE_DIR;
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, blue), 0);
+  Shown web = show(browser, out.file("web/index.html"), out);
+  EXPECT_EQ(web.scripts, 1);  // the probe's own
+  expect_pre_shows(web, 0, blue + "/vxbullet.ans");
+  expect_pre_shows(web, 1, blue + "/vxbullet.msg");
+
+  const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
+  ASSERT_EQ(preview({run + "/vxbullet.ans", "-o", out.file("ans.html")}), 0);
+  Shown page = show(browser, out.file("ans.html"), out);
+  expect_pre_shows(page, 0, run + "/vxbullet.ans");
+}
+
+TEST(InABrowser, OnAPhoneTheLinesGrowSmallerAndNeverWrap) {
+  SKIP_WITHOUT_CHROMIUM();
+  Chromium browser;
+  TempDir out;
+  const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, run), 0);
+  // Headless windows are at least 500 pixels wide.
+  for (const char* window : {"--window-size=500,740", "--window-size=1280,800"}) {
+    Shown shown = show(browser, out.file("web/index.html"), out, window);
+    for (int pre : {0, 1}) {
+      ASSERT_TRUE(shown.layout.count(pre)) << window;
+      auto [lines, font_size] = shown.layout[pre];
+      EXPECT_EQ(lines, static_cast<int>(split_lines(shown.pre_text[pre]).size())) << window << " pre " << pre;
+      if (std::string(window).find("500") != std::string::npos) {
+        // 80 columns of 0.6 em in 500 pixels, less the page's margins.
+        EXPECT_LT(font_size, 10.0) << "pre " << pre;
+      } else {
+        EXPECT_EQ(font_size, 16.0) << "pre " << pre;
+      }
+    }
+  }
+}
+
+// Everything a page or drawing refers to is inside it.
+void expect_self_contained(const std::string& text, const std::string& what) {
+  for (const char* banned : {"<script", "<link", "<iframe", "<img", "<object", "<embed", "src=", "@import",
+                             "srcset", "<base"})
+    EXPECT_EQ(text.find(banned), std::string::npos) << what << " holds " << banned;
+  std::string rest = text;
+  for (const char* allowed : {"xmlns=\"http://www.w3.org/2000/svg\"", "<a href=\"scores.json\">"})
+    for (std::size_t at = rest.find(allowed); at != std::string::npos; at = rest.find(allowed)) rest.erase(at, std::strlen(allowed));
+  EXPECT_EQ(rest.find("http:"), std::string::npos) << what;
+  EXPECT_EQ(rest.find("https:"), std::string::npos) << what;
+  EXPECT_EQ(rest.find("//"), std::string::npos) << what;
+  for (const std::string reference : {"url(", "href=\""}) {
+    for (std::size_t at = rest.find(reference); at != std::string::npos; at = rest.find(reference, at + 1))
+      EXPECT_EQ(rest[at + reference.size()], '#') << what << ": " << rest.substr(at, 40);
+  }
+}
+
+TEST(InABrowser, PagesAndDrawingsFetchNothingAndRunNoScript) {
+  SKIP_WITHOUT_CHROMIUM();
+  Chromium browser;
+  TempDir out;
+  const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, run), 0);
+  ASSERT_EQ(preview({run + "/vxbullet.rip", "-o", out.file("r.svg")}), 0);
+  ASSERT_EQ(preview({run + "/vxbullet.msg", "-o", out.file("m.html")}), 0);
+  for (const char* name : {"web/index.html", "r-1.svg", "r-2.svg", "r-3.svg", "m.html"})
+    expect_self_contained(read_all(out.file(name)), name);
+
+  // The browser makes requests of its own; the page adds none to them.
+  std::set<std::string> browser_alone = browser.requested_hosts(out.write("blank.html", "<!DOCTYPE html><p>x</p>"));
+  for (const char* name : {"web/index.html", "r-1.svg"}) {
+    for (const std::string& host : browser.requested_hosts(out.file(name)))
+      EXPECT_TRUE(browser_alone.count(host)) << name << " made a request to " << host;
+  }
+
+  // And a script that found its way into a page would not run: the page's
+  // content security policy forbids it.
+  std::string page = read_all(out.file("web/index.html"));
+  page.insert(page.rfind("</body>"), "<script>document.body.setAttribute('data-ran', 'yes')</script>");
+  std::string dom = browser.dump_dom(out.write("injected.html", page));
+  EXPECT_NE(dom.find("<h1>"), std::string::npos);
+  EXPECT_EQ(dom.find("data-ran=\"yes\""), std::string::npos);
+}
+
+TEST(InABrowser, NamesHeaderAndFooterAreShownAsTheirCharactersNeverAsMarkup) {
+  SKIP_WITHOUT_CHROMIUM();
+  Chromium browser;
+  TempDir out;
+  std::filesystem::copy(VXPREVIEW_EXAMPLES_RUN_DIR, out.file("bbs"), std::filesystem::copy_options::recursive);
+  const std::string bbs = out.file("bbs");
+  const std::string name = "<script>alert(1)</script>";
+  const std::string header = "<b>Vexo & 'Friends' \"BBS\"</b>\x01";
+  const std::string footer = "</pre><svg onload=alert(2)>";
+  struct ScoreFile {
+    const char* path;
+    std::string csv;
+  } scores[] = {{"VALLTIME.DAT", name + ",12,3,1996,412,301,1843210\n"},
+                {"VEXO.SCR", "\"Tom & \"\"Jerry\"\"\",12,3,1996,5,4,300\n" + name + ",1,2,1996,4,3,200\n"}};
+  for (const ScoreFile& s : scores) {
+    std::istringstream in("user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n" + s.csv);
+    std::ostringstream ignored_out, err;
+    std::string path = bbs + "/" + s.path;
+    const char* argv[] = {"vxscores", "--make", path.c_str(), "--force"};
+    ASSERT_EQ(vx::run_vxscores(4, argv, in, ignored_out, err), 0) << err.str();
+  }
+  std::string config = read_all(bbs + "/VXBULLET.CFG");
+  // The last two settings, the header and the footer, are NONE lines.
+  std::size_t footer_at = config.rfind("\nNONE"), header_at = config.rfind("\nNONE", footer_at - 1);
+  ASSERT_NE(header_at, std::string::npos);
+  config.replace(footer_at + 1, 4, footer);
+  config.replace(header_at + 1, 4, header);
+  std::ofstream(bbs + "/VXBULLET.CFG", std::ios::binary) << config;
+  std::string vxbullet = "cd " + testing::shell_quoted(bbs) + " && setsid -w " + testing::shell_quoted(VXPREVIEW_VXBULLET) +
+                         " VXBULLET.CFG </dev/null >/dev/null 2>&1";
+  ASSERT_EQ(std::system(vxbullet.c_str()), 0);
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs), 0);
+
+  Shown shown = show(browser, out.file("web/index.html"), out);
+  EXPECT_EQ(shown.scripts, 1);  // the probe's own
+  for (int pre : {0, 1}) {
+    ASSERT_TRUE(shown.pre_text.count(pre));
+    const std::string& text = shown.pre_text[pre];
+    for (const std::string& shows : {name, std::string("Tom & \"Jerry\""), std::string("<b>Vexo & 'Friends' \"BBS\"</b>☺"),
+                                     footer})
+      EXPECT_NE(text.find(shows), std::string::npos) << "pre " << pre << " lacks " << shows;
+  }
+  for (const std::string& shows : {name, std::string("Tom & \"Jerry\""), footer})
+    EXPECT_NE(shown.svg_texts.find(shows), std::string::npos) << "the drawings lack " << shows;
+  std::string json = read_all(out.file("web/scores.json"));
+  EXPECT_EQ(json.find("<script"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vxpreview
