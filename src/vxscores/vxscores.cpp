@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -144,14 +146,25 @@ Status worded(Status failure) {
 Status read_score_file(const char* path, ScoreFileRecords& content) {
   content = ScoreFileRecords{};
   content.file_name = path;
-  std::string bytes;
-  if (Status read = read_whole_file(path, bytes); !read.ok()) return worded(std::move(read));
-  std::size_t whole = bytes.size() / ScoreRecord::kSize;
-  for (std::size_t i = 0; i < whole; ++i) {
-    content.records.push_back(
-        decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data() + i * ScoreRecord::kSize)));
+  // The file is held whole in memory: one larger than the process can hold
+  // (2 GiB and more on a 32-bit host) is a read that fails, not an abort.
+  try {
+    std::string bytes;
+    if (Status read = read_whole_file(path, bytes); !read.ok()) return worded(std::move(read));
+    std::size_t whole = bytes.size() / ScoreRecord::kSize;
+    content.records.reserve(whole);
+    for (std::size_t i = 0; i < whole; ++i) {
+      content.records.push_back(
+          decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data() + i * ScoreRecord::kSize)));
+    }
+    content.trailing_bytes = bytes.size() % ScoreRecord::kSize;
+  } catch (const std::bad_alloc&) {
+    content = ScoreFileRecords{};
+    return Status::failure(kCannotRead, ENOMEM);
+  } catch (const std::length_error&) {
+    content = ScoreFileRecords{};
+    return Status::failure(kCannotRead, ENOMEM);
   }
-  content.trailing_bytes = bytes.size() % ScoreRecord::kSize;
   return Status();
 }
 

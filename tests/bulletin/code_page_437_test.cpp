@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/test_support.h"
+
 #if !defined(_WIN32) && __has_include(<iconv.h>)
 #include <iconv.h>
 #define VX_HAVE_ICONV 1
@@ -16,6 +18,9 @@ namespace {
 // The C library's own converter is the independent source of the table.
 TEST(CodePage437, EveryByteMapsAsTheCLibraryConverterDoes) {
   iconv_t to_unicode = iconv_open("UTF-32LE", "CP437");
+  if (to_unicode == reinterpret_cast<iconv_t>(-1) && test::under_emulator()) {
+    GTEST_SKIP() << "the target's C library has no CP437 converter module under the emulator";
+  }
   ASSERT_NE(to_unicode, reinterpret_cast<iconv_t>(-1));
   for (int byte = 0; byte < 256; ++byte) {
     char in[1] = {static_cast<char>(byte)};

@@ -71,7 +71,7 @@ TEST(DocumentedCommands, ReadmeCronLineRunsWithoutATerminalOrEnvironment) {
   cron.replace(at_dir, readme_dir.size(), game.string());
   std::size_t at_program = cron.find(readme_program);
   ASSERT_NE(at_program, std::string::npos) << cron;
-  cron.replace(at_program, readme_program.size(), program_path());
+  cron.replace(at_program, readme_program.size(), shell_command(program_path()));
   for (const char* name : {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"}) {
     fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, game / name);
   }
@@ -91,9 +91,8 @@ TEST(DocumentedCommands, VxscoresTestBbsLoopWorksInAFreshHome) {
   std::string script = literal_after(kSource / "man" / "vxscores.1", "Set up a test BBS");
   ASSERT_NE(script.find("vxscores --make ~/testbbs/$f"), std::string::npos) << script;
   replace_all(script, "/usr/share/doc/vxbullet/examples", fs::path(VXBULLET_EXAMPLES_DIR).string());
-  TempDir home;
-  std::string path = fs::path(program_path()).parent_path().string() + ":" +
-                     fs::path(VXSCORES_PROGRAM).parent_path().string() + ":/usr/bin:/bin";
+  TempDir home, programs;
+  std::string path = path_to_programs(programs.path());
   DetachedResult r = run_detached("/usr/bin/env", {"-i", "HOME=" + home.path(), "PATH=" + path, "/bin/sh", "-e", "-c", script}, "/");
   EXPECT_EQ(r.exit_status, 0) << script << r.standard_error;
   EXPECT_EQ(r.standard_error, "");

@@ -207,7 +207,6 @@ TEST(EndToEnd, ConfigurationFromAPipeNeedsNoEndOfInput) {
   ASSERT_EQ(pipe(pipe_fds), 0);
   std::string config = ConfigLines().text_of() + "; more to come\n";
   ASSERT_EQ(write(pipe_fds[1], config.data(), config.size()), static_cast<ssize_t>(config.size()));
-  std::string program = program_path();
   pid_t pid = fork();
   if (pid == 0) {
     setsid();
@@ -218,8 +217,7 @@ TEST(EndToEnd, ConfigurationFromAPipeNeedsNoEndOfInput) {
     dup2(null_fd, 1);
     dup2(null_fd, 2);
     if (chdir(dir.path().c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), "/dev/stdin", static_cast<char*>(nullptr));
-    _exit(127);
+    exec_program(program_path(), {"/dev/stdin"});
   }
   close(pipe_fds[0]);
   int status = 0;

@@ -36,8 +36,8 @@ DetachedResult run_check(const fs::path& directory, const std::vector<std::strin
   // A pipe that root made cannot be opened again through /dev/stdin by
   // another user, so input is given to the test's own user.
   if (!running_as_root() || !input.empty()) return run_detached(program_path(), arguments, directory, input);
-  std::vector<std::string> wrapped = {"--reuid=65534", "--regid=65534", "--clear-groups", program_path()};
-  wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> wrapped = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+  for (const std::string& word : program_command(program_path(), arguments)) wrapped.push_back(word);
   return run_detached("/usr/bin/setpriv", wrapped, directory, input);
 }
 

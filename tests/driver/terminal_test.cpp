@@ -48,7 +48,7 @@ class Tmux {
   }
 
   bool run(const std::string& directory, const std::string& args) {
-    write_file(directory + "/run.sh", "cd '" + directory + "' && '" + program_path() + "' " + args +
+    write_file(directory + "/run.sh", "cd '" + directory + "' && " + shell_command(program_path()) + " " + args +
                                           "\necho \"EXIT=$?\"\nsleep 60\n");
     std::string command = "tmux -S " + socket_ + " -f /dev/null new-session -d -x 80 -y 25 'sh " + directory + "/run.sh'";
     if (std::system(command.c_str()) != 0) return false;

@@ -77,14 +77,7 @@ ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args
     dup2(err_pipe[1], 2);
     if (options.output_closed) close(1);
     if (options.error_closed) close(2);
-    std::vector<char*> argv;
-    std::string program = VXBULLET_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    exec_program(VXBULLET_PROGRAM, args);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -496,6 +489,9 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
 TEST(FaultTest, ScoreFileLockReleasedWhileTheProgramRetriesIsRead) {
   // The game holds VALLTIME.DAT for one of its own writes and lets go
   // while the program is trying again: no error line, the real record.
+  // The test tells the program's process from the test's own fork by its
+  // /proc/PID/exe, which under an emulator names the emulator.
+  if (under_emulator()) GTEST_SKIP() << "needs /proc/PID/exe of the program, which under an emulator is the emulator's";
   Scratch dir;
   dir.copy_score_files();
   dir.write_config("out.ans", "out.msg", "out.rip");
@@ -562,6 +558,32 @@ TEST(FaultTest, HugeSparseListFileIsReadOnlyTenRecordsAtATime) {
   // of /proc from run to run, never a page.
   EXPECT_LT(runs[1].bytes_read, runs[0].bytes_read + 4096);
   EXPECT_GT(runs[1].bytes_read + 4096, runs[0].bytes_read);
+}
+
+TEST(FaultTest, ScreenFileOfMoreThanFourGibibytesIsReplaced) {
+  // Yesterday's screen file grown past every 32-bit size (a sparse 5 GiB)
+  // is opened and emptied like any other: the bulletin written is the one
+  // a fresh directory gets.
+  Scratch reference_dir, dir;
+  for (const Scratch* d : {&reference_dir, &dir}) {
+    d->copy_score_files();
+    d->write_config("out.ans", "out.msg", "out.rip");
+  }
+  ProgramRun reference = run_program(reference_dir.path(), {});
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  int fd = open((dir / "out.msg").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 5LL << 30), 0);
+  struct stat info;
+  ASSERT_EQ(fstat(fd, &info), 0);
+  ASSERT_EQ(info.st_size, 5LL << 30);
+  close(fd);
+  ProgramRun run = run_program(dir.path(), {});
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(fs::file_size(dir / "out.msg"), fs::file_size(reference_dir / "out.msg"));
+  EXPECT_EQ(read_file(dir / "out.msg"), read_file(reference_dir / "out.msg"));
 }
 
 }  // namespace

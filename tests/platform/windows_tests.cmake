@@ -23,7 +23,8 @@ set(VXBULLET_POSIX_PROGRAM "" CACHE FILEPATH "The POSIX build's vxbullet, to com
 add_test(NAME windows.examples_match_posix_build
          COMMAND ${CMAKE_COMMAND}
                  -DPOSIX_PROGRAM=${VXBULLET_POSIX_PROGRAM}
-                 -DWINDOWS_PROGRAM=$<TARGET_FILE:vxbullet>
+                 -DPROGRAM=$<TARGET_FILE:vxbullet>
+                 -DLABEL=Windows
                  -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
                  -DEXAMPLES=${PROJECT_SOURCE_DIR}/examples
                  -DWORK=${CMAKE_CURRENT_BINARY_DIR}/compare

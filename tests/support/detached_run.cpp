@@ -68,11 +68,6 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
   if (::pipe(in_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
   if (output_path.empty() && ::pipe(out_pipe) != 0) throw std::runtime_error("pipe");
 
-  std::vector<std::string> argv_text = {program};
-  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& text : argv_text) argv.push_back(text.data());
-  argv.push_back(nullptr);
   std::string dir = directory.string();
 
   pid_t child = ::fork();
@@ -90,8 +85,7 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
     ::dup2(err_pipe[1], STDERR_FILENO);
     for (int fd = 3; fd < 256; ++fd) ::close(fd);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    exec_program(program, arguments);
   }
   ::close(in_pipe[0]);
   ::close(err_pipe[1]);
@@ -105,6 +99,30 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
   }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+void exec_program(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = program_command(program, arguments);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+std::string path_to_programs(const std::filesystem::path& scratch) {
+  if (!under_emulator()) {
+    return std::filesystem::path(program_path()).parent_path().string() + ":" +
+           std::filesystem::path(VXSCORES_PROGRAM).parent_path().string() + ":/usr/bin:/bin";
+  }
+  for (const std::string& program : {program_path(), std::string(VXSCORES_PROGRAM)}) {
+    std::filesystem::path script = scratch / std::filesystem::path(program).filename();
+    write_file(script, "#!/bin/sh\nexec " + shell_command(program) + " \"$@\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                             std::filesystem::perms::others_exec |
+                                             std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  }
+  return scratch.string() + ":/usr/bin:/bin";
 }
 
 HeldLock::HeldLock(const std::filesystem::path& path, int operation) {

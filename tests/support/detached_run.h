@@ -23,6 +23,16 @@ DetachedResult run_detached(const std::string& program, const std::vector<std::s
                             const std::filesystem::path& directory, const std::string& input = "",
                             const std::string& output_path = "");
 
+// In a forked child: replaces the process with `program` and `arguments`,
+// started as program_command() says; exits with 127 when it cannot.
+[[noreturn]] void exec_program(const std::string& program, const std::vector<std::string>& arguments);
+
+// A PATH value in which `vxbullet` and `vxscores` are the programs under
+// test, followed by /usr/bin and /bin: their build directories or, under
+// an emulator, `scratch`, where scripts of those names start them through
+// it.
+std::string path_to_programs(const std::filesystem::path& scratch);
+
 // A flock held by this process, as the game (another process) would hold
 // it; released when the object goes.
 class HeldLock {

@@ -75,6 +75,44 @@ std::string ConfigLines::text_of() const {
 
 std::string program_path() { return VXBULLET_PROGRAM; }
 
+namespace {
+
+std::vector<std::string> emulator_words() {
+#ifdef VXBULLET_EMULATOR
+  return {VXBULLET_EMULATOR};
+#else
+  return {};
+#endif
+}
+
+bool built_here(const std::string& program) {
+  const std::string build = VXBULLET_BUILD_DIR "/";
+  return program.compare(0, build.size(), build) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> program_command(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words;
+  if (built_here(program)) words = emulator_words();
+  words.push_back(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
+std::string shell_command(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& word : program_command(program, arguments)) {
+    if (!line.empty()) line += ' ';
+    line += '\'';
+    for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
+}
+
+bool under_emulator() { return !emulator_words().empty(); }
+
 std::string crlf(const std::string& lf_text) {
   std::string out;
   for (char c : lf_text) {

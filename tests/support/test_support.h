@@ -64,6 +64,22 @@ struct ConfigLines {
 // The vxbullet binary under test.
 std::string program_path();
 
+// The command line that starts `program` with `arguments`. In a cross build
+// run under qemu-user a program of this build (one in the build directory)
+// gets the emulator's words before it; a program of the build machine
+// (/bin/sh, /usr/bin/env) is started as it is. Every test that starts a
+// program goes through this.
+std::vector<std::string> program_command(const std::string& program, const std::vector<std::string>& arguments = {});
+
+// The same command as one line for sh, each word quoted.
+std::string shell_command(const std::string& program, const std::vector<std::string>& arguments = {});
+
+// True in a cross build whose tests and programs run under an emulator
+// (qemu-user): /proc then shows the emulator's executable, not the
+// program's, and the C library finds only what the cross compiler's target
+// directory holds (no iconv converter modules, say).
+bool under_emulator();
+
 // CR LF line ends from LF ones, for writing expected file contents.
 std::string crlf(const std::string& lf_text);
 

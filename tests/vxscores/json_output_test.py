@@ -2,7 +2,9 @@
 the names as text and as their exact bytes, and nothing that would end an
 HTML <script> element early.
 
-    python3 json_output_test.py VXSCORES
+    python3 json_output_test.py VXSCORES [EMULATOR...]
+
+EMULATOR: the command that starts VXSCORES in a cross build (qemu-user).
 """
 import json
 import os
@@ -33,11 +35,11 @@ def csv_of(rows):
 
 
 def run(vxscores, args, stdin=b""):
-    return subprocess.run([vxscores] + args, input=stdin, capture_output=True, check=False)
+    return subprocess.run(vxscores + args, input=stdin, capture_output=True, check=False)
 
 
 def main():
-    vxscores = sys.argv[1]
+    vxscores = sys.argv[2:] + [sys.argv[1]]  # the emulator's words, if any, then the program
     failures = []
 
     def check(condition, what):

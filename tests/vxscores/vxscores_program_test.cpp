@@ -1,5 +1,8 @@
 // The built vxscores program, run without a terminal (POSIX: fork and exec
 // in a new session).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +55,31 @@ TEST(VxscoresProgram, UnwritableStandardOutputExitsOne) {
       test::run_detached(VXSCORES_PROGRAM, {"--csv", (kExamples / "VEXO.SCR").string()}, dir.path(), "", "/dev/full");
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_error, "vxscores: cannot write standard output\n");
+}
+
+TEST(VxscoresProgram, ScoreFileLargerThanTheProcessCanHoldIsAReadError) {
+  // A 3 GiB score file (sparse) fits no 32-bit address space: a message and
+  // exit status 1, the next file still shown. A 64-bit process would read
+  // all of it.
+  if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit process holds a 3 GiB file";
+  TempDir dir;
+  int fd = ::open((dir / "BIG.SCR").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 3LL << 30), 0);
+  ::close(fd);
+  fs::copy_file(kExamples / "VEXO.SCR", dir / "VEXO.SCR");
+  test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--csv", "BIG.SCR", "VEXO.SCR"}, dir.path());
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error, "vxscores: BIG.SCR: cannot read: Cannot allocate memory\n");
+  // With two files named, the CSV's first column names each row's file.
+  std::string rows = read_file(kExamples / "VEXO.SCR.csv").substr(kHeader.size());
+  std::string expected = "file," + kHeader;
+  for (std::size_t at = 0; at < rows.size();) {
+    std::size_t end = rows.find('\n', at) + 1;
+    expected += "VEXO.SCR," + rows.substr(at, end - at);
+    at = end;
+  }
+  EXPECT_EQ(result.standard_output, expected);
 }
 
 }  // namespace
