@@ -9,20 +9,6 @@
 
 namespace vxpreview {
 
-RgbImage to_rgb(const Canvas& canvas) {
-  RgbImage image;
-  image.width = Canvas::kWidth;
-  image.height = Canvas::kHeight;
-  image.rgb.reserve(canvas.pixels().size() * 3);
-  for (std::uint8_t index : canvas.pixels()) {
-    const Rgb& c = kEgaPalette[index & 15];
-    image.rgb.push_back(c.r);
-    image.rgb.push_back(c.g);
-    image.rgb.push_back(c.b);
-  }
-  return image;
-}
-
 namespace {
 
 std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
