@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "bulletin/code_page_437.h"
@@ -105,7 +106,7 @@ bool parse_psf2(const std::vector<std::uint8_t>& d, UnicodeGlyphs& out) {
 
 }  // namespace
 
-std::optional<Glyphs> load_console_glyphs(std::string dir, std::string& error) {
+vx::Status load_console_glyphs(std::string dir, Glyphs& glyphs) {
   if (dir.empty()) {
     const char* env = std::getenv("VXPREVIEW_FONT_DIR");
     dir = env != nullptr && *env != '\0' ? env : kDefaultFontDir;
@@ -124,12 +125,10 @@ std::optional<Glyphs> load_console_glyphs(std::string dir, std::string& error) {
     }
     if (parsed) fonts.push_back(std::move(font));
   }
-  if (fonts.empty()) {
-    error = "no 8x8 console font found in " + dir + " (vxpreview needs Debian's console-data package)";
-    return std::nullopt;
-  }
+  if (fonts.empty())
+    return vx::Status::failure("no 8x8 console font found in " + dir +
+                               " (vxpreview needs Debian's console-data package)");
   constexpr Glyphs::Glyph kHollowBox = {0x00, 0x7E, 0x42, 0x42, 0x42, 0x42, 0x7E, 0x00};
-  Glyphs glyphs;
   for (std::size_t c = 0; c < 256; ++c) {
     glyphs.glyph[c] = c == 0 ? Glyphs::Glyph{} : kHollowBox;
     for (const UnicodeGlyphs& font : fonts) {
@@ -140,7 +139,7 @@ std::optional<Glyphs> load_console_glyphs(std::string dir, std::string& error) {
       }
     }
   }
-  return glyphs;
+  return {};
 }
 
 }  // namespace vxpreview

@@ -2,21 +2,21 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "platform/status.h"
 #include "preview/rgb_image.h"
 
 namespace vxpreview {
 
 // Encodes the picture and writes it to `path`; every write and the close
-// are checked. Returns the reason of a failure, or an empty text. A file
-// that could not be written whole is removed.
-std::string write_png(const std::string& path, const RgbImage& image);
+// are checked. A failure names `path`. A file that could not be written
+// whole is removed.
+vx::Status write_png(const std::string& path, const RgbImage& image);
 
-std::optional<RgbImage> decode_png(std::span<const std::uint8_t> bytes, std::string& error);
-std::optional<RgbImage> read_png(const std::string& path, std::string& error);
+// A PNG of any kind as RGB: from memory, and from the file `path`.
+vx::Status decode_png(std::span<const std::uint8_t> bytes, RgbImage& image);
+vx::Status read_png(const std::string& path, RgbImage& image);
 
 }  // namespace vxpreview

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "preview/console_font.h"
 #include "preview/ansi_screen.h"
 #include "preview/html_writer.h"
+#include "preview/input_file.h"
 #include "preview/markup_text.h"
 #include "preview/output_file.h"
 #include "preview/png_io.h"
@@ -82,33 +84,14 @@ std::string printable(const std::string& s) {
 
 // Screen files are small; this keeps a wrong path (a disk image, say) from
 // filling memory.
-constexpr long kMaxInputBytes = 64L * 1024 * 1024;
+constexpr std::size_t kMaxInputBytes = 64 * 1024 * 1024;
 
-std::optional<std::vector<std::uint8_t>> read_file(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t block[65536];
-  std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
-    bytes.insert(bytes.end(), block, block + n);
-    if (bytes.size() > static_cast<std::size_t>(kMaxInputBytes)) break;
-  }
-  int read_errno = errno;
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error = "cannot read " + path + ": " + std::strerror(read_errno);
-    return std::nullopt;
-  }
-  if (bytes.size() > static_cast<std::size_t>(kMaxInputBytes)) {
-    error = path + ": larger than 64 MiB, not a screen file";
-    return std::nullopt;
-  }
-  return bytes;
+// The bytes of a screen or configuration file.
+vx::Status read_screen_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  if (vx::Status read = read_input_file(path, bytes, kMaxInputBytes); !read)
+    return vx::Status::failure("cannot read " + path, read.error());
+  if (bytes.size() > kMaxInputBytes) return vx::Status::failure(path + ": larger than 64 MiB, not a screen file");
+  return {};
 }
 
 std::optional<ScreenFormat> parse_format(const std::string& name) {
@@ -178,10 +161,9 @@ class Previewer {
       std::string body = "<h1>" + title + "</h1>\n" + html_screen(interpret_ansi(*bytes, kMaxTextRows));
       return write_text(out, html_page(title, body));
     }
-    std::string error;
-    auto image = render_ansi(*bytes, error);
-    if (!image) return fail(path + ": " + error);
-    return write(out, *image);
+    RgbImage image;
+    if (vx::Status drawn = render_ansi(*bytes, image); !drawn) return fail(path + ": " + drawn.message());
+    return write(out, image);
   }
 
   // The part of the web page that shows one screen file; `scenes` numbers
@@ -216,14 +198,13 @@ class Previewer {
   // file that can be drawn.
   std::optional<std::vector<std::uint8_t>> screen_bytes(const std::string& path, std::optional<ScreenFormat> format,
                                                         ScreenFormat& f) {
-    std::string error;
-    auto bytes = read_file(path, error);
-    if (!bytes) return fail(error), std::nullopt;
-    if (bytes->empty()) return fail(path + ": empty file, nothing to draw"), std::nullopt;
-    f = format ? *format : detect_format(*bytes);
+    std::vector<std::uint8_t> bytes;
+    if (vx::Status read = read_screen_file(path, bytes); !read) return fail(read.message()), std::nullopt;
+    if (bytes.empty()) return fail(path + ": empty file, nothing to draw"), std::nullopt;
+    f = format ? *format : detect_format(bytes);
     if (f == ScreenFormat::rip) return bytes;
-    if (looks_binary(*bytes)) return fail(path + ": binary data, not a text or ANSI screen file"), std::nullopt;
-    if (long rows = reachable_rows(*bytes); rows > kMaxTextRows) {
+    if (looks_binary(bytes)) return fail(path + ": binary data, not a text or ANSI screen file"), std::nullopt;
+    if (long rows = reachable_rows(bytes); rows > kMaxTextRows) {
       fail(path + ": reaches row " + std::to_string(rows) + ", more than the " + std::to_string(kMaxTextRows) +
            " rows vxpreview draws");
       return std::nullopt;
@@ -233,9 +214,9 @@ class Previewer {
 
   std::optional<RipRendering> draw_rip(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     if (!glyphs_) {
-      std::string error;
-      glyphs_ = load_console_glyphs("", error);
-      if (!glyphs_) return fail(error), std::nullopt;
+      Glyphs glyphs;
+      if (vx::Status loaded = load_console_glyphs("", glyphs); !loaded) return fail(loaded.message()), std::nullopt;
+      glyphs_ = glyphs;
     }
     RipRendering drawn = render_rip(bytes, *glyphs_);
     if (!drawn.unknown_commands.empty()) {
@@ -256,8 +237,8 @@ class Previewer {
   }
 
   bool write(const std::string& out, const RgbImage& image) {
-    std::string error = write_png(out, image);
-    if (!error.empty()) return fail(out + ": " + error);
+    vx::Status written = write_png(out, image);
+    if (!written) return fail(written.message());
     return true;
   }
 
@@ -273,10 +254,9 @@ struct ConfiguredFile {
 // The screen files that the configuration names, in the order ANSI, text,
 // RIP; nullopt after the error line.
 std::optional<std::vector<ConfiguredFile>> configured_files(Previewer& previewer, const std::string& config_path) {
-  std::string error;
-  auto bytes = read_file(config_path, error);
-  if (!bytes) return previewer.fail(error), std::nullopt;
-  vx::SpanSource source(bytes->data(), bytes->size());
+  std::vector<std::uint8_t> bytes;
+  if (vx::Status read = read_screen_file(config_path, bytes); !read) return previewer.fail(read.message()), std::nullopt;
+  vx::SpanSource source(bytes.data(), bytes.size());
   vx::TextReader reader(source);
   vx::Configuration config;
   int settings = vx::read_configuration(reader, config).settings;

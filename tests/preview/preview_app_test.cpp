@@ -84,12 +84,12 @@ TEST(PreviewCommandLine, ARipFileWithThreeScenesGivesThreePictures) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* name : {"b-1.png", "b-2.png", "b-3.png"}) {
-    std::string error;
-    auto image = read_png(dir.file(name), error);
-    ASSERT_TRUE(image) << name << ": " << error;
-    EXPECT_EQ(image->width, 640);
-    EXPECT_EQ(image->height, 350);
-    EXPECT_EQ(image->at(600, 300), kEgaPalette[1]) << name;
+    RgbImage image;
+    vx::Status read = read_png(dir.file(name), image);
+    ASSERT_TRUE(read.ok()) << name << ": " << read.message();
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 350);
+    EXPECT_EQ(image.at(600, 300), kEgaPalette[1]) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("b.png")));
 }
@@ -99,10 +99,10 @@ TEST(PreviewCommandLine, TheDefaultPictureNameIsTheFileNameAndPng) {
   std::string text = dir.write("bulletin.msg", " \xDA\xC4\xBF\r\n Hello\r\n");
   Outcome r = run({text});
   EXPECT_EQ(r.status, 0) << r.err;
-  std::string error;
-  auto image = read_png(dir.file("bulletin.msg.png"), error);
-  ASSERT_TRUE(image) << error;
-  EXPECT_EQ(image->width, 640);
+  RgbImage image;
+  vx::Status read = read_png(dir.file("bulletin.msg.png"), image);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(image.width, 640);
 }
 
 TEST(PreviewCommandLine, UnknownCommandsAreListedOnceAndThePictureIsStillWritten) {
@@ -121,10 +121,10 @@ TEST(PreviewCommandLine, ACutCommandGivesAPartialPictureAndItsLine) {
   Outcome r = run({rip, "-o", dir.file("cut.png")});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find("line 2: L"), std::string::npos) << r.err;
-  std::string error;
-  auto image = read_png(dir.file("cut.png"), error);
-  ASSERT_TRUE(image) << error;
-  EXPECT_EQ(image->at(5, 5), kEgaPalette[2]);
+  RgbImage image;
+  vx::Status read = read_png(dir.file("cut.png"), image);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(image.at(5, 5), kEgaPalette[2]);
 }
 
 TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {

@@ -1,0 +1,21 @@
+// Reading an input file whole into memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace vxpreview {
+
+// Reads `path` into `bytes`. Reading stops once more than `limit` bytes are
+// in, so a caller tells a file that is too long by `bytes.size() > limit`
+// without ever holding all of it. A failure says "PATH" with the system's
+// error number.
+vx::Status read_input_file(const std::string& path, std::vector<std::uint8_t>& bytes,
+                           std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+}  // namespace vxpreview
