@@ -22,4 +22,12 @@ vx::Status read_input_file(const std::string& path, std::vector<std::uint8_t>& b
   return {};
 }
 
+vx::Status read_screen_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  if (vx::Status read = read_input_file(path, bytes, kMaxScreenFileBytes); !read)
+    return vx::Status::failure("cannot read " + path, read.error());
+  if (bytes.size() > kMaxScreenFileBytes)
+    return vx::Status::failure(path + ": larger than 64 MiB, not a screen file");
+  return {};
+}
+
 }  // namespace vxpreview

@@ -12,6 +12,7 @@
 
 #include "bulletin/code_page_437.h"
 #include "browser_support.h"
+#include "preview/output_names.h"
 #include "preview/png_io.h"
 #include "preview/preview_app.h"
 #include "vxscores/vxscores.h"

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "preview/output_names.h"
 #include "preview/png_io.h"
+#include "preview/screen_format.h"
 #include "preview_test_support.h"
 
 namespace vxpreview {
