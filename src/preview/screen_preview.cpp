@@ -10,6 +10,7 @@
 #include "preview/output_names.h"
 #include "preview/png_io.h"
 #include "preview/rgb_image.h"
+#include "preview/rip_parser.h"
 #include "preview/svg_writer.h"
 #include "preview/web_page.h"
 
@@ -22,13 +23,6 @@ constexpr std::size_t kMaxProblemLines = 10;
 
 // Names of commands not drawn that one line lists.
 constexpr std::size_t kMaxUnknownNames = 20;
-
-// A command name as it may be shown on a terminal.
-std::string printable(const std::string& s) {
-  std::string out;
-  for (char c : s) out += (c >= 32 && c < 127) ? c : '?';
-  return out;
-}
 
 }  // namespace
 
@@ -112,7 +106,7 @@ vx::Status ScreenPreview::draw_rip(const std::string& path, const std::vector<st
     const auto& unknown = drawn.unknown_commands;
     std::string names;
     for (std::size_t i = 0; i < unknown.size() && i < kMaxUnknownNames; ++i)
-      names += (names.empty() ? "" : ", ") + printable(unknown[i]);
+      names += (names.empty() ? "" : ", ") + printable_rip_text(unknown[i]);
     if (unknown.size() > kMaxUnknownNames)
       names += " and " + std::to_string(unknown.size() - kMaxUnknownNames) + " more";
     messages_.note(path + ": RIPscrip commands not drawn: " + names);
