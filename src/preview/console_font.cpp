@@ -2,10 +2,10 @@
 
 #include <zlib.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "bulletin/code_page_437.h"
@@ -17,10 +17,11 @@ namespace {
 // Cap on a font file's unpacked size; the console fonts are a few KiB.
 constexpr std::size_t kMaxFontBytes = 1 << 20;
 
-std::optional<std::vector<std::uint8_t>> read_gzip(const std::string& path) {
+// A gzip-compressed font file, unpacked.
+vx::Status read_gzip(const std::string& path, std::vector<std::uint8_t>& data) {
   gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::vector<std::uint8_t> data;
+  if (file == nullptr) return vx::Status::failure(path + ": cannot open", errno);
+  data.clear();
   std::uint8_t block[4096];
   int n;
   while ((n = gzread(file, block, sizeof block)) > 0) {
@@ -29,8 +30,8 @@ std::optional<std::vector<std::uint8_t>> read_gzip(const std::string& path) {
   }
   bool failed = n < 0 || data.size() > kMaxFontBytes;
   if (gzclose(file) != Z_OK) failed = true;
-  if (failed) return std::nullopt;
-  return data;
+  if (failed) return vx::Status::failure(path + ": cannot unpack it, or larger than a console font");
+  return {};
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t pos) {
@@ -113,9 +114,9 @@ vx::Status load_console_glyphs(std::string dir, Glyphs& glyphs) {
   }
   std::vector<UnicodeGlyphs> fonts;
   for (const char* name : kFontFiles) {
-    auto data = read_gzip(dir + "/" + name);
-    if (!data || data->size() < 4) continue;
-    const std::vector<std::uint8_t>& d = *data;
+    // A font that cannot be read is left out; the others may do.
+    std::vector<std::uint8_t> d;
+    if (!read_gzip(dir + "/" + name, d).ok() || d.size() < 4) continue;
     UnicodeGlyphs font;
     bool parsed = false;
     if (d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
