@@ -3,17 +3,17 @@
 #include <ansilove.h>
 #include <sys/mman.h>
 
+#include <string>
 #include <vector>
+
+#include "preview/png_io.h"
 
 namespace vxpreview {
 
-std::optional<RgbImage> render_ansi(std::span<const std::uint8_t> bytes, std::string& error) {
+vx::Status render_ansi(std::span<const std::uint8_t> bytes, RgbImage& image) {
   ansilove_ctx ctx{};
   ansilove_options options{};
-  if (ansilove_init(&ctx, &options) != 0) {
-    error = "cannot start libansilove";
-    return std::nullopt;
-  }
+  if (ansilove_init(&ctx, &options) != 0) return vx::Status::failure("cannot start libansilove");
   options.columns = 80;
   options.font = ANSILOVE_FONT_CP437;
   options.bits = 8;
@@ -27,19 +27,20 @@ std::optional<RgbImage> render_ansi(std::span<const std::uint8_t> bytes, std::st
   ctx.length = copy.size();
   ctx.maplen = 0;
 
-  std::optional<RgbImage> image;
+  vx::Status drawn;
   if (ansilove_ansi(&ctx, &options) != 0) {
     const char* reason = ansilove_error(&ctx);
-    error = std::string("libansilove cannot draw it: ") + (reason != nullptr ? reason : "unknown error");
+    drawn = vx::Status::failure(std::string("libansilove cannot draw it: ") +
+                                (reason != nullptr ? reason : "unknown error"));
   } else if (ctx.png.buffer == nullptr || ctx.png.length <= 0) {
-    error = "libansilove gave no picture";
+    drawn = vx::Status::failure("libansilove gave no picture");
   } else {
-    image = decode_png(std::span<const std::uint8_t>(ctx.png.buffer, static_cast<std::size_t>(ctx.png.length)),
-                       error);
+    drawn = decode_png(std::span<const std::uint8_t>(ctx.png.buffer, static_cast<std::size_t>(ctx.png.length)),
+                       image);
   }
   ctx.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
   ansilove_clean(&ctx);
-  return image;
+  return drawn;
 }
 
 }  // namespace vxpreview

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 
-#include "preview/png_io.h"
+#include "platform/status.h"
+#include "preview/rgb_image.h"
 
 namespace vxpreview {
 
-std::optional<RgbImage> render_ansi(std::span<const std::uint8_t> bytes, std::string& error);
+// The picture of the screen file's bytes. A failure gives the library's
+// reason, without the file's name.
+vx::Status render_ansi(std::span<const std::uint8_t> bytes, RgbImage& image);
 
 }  // namespace vxpreview

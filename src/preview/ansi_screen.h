@@ -8,19 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "preview/canvas.h"
+#include "preview/palette.h"
 
 namespace vxpreview {
-
-// The sixteen colours of the SGR escapes, numbered as they select them:
-// 0 black, 1 red, 2 green, 3 brown, 4 blue, 5 magenta, 6 cyan, 7 light
-// grey, then their bright forms 8 to 15.
-inline constexpr std::array<Rgb, 16> kAnsiPalette = {{
-    {0, 0, 0},      {170, 0, 0},    {0, 170, 0},    {170, 85, 0},
-    {0, 0, 170},    {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
-    {85, 85, 85},   {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
-    {85, 85, 255},  {255, 85, 255}, {85, 255, 255}, {255, 255, 255},
-}};
 
 struct AnsiCell {
   unsigned char character = ' ';  // code page 437

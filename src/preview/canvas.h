@@ -1,5 +1,5 @@
 // The 640 by 350 EGA screen that RIPscrip draws on, one palette index per
-// pixel, and the default sixteen-colour palette.
+// pixel (kEgaPalette in palette.h).
 #pragma once
 
 #include <array>
@@ -7,19 +7,6 @@
 #include <vector>
 
 namespace vxpreview {
-
-struct Rgb {
-  std::uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-// RIPscrip's default palette: the EGA default colours 0 to 15.
-inline constexpr std::array<Rgb, 16> kEgaPalette = {{
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
-}};
 
 class Canvas {
  public:

@@ -2,8 +2,9 @@
 
 #include <zlib.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -16,10 +17,11 @@ namespace {
 // Cap on a font file's unpacked size; the console fonts are a few KiB.
 constexpr std::size_t kMaxFontBytes = 1 << 20;
 
-std::optional<std::vector<std::uint8_t>> read_gzip(const std::string& path) {
+// A gzip-compressed font file, unpacked.
+vx::Status read_gzip(const std::string& path, std::vector<std::uint8_t>& data) {
   gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::vector<std::uint8_t> data;
+  if (file == nullptr) return vx::Status::failure(path + ": cannot open", errno);
+  data.clear();
   std::uint8_t block[4096];
   int n;
   while ((n = gzread(file, block, sizeof block)) > 0) {
@@ -28,8 +30,8 @@ std::optional<std::vector<std::uint8_t>> read_gzip(const std::string& path) {
   }
   bool failed = n < 0 || data.size() > kMaxFontBytes;
   if (gzclose(file) != Z_OK) failed = true;
-  if (failed) return std::nullopt;
-  return data;
+  if (failed) return vx::Status::failure(path + ": cannot unpack it, or larger than a console font");
+  return {};
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t pos) {
@@ -105,16 +107,16 @@ bool parse_psf2(const std::vector<std::uint8_t>& d, UnicodeGlyphs& out) {
 
 }  // namespace
 
-std::optional<Glyphs> load_console_glyphs(std::string dir, std::string& error) {
+vx::Status load_console_glyphs(std::string dir, Glyphs& glyphs) {
   if (dir.empty()) {
     const char* env = std::getenv("VXPREVIEW_FONT_DIR");
     dir = env != nullptr && *env != '\0' ? env : kDefaultFontDir;
   }
   std::vector<UnicodeGlyphs> fonts;
   for (const char* name : kFontFiles) {
-    auto data = read_gzip(dir + "/" + name);
-    if (!data || data->size() < 4) continue;
-    const std::vector<std::uint8_t>& d = *data;
+    // A font that cannot be read is left out; the others may do.
+    std::vector<std::uint8_t> d;
+    if (!read_gzip(dir + "/" + name, d).ok() || d.size() < 4) continue;
     UnicodeGlyphs font;
     bool parsed = false;
     if (d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
@@ -124,12 +126,10 @@ std::optional<Glyphs> load_console_glyphs(std::string dir, std::string& error) {
     }
     if (parsed) fonts.push_back(std::move(font));
   }
-  if (fonts.empty()) {
-    error = "no 8x8 console font found in " + dir + " (vxpreview needs Debian's console-data package)";
-    return std::nullopt;
-  }
+  if (fonts.empty())
+    return vx::Status::failure("no 8x8 console font found in " + dir +
+                               " (vxpreview needs Debian's console-data package)");
   constexpr Glyphs::Glyph kHollowBox = {0x00, 0x7E, 0x42, 0x42, 0x42, 0x42, 0x7E, 0x00};
-  Glyphs glyphs;
   for (std::size_t c = 0; c < 256; ++c) {
     glyphs.glyph[c] = c == 0 ? Glyphs::Glyph{} : kHollowBox;
     for (const UnicodeGlyphs& font : fonts) {
@@ -140,7 +140,7 @@ std::optional<Glyphs> load_console_glyphs(std::string dir, std::string& error) {
       }
     }
   }
-  return glyphs;
+  return {};
 }
 
 }  // namespace vxpreview

@@ -2,9 +2,9 @@
 // Debian's console-data package.
 #pragma once
 
-#include <optional>
 #include <string>
 
+#include "platform/status.h"
 #include "preview/glyphs.h"
 
 namespace vxpreview {
@@ -20,7 +20,7 @@ inline constexpr const char* kFontFiles[] = {"Cyr_a8x8.psf.gz", "lat9w-08.psf.gz
 
 // Reads the fonts from `dir` (the VXPREVIEW_FONT_DIR environment variable
 // or kDefaultFontDir when empty). A character no font has is drawn as a
-// hollow box. Fails, with the reason in `error`, when no font can be read.
-std::optional<Glyphs> load_console_glyphs(std::string dir, std::string& error);
+// hollow box. Fails when no font can be read.
+vx::Status load_console_glyphs(std::string dir, Glyphs& glyphs);
 
 }  // namespace vxpreview

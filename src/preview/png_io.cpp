@@ -5,27 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <vector>
+
+#include "preview/input_file.h"
 
 namespace vxpreview {
 
-RgbImage to_rgb(const Canvas& canvas) {
-  RgbImage image;
-  image.width = Canvas::kWidth;
-  image.height = Canvas::kHeight;
-  image.rgb.reserve(canvas.pixels().size() * 3);
-  for (std::uint8_t index : canvas.pixels()) {
-    const Rgb& c = kEgaPalette[index & 15];
-    image.rgb.push_back(c.r);
-    image.rgb.push_back(c.g);
-    image.rgb.push_back(c.b);
-  }
-  return image;
-}
-
 namespace {
-
-std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // Removes what a failed write left, unless the path is no regular file (a
 // device such as /dev/full).
@@ -34,78 +20,65 @@ void remove_partial(const std::string& path) {
   if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
 }
 
+// Encodes the picture into `encoded`; false with libpng's reason in `png`.
+bool encode(png_image& png, const RgbImage& image, std::vector<std::uint8_t>& encoded) {
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) return false;
+  encoded.resize(size);
+  if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, image.rgb.data(), 0, nullptr)) return false;
+  encoded.resize(size);
+  return true;
+}
+
 }  // namespace
 
-std::string write_png(const std::string& path, const RgbImage& image) {
+vx::Status write_png(const std::string& path, const RgbImage& image) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
+  std::vector<std::uint8_t> encoded;
+  if (!encode(png, image, encoded)) {
     std::string reason = png.message;
     png_image_free(&png);
-    return "cannot encode PNG: " + reason;
+    return vx::Status::failure(path + ": cannot encode PNG: " + reason);
   }
-  std::vector<std::uint8_t> encoded(size);
-  if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
-    std::string reason = png.message;
-    png_image_free(&png);
-    return "cannot encode PNG: " + reason;
-  }
-  encoded.resize(size);
 
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return system_error("cannot open for writing");
-  std::string error;
-  if (std::fwrite(encoded.data(), 1, encoded.size(), file) != encoded.size()) {
-    error = system_error("cannot write");
-  }
-  if (error.empty() && std::fflush(file) != 0) error = system_error("cannot write");
-  if (std::fclose(file) != 0 && error.empty()) error = system_error("cannot close");
-  if (!error.empty()) remove_partial(path);
-  return error;
+  if (file == nullptr) return vx::Status::failure(path + ": cannot open for writing", errno);
+  vx::Status written;
+  if (std::fwrite(encoded.data(), 1, encoded.size(), file) != encoded.size() || std::fflush(file) != 0)
+    written = vx::Status::failure(path + ": cannot write", errno);
+  if (std::fclose(file) != 0 && written.ok()) written = vx::Status::failure(path + ": cannot close", errno);
+  if (!written.ok()) remove_partial(path);
+  return written;
 }
 
-std::optional<RgbImage> decode_png(std::span<const std::uint8_t> bytes, std::string& error) {
+vx::Status decode_png(std::span<const std::uint8_t> bytes, RgbImage& image) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-    error = std::string("not a PNG: ") + png.message;
+    vx::Status failed = vx::Status::failure(std::string("not a PNG: ") + png.message);
     png_image_free(&png);
-    return std::nullopt;
+    return failed;
   }
   png.format = PNG_FORMAT_RGB;
-  RgbImage image;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   image.rgb.resize(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
-    error = std::string("cannot decode PNG: ") + png.message;
+    vx::Status failed = vx::Status::failure(std::string("cannot decode PNG: ") + png.message);
     png_image_free(&png);
-    return std::nullopt;
+    return failed;
   }
-  return image;
+  return {};
 }
 
-std::optional<RgbImage> read_png(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = system_error(path);
-    return std::nullopt;
-  }
+vx::Status read_png(const std::string& path, RgbImage& image) {
   std::vector<std::uint8_t> bytes;
-  std::uint8_t block[65536];
-  std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + n);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error = system_error(path);
-    return std::nullopt;
-  }
-  return decode_png(bytes, error);
+  if (vx::Status read = read_input_file(path, bytes); !read) return read;
+  return decode_png(bytes, image);
 }
 
 }  // namespace vxpreview

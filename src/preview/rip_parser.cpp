@@ -118,4 +118,10 @@ long rip_number(const std::string& text, std::size_t pos, std::size_t width) {
   return value;
 }
 
+std::string printable_rip_text(const std::string& text) {
+  std::string out;
+  for (char c : text) out += (c >= 32 && c < 127) ? c : '?';
+  return out;
+}
+
 }  // namespace vxpreview

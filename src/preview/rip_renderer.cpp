@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "preview/palette.h"
 #include "preview/rip_parser.h"
 
 namespace vxpreview {
@@ -121,17 +122,20 @@ class Renderer {
     return true;
   }
 
+  // The four 2-digit numbers of a bar, line or rectangle: x0, y0, x1, y1.
+  bool corners(const RipItem& item, std::array<int, 4>& c) {
+    std::array<long, 4> a{};
+    if (!numbers(item, std::array<std::size_t, 4>{2, 2, 2, 2}, a)) return false;
+    for (std::size_t i = 0; i < 4; ++i) c[i] = static_cast<int>(a[i]);
+    return true;
+  }
+
   void problem(const RipItem& item, std::size_t needed) {
     result_.problems.push_back("line " + std::to_string(item.line) + ": " + item.name + " needs " +
                                std::to_string(needed) + " base-36 argument characters, has \"" +
-                               printable(item.body.substr(0, needed)) + "\"; skipped");
+                               printable_rip_text(item.body.substr(0, needed)) + "\"; skipped");
   }
 
-  static std::string printable(const std::string& s) {
-    std::string out;
-    for (char c : s) out += (c >= 32 && c < 127) ? c : '?';
-    return out;
-  }
 
   void unknown(const std::string& name) {
     if (unknown_seen_.insert(name).second) result_.unknown_commands.push_back(name);
@@ -171,10 +175,8 @@ class Renderer {
       fill_pattern_ = kFillPatterns[static_cast<std::size_t>(a[0] < 12 ? a[0] : 1)];
       fill_colour_ = colour_of(a[1]);
     } else if (n == "B") {
-      std::array<long, 4> a{};
-      if (!numbers(item, std::array<std::size_t, 4>{2, 2, 2, 2}, a)) return;
-      bar(static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
-          static_cast<int>(a[3]));
+      std::array<int, 4> c{};
+      if (corners(item, c)) bar(c[0], c[1], c[2], c[3]);
     } else if (n == "Y") {
       std::array<long, 3> a{};
       if (!numbers(item, std::array<std::size_t, 3>{2, 2, 2}, a)) return;
@@ -186,15 +188,12 @@ class Renderer {
       if (c < 0) return problem(item, 2);
       draw_colour_ = colour_of(c);
     } else if (n == "L") {
-      std::array<long, 4> a{};
-      if (!numbers(item, std::array<std::size_t, 4>{2, 2, 2, 2}, a)) return;
-      line(static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
-           static_cast<int>(a[3]));
+      std::array<int, 4> c{};
+      if (corners(item, c)) line(c[0], c[1], c[2], c[3]);
     } else if (n == "R") {
-      std::array<long, 4> a{};
-      if (!numbers(item, std::array<std::size_t, 4>{2, 2, 2, 2}, a)) return;
-      int x0 = static_cast<int>(a[0]), y0 = static_cast<int>(a[1]);
-      int x1 = static_cast<int>(a[2]), y1 = static_cast<int>(a[3]);
+      std::array<int, 4> c{};
+      if (!corners(item, c)) return;
+      auto [x0, y0, x1, y1] = c;
       line(x0, y0, x1, y0);
       line(x1, y0, x1, y1);
       line(x1, y1, x0, y1);
@@ -581,7 +580,6 @@ class Renderer {
       }
     }
     if (i < s.size() && s[i] == 'm') {
-      constexpr int kAnsiToEga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
       for (int p : params) {
         if (p == 0) {
           fg_ = 7;
@@ -592,9 +590,9 @@ class Renderer {
         } else if (p == 22) {
           bold_ = false;
         } else if (p >= 30 && p <= 37) {
-          fg_ = static_cast<std::uint8_t>(kAnsiToEga[p - 30]);
+          fg_ = kEgaOfSgr[static_cast<std::size_t>(p - 30)];
         } else if (p >= 40 && p <= 47) {
-          bg_ = static_cast<std::uint8_t>(kAnsiToEga[p - 40]);
+          bg_ = kEgaOfSgr[static_cast<std::size_t>(p - 40)];
         }
       }
     }

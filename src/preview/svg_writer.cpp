@@ -7,6 +7,7 @@
 
 #include "bulletin/code_page_437.h"
 #include "preview/markup_text.h"
+#include "preview/palette.h"
 
 namespace vxpreview {
 

@@ -12,6 +12,7 @@
 
 #include "bulletin/code_page_437.h"
 #include "browser_support.h"
+#include "preview/output_names.h"
 #include "preview/png_io.h"
 #include "preview/preview_app.h"
 #include "vxscores/vxscores.h"
@@ -296,16 +297,16 @@ TEST(InABrowser, EachSvgDrawsThePixelsOfItsPicture) {
       std::string svg = screen_picture_name(stem + ".svg", i, rip.scenes);
       std::string shot = svg + ".shot.png";
       ASSERT_TRUE(browser.screenshot(svg, shot)) << svg;
-      std::string error;
-      auto ours = read_png(png, error);
-      ASSERT_TRUE(ours) << error;
-      auto drawn = read_png(shot, error);
-      ASSERT_TRUE(drawn) << error;
-      ASSERT_EQ(drawn->width, 640);
-      ASSERT_EQ(drawn->height, 350);
+      RgbImage ours, drawn;
+      vx::Status read = read_png(png, ours);
+      ASSERT_TRUE(read.ok()) << read.message();
+      read = read_png(shot, drawn);
+      ASSERT_TRUE(read.ok()) << read.message();
+      ASSERT_EQ(drawn.width, 640);
+      ASSERT_EQ(drawn.height, 350);
       long same = 0;
       for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640; ++x) same += ours->at(x, y) == drawn->at(x, y);
+        for (int x = 0; x < 640; ++x) same += ours.at(x, y) == drawn.at(x, y);
       double percent = 100.0 * static_cast<double>(same) / (640.0 * 350.0);
       std::printf("%s scene %zu: %.3f %% of the pixels match\n", rip.path.c_str(), i + 1, percent);
       EXPECT_GE(percent, 99.5) << rip.path << " scene " << i + 1;

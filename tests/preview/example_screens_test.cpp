@@ -38,11 +38,11 @@ struct Frame {
 class HighScoreScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    auto glyphs = load_console_glyphs("", error);
-    ASSERT_TRUE(glyphs) << error;
+    Glyphs glyphs;
+    vx::Status loaded = load_console_glyphs("", glyphs);
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
     auto rip = slurp(std::string(VXPREVIEW_EXAMPLES_BLUE_DIR) + "/vxbullet.rip");
-    RipRendering drawn = render_rip(rip, *glyphs);
+    RipRendering drawn = render_rip(rip, glyphs);
     ASSERT_EQ(drawn.screens.size(), 3u);
     EXPECT_TRUE(drawn.unknown_commands.empty());
     EXPECT_TRUE(drawn.problems.empty());
@@ -111,11 +111,11 @@ TEST_F(HighScoreScreen, TitleIsCentredInItsButton) {
 
 TEST(ExampleAnsiScreen, IsEightyColumnsWideWithTheHeadingInItsColours) {
   auto bytes = slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.ans");
-  std::string error;
-  auto image = render_ansi(bytes, error);
-  ASSERT_TRUE(image) << error;
-  EXPECT_EQ(image->width, 640);  // 80 columns of 8 pixels
-  EXPECT_EQ(image->height % 16, 0);
+  RgbImage image;
+  vx::Status drawn = render_ansi(bytes, image);
+  ASSERT_TRUE(drawn.ok()) << drawn.message();
+  EXPECT_EQ(image.width, 640);  // 80 columns of 8 pixels
+  EXPECT_EQ(image.height % 16, 0);
 
   // Row 0 is the top rule: " " then the corner 0xDA in column 1, in the
   // heading's top-left colour 1;36 (bright cyan). Row 1 is the all-time
@@ -128,7 +128,7 @@ TEST(ExampleAnsiScreen, IsEightyColumnsWideWithTheHeadingInItsColours) {
     int lit = 0;
     for (int y = c.row * 16; y < c.row * 16 + 16; ++y)
       for (int x = c.column * 8; x < c.column * 8 + 8; ++x) {
-        Rgb p = image->at(x, y);
+        Rgb p = image.at(x, y);
         if (p == c.colour) ++lit;
         else EXPECT_EQ(p, kEgaPalette[0]) << c.column << "," << c.row;
       }
@@ -138,13 +138,13 @@ TEST(ExampleAnsiScreen, IsEightyColumnsWideWithTheHeadingInItsColours) {
 
 TEST(ExampleTextScreen, IsEightyColumnsWideInTheDefaultColour) {
   auto bytes = slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.msg");
-  std::string error;
-  auto image = render_ansi(bytes, error);
-  ASSERT_TRUE(image) << error;
-  EXPECT_EQ(image->width, 640);
+  RgbImage image;
+  vx::Status drawn = render_ansi(bytes, image);
+  ASSERT_TRUE(drawn.ok()) << drawn.message();
+  EXPECT_EQ(image.width, 640);
   int lit = 0;
   for (int y = 16; y < 32; ++y)
-    for (int x = 18 * 8; x < 19 * 8; ++x) lit += image->at(x, y) == kEgaPalette[kLightGrey];
+    for (int x = 18 * 8; x < 19 * 8; ++x) lit += image.at(x, y) == kEgaPalette[kLightGrey];
   EXPECT_GT(lit, 4);
 }
 

@@ -13,7 +13,6 @@
 namespace vxpreview {
 namespace {
 
-using testing::bytes_of;
 using testing::TempDir;
 
 struct Outcome {
@@ -33,50 +32,6 @@ Outcome run(std::vector<std::string> args) {
 
 int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
-TEST(Format, IsTakenFromTheContent) {
-  struct Case {
-    const char* content;
-    ScreenFormat format;
-  } cases[] = {
-      {"!|1K|w0010271610\r\n", ScreenFormat::rip},
-      {"Header line\r\n!|1K\r\n", ScreenFormat::rip},
-      {"\x1B[0;1;36;40m \xDA\r\n", ScreenFormat::ansi},
-      {" \xDA\xC4\xBF\r\n", ScreenFormat::text},
-      {"a !| in the middle\r\n", ScreenFormat::text},
-      {"\x1B[0m\r\n!|1K\r\n", ScreenFormat::rip},
-  };
-  for (const Case& c : cases) EXPECT_EQ(detect_format(bytes_of(c.content)), c.format) << c.content;
-}
-
-TEST(Format, BinaryDataIsToldFromText) {
-  EXPECT_FALSE(looks_binary(bytes_of("\x1B[0;1;33;44m Name\t12\r\n\x1A")));
-  EXPECT_TRUE(looks_binary(bytes_of(std::string("MZ\x90\0\x03", 5))));
-  EXPECT_TRUE(looks_binary(bytes_of("\x01\x02\x03\x04\x05\x06 abc")));
-}
-
-TEST(Format, RowsReachedCountLineFeedsAndCursorMoves) {
-  struct Case {
-    const char* content;
-    long rows;
-  } cases[] = {
-      {"one line", 1},
-      {"a\r\nb\r\n", 3},
-      {"\x1B[10Bx", 11},
-      {"\x1B[B\x1B[0;1;33;44mx", 2},
-      {"\x1B[30;1Hx\r\n", 31},
-      {"\x1B[99999999Bx", 1000001},
-      {"a\n\x1A\n\n\n", 5},  // counted past a Ctrl-Z too: the bound must hold
-  };
-  for (const Case& c : cases) EXPECT_EQ(reachable_rows(bytes_of(c.content)), c.rows) << c.content;
-}
-
-TEST(PictureNames, SeveralScenesAreNumberedFromOne) {
-  EXPECT_EQ(screen_picture_name("out.png", 0, 1), "out.png");
-  EXPECT_EQ(screen_picture_name("out.png", 0, 3), "out-1.png");
-  EXPECT_EQ(screen_picture_name("out.png", 2, 3), "out-3.png");
-  EXPECT_EQ(screen_picture_name("out", 1, 2), "out-2.png");
-}
-
 TEST(PreviewCommandLine, ARipFileWithThreeScenesGivesThreePictures) {
   TempDir dir;
   std::string rip = dir.write("b.rip", "!|1K|S0101|B0000HR9P\r\n!|1K\r\n!|1K|S0102|B00000A0A\r\n");
@@ -84,12 +39,12 @@ TEST(PreviewCommandLine, ARipFileWithThreeScenesGivesThreePictures) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* name : {"b-1.png", "b-2.png", "b-3.png"}) {
-    std::string error;
-    auto image = read_png(dir.file(name), error);
-    ASSERT_TRUE(image) << name << ": " << error;
-    EXPECT_EQ(image->width, 640);
-    EXPECT_EQ(image->height, 350);
-    EXPECT_EQ(image->at(600, 300), kEgaPalette[1]) << name;
+    RgbImage image;
+    vx::Status read = read_png(dir.file(name), image);
+    ASSERT_TRUE(read.ok()) << name << ": " << read.message();
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 350);
+    EXPECT_EQ(image.at(600, 300), kEgaPalette[1]) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("b.png")));
 }
@@ -99,10 +54,10 @@ TEST(PreviewCommandLine, TheDefaultPictureNameIsTheFileNameAndPng) {
   std::string text = dir.write("bulletin.msg", " \xDA\xC4\xBF\r\n Hello\r\n");
   Outcome r = run({text});
   EXPECT_EQ(r.status, 0) << r.err;
-  std::string error;
-  auto image = read_png(dir.file("bulletin.msg.png"), error);
-  ASSERT_TRUE(image) << error;
-  EXPECT_EQ(image->width, 640);
+  RgbImage image;
+  vx::Status read = read_png(dir.file("bulletin.msg.png"), image);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(image.width, 640);
 }
 
 TEST(PreviewCommandLine, UnknownCommandsAreListedOnceAndThePictureIsStillWritten) {
@@ -121,10 +76,10 @@ TEST(PreviewCommandLine, ACutCommandGivesAPartialPictureAndItsLine) {
   Outcome r = run({rip, "-o", dir.file("cut.png")});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find("line 2: L"), std::string::npos) << r.err;
-  std::string error;
-  auto image = read_png(dir.file("cut.png"), error);
-  ASSERT_TRUE(image) << error;
-  EXPECT_EQ(image->at(5, 5), kEgaPalette[2]);
+  RgbImage image;
+  vx::Status read = read_png(dir.file("cut.png"), image);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(image.at(5, 5), kEgaPalette[2]);
 }
 
 TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {

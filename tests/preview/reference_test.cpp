@@ -26,20 +26,21 @@ struct Reference {
 };
 
 TEST(AgainstATerminal, AtLeast99PercentOfThePixelsMatch) {
-  std::string error;
-  auto glyphs = load_console_glyphs("", error);
-  ASSERT_TRUE(glyphs) << error;
+  Glyphs glyphs;
+  vx::Status loaded = load_console_glyphs("", glyphs);
+  ASSERT_TRUE(loaded.ok()) << loaded.message();
   for (const Reference& ref : {Reference{"bars-and-lines", true}, Reference{"buttons-and-lines", true}}) {
     std::string base = kReferenceDir + "/" + ref.name;
     std::ifstream in(base + ".rip", std::ios::binary);
     ASSERT_TRUE(in) << base << ".rip";
     std::vector<std::uint8_t> rip{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto terminal = read_png(base + ".ripterm.png", error);
-    ASSERT_TRUE(terminal) << error;
-    ASSERT_EQ(terminal->width, Canvas::kWidth);
-    ASSERT_EQ(terminal->height, Canvas::kHeight);
+    RgbImage terminal;
+    vx::Status read = read_png(base + ".ripterm.png", terminal);
+    ASSERT_TRUE(read.ok()) << read.message();
+    ASSERT_EQ(terminal.width, Canvas::kWidth);
+    ASSERT_EQ(terminal.height, Canvas::kHeight);
 
-    RipRendering drawn = render_rip(rip, *glyphs);
+    RipRendering drawn = render_rip(rip, glyphs);
     ASSERT_EQ(drawn.screens.size(), 1u) << ref.name;
     EXPECT_TRUE(drawn.unknown_commands.empty()) << ref.name;
     EXPECT_TRUE(drawn.problems.empty()) << ref.name;
@@ -50,7 +51,7 @@ TEST(AgainstATerminal, AtLeast99PercentOfThePixelsMatch) {
     for (int y = 0; y < rows; ++y) {
       for (int x = 0; x < Canvas::kWidth; ++x) {
         ++total;
-        if (ours.at(x, y) == terminal->at(x, y)) ++same;
+        if (ours.at(x, y) == terminal.at(x, y)) ++same;
       }
     }
     double percent = 100.0 * static_cast<double>(same) / static_cast<double>(total);
