@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vx {
@@ -13,7 +14,9 @@ namespace vx {
 class [[nodiscard]] Status {
  public:
   Status() = default;
-  static Status failure(std::string what, int error = 0) { return Status(std::move(what), error); }
+  // The text is copied out of line, so that a constant text stays one
+  // string in the program's data rather than pieces of its code.
+  static Status failure(std::string_view what, int error = 0);
   // A failure of the system call that set `error`, with nothing more to say.
   static Status system_error(int error) { return Status(std::string(), error); }
 
