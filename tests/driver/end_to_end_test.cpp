@@ -1,5 +1,4 @@
 // The real program, run without a terminal in a temporary directory.
-#include <sys/file.h>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +7,6 @@
 #include <string>
 
 #include "bulletin/expected_screens.h"
-#include "support/held_lock.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
 
@@ -45,24 +43,6 @@ TEST(EndToEnd, OnlyTheFirstArgumentIsUsed) {
   EXPECT_TRUE(file_exists(dir.file("first.msg")));
 }
 
-TEST(EndToEnd, MissingConfigurationIsAPlainLineOnStandardError) {
-  TempDir dir;
-  RunResult r = run_program(program_path(), {.directory = dir.path()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n"
-                              "vxbullet: VXBULLET.CFG: No such file or directory\n");
-  EXPECT_EQ(r.out, "");
-}
-
-TEST(EndToEnd, ConfigurationThatIsADirectoryCannotBeOpened) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.file("conf.d"));
-  RunResult r = run_program(program_path(), {.arguments = {"conf.d"}, .directory = dir.path()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening conf.d file for Input ...... Aborting!\n"
-                              "vxbullet: conf.d: Is a directory\n");
-}
-
 TEST(EndToEnd, ConfigurationEndingEarlyIsReportedWithTheCount) {
   TempDir dir;
   write_file(dir.file("VXBULLET.CFG"), "a.ans\nb.msg\n;comment\nc.rip\n40\n");
@@ -92,17 +72,6 @@ TEST(EndToEnd, NoneSpelledOtherwiseIsAFileName) {
   EXPECT_TRUE(file_exists(dir.file("NONE ")));
 }
 
-TEST(EndToEnd, EmptyScreenPathIsAnOutputError) {
-  TempDir dir;
-  ConfigLines lines;
-  lines.rip = "";
-  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  RunResult r = run_program(program_path(), {.directory = dir.path()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening  file for Output ...... Aborting!\n"
-                              "vxbullet: : No such file or directory\n");
-}
-
 TEST(EndToEnd, ExistingScreenFilesAreTruncatedAndRewritten) {
   TempDir dir;
   ConfigLines lines;
@@ -114,43 +83,6 @@ TEST(EndToEnd, ExistingScreenFilesAreTruncatedAndRewritten) {
   EXPECT_TRUE(text.starts_with(crlf(kTextTop)));
   EXPECT_EQ(text.find('~'), std::string::npos);
   EXPECT_LT(text.size(), 10000u);
-}
-
-TEST(EndToEnd, HeldScreenFileStopsTheRunAndKeepsItsContent) {
-  TempDir dir;
-  ConfigLines lines;
-  lines.ansi = "a.ans";
-  lines.text = "held.msg";
-  lines.rip = "c.rip";
-  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  write_file(dir.file("a.ans"), "old ansi");
-  write_file(dir.file("held.msg"), "held content");
-  write_file(dir.file("c.rip"), "old rip");
-  RunResult r;
-  {
-    HeldLock lock(dir.file("held.msg"), LOCK_EX);
-    ASSERT_TRUE(lock.locked());
-    r = run_program(program_path(), {.directory = dir.path()});
-  }
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening held.msg file for Output ...... Aborting!\n"
-                              "vxbullet: held.msg: locked by another program\n");
-  EXPECT_EQ(r.out, "") << "the score files are never reached";
-  EXPECT_EQ(read_file(dir.file("a.ans")), "old ansi");
-  EXPECT_EQ(read_file(dir.file("held.msg")), "held content");
-  EXPECT_EQ(read_file(dir.file("c.rip")), "old rip");
-}
-
-TEST(EndToEnd, SameFileNamedTwiceIsRefusedAtItsSecondOpen) {
-  TempDir dir;
-  ConfigLines lines;
-  lines.ansi = "same.txt";
-  lines.rip = "./same.txt";
-  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  RunResult r = run_program(program_path(), {.directory = dir.path()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Opening ./same.txt file for Output ...... Aborting!\n"
-                              "vxbullet: ./same.txt: already open as another screen file\n");
 }
 
 TEST(EndToEnd, ScreenPathNamingAScoreFileMakesThatScoreFileUnavailable) {
@@ -165,23 +97,6 @@ TEST(EndToEnd, ScreenPathNamingAScoreFileMakesThatScoreFileUnavailable) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kNoScoreFiles);
   EXPECT_NE(read_file(dir.file("VEXO.MB4")).find("NoOneYet"), std::string::npos);
-}
-
-TEST(EndToEnd, FullDiskIsAWriteErrorNotASuccess) {
-  TempDir dir;
-  ConfigLines lines;
-  lines.ansi = "a.ans";
-  lines.text = "/dev/full";
-  lines.rip = "c.rip";
-  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  RunResult r = run_program(program_path(), {.directory = dir.path()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error Writing /dev/full file for Output ...... Aborting!\n"
-                              "vxbullet: /dev/full: No space left on device\n");
-  EXPECT_EQ(r.out, kNoScoreFiles);
-  // The files before and after it are written whole.
-  EXPECT_TRUE(read_file(dir.file("a.ans")).ends_with("\xD9 \x1B[0m\r\n"));
-  EXPECT_TRUE(read_file(dir.file("c.rip")).starts_with("!|1K"));
 }
 
 TEST(EndToEnd, StandardOutputAsAScreenFileAppendsToWhereItAlreadyWrites) {

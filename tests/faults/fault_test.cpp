@@ -261,6 +261,11 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
          args = {"/dev/zero"};
          message = open_error("", "Output", "No such file or directory");
        }},
+      {"empty screen path",
+       [](const Scratch& d, std::vector<std::string>&, std::string& message) {
+         d.write_config("out.ans", "", "out.rip");
+         message = open_error("", "Output", "No such file or directory");
+       }},
       {"screen path is a directory",
        [](const Scratch& d, std::vector<std::string>&, std::string& message) {
          fs::create_directory(d / "screens");
@@ -286,8 +291,8 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
   };
   for (const OpenFailure& c : cases) {
     SCOPED_TRACE(c.name);
+    // No score files: a run that reached them would report each.
     Scratch dir;
-    dir.copy_score_files();
     std::vector<std::string> args;
     std::string message;
     c.setup(dir, args, message);
@@ -296,7 +301,7 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, message);
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.out, "") << "the score files are never reached";
     // The screen files before the failing one were opened and held, those
     // after it not reached: all keep the old bulletins.
     for (const char* name : {"out.ans", "out.rip"}) EXPECT_EQ(read_file(dir / name), kOldBulletin) << name;
@@ -308,8 +313,8 @@ TEST(FaultTest, AHeldScreenFileStopsTheRunAndEveryBulletinStays) {
   // emulator takes it.
   for (bool record_lock : {false, true}) {
     SCOPED_TRACE(record_lock ? "record lock" : "flock");
+    // No score files: a run that reached them would report each.
     Scratch dir;
-    dir.copy_score_files();
     dir.write_config("out.ans", "out.msg", "out.rip");
     for (const char* name : {"out.ans", "out.msg", "out.rip"}) write_file(dir / name, kOldBulletin);
     std::optional<HeldLock> lock;
@@ -325,6 +330,7 @@ TEST(FaultTest, AHeldScreenFileStopsTheRunAndEveryBulletinStays) {
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, open_error("out.msg", "Output", "locked by another program"));
+    EXPECT_EQ(run.out, "") << "the score files are never reached";
     for (const char* name : {"out.ans", "out.msg", "out.rip"}) EXPECT_EQ(read_file(dir / name), kOldBulletin) << name;
   }
 }
