@@ -39,7 +39,7 @@ RunResult run_check(const fs::path& directory, const std::vector<std::string>& a
   if (!running_as_root() || !input.empty()) return run_program(program_path(), {.arguments = arguments, .directory = directory, .input = input});
   std::vector<std::string> wrapped = {"--reuid=65534", "--regid=65534", "--clear-groups"};
   for (const std::string& word : program_command(program_path(), arguments)) wrapped.push_back(word);
-  return run_program("/usr/bin/setpriv", {.arguments = wrapped, .directory = directory, .input = input});
+  return run_program("/usr/bin/setpriv", {.arguments = wrapped, .directory = directory});
 }
 
 // Everything in `directory` to the user the check runs as, but the files

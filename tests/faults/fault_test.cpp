@@ -42,13 +42,12 @@ class Scratch : public vx::test::TempDir {
  public:
   // The configuration: the three screen paths, the sample colours, no
   // header or footer.
-  void write_config(const std::string& ansi, const std::string& text, const std::string& rip,
-                    const std::string& name = "VXBULLET.CFG") const {
+  void write_config(const std::string& ansi, const std::string& text, const std::string& rip) const {
     vx::test::ConfigLines lines;
     lines.ansi = ansi;
     lines.text = text;
     lines.rip = rip;
-    write_file(*this / name, lines.text_of());
+    write_file(*this / "VXBULLET.CFG", lines.text_of());
   }
 
   void copy_score_files() const {
@@ -101,10 +100,6 @@ std::vector<std::string> rows_under(const std::string& text, const std::string& 
   return rows;
 }
 
-bool is_prefix(const std::string& prefix, const std::string& whole) {
-  return whole.compare(0, prefix.size(), prefix) == 0 && prefix.size() <= whole.size();
-}
-
 // --- Write failures --------------------------------------------------------
 
 TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
@@ -117,7 +112,7 @@ TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
   ASSERT_EQ(reference.err, "");
   ASSERT_EQ(reference.out, score_error_line("VEXO.MB4") + score_error_line("VALLTIME.DAT") +
                                score_error_line("VEXO.SCR") + score_error_line("GAMEHIGH.DAT"));
-  ASSERT_TRUE(is_prefix(kTopRule + kAlltimeTitleLine, read_file(whole / "out.msg")));
+  ASSERT_TRUE(read_file(whole / "out.msg").starts_with(kTopRule + kAlltimeTitleLine));
 
   const std::string names[3] = {"out.ans", "out.msg", "out.rip"};
   for (int full = 0; full < 3; ++full) {
