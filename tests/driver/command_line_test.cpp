@@ -13,8 +13,8 @@
 namespace vx {
 namespace {
 
-using test::RunResult;
 using test::run_program;
+using test::RunResult;
 using test::TempDir;
 
 TEST(CommandLine, OnlyTheThreeExactFirstArgumentsAreOptions) {
@@ -88,14 +88,16 @@ TEST(CommandLineProgram, HelpAndVersionPrintOnStandardOutputOnlyAndExitZero) {
     EXPECT_EQ(result.err, "") << option;
     EXPECT_NE(result.out, "") << option;
   }
-  EXPECT_EQ(run_program(VXBULLET_PROGRAM, {.arguments = {"--version"}, .directory = dir.path()}).out.rfind("vxbullet 1.10\n", 0), 0u);
+  RunResult version = run_program(VXBULLET_PROGRAM, {.arguments = {"--version"}, .directory = dir.path()});
+  EXPECT_EQ(version.out.rfind("vxbullet 1.10\n", 0), 0u);
   // Nothing was read or written in the directory.
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(CommandLineProgram, HelpOnAFullDiskExitsOne) {
   TempDir dir;
-  RunResult result = run_program(VXBULLET_PROGRAM, {.arguments = {"--help"}, .directory = dir.path(), .output_path = "/dev/full"});
+  RunResult result =
+      run_program(VXBULLET_PROGRAM, {.arguments = {"--help"}, .directory = dir.path(), .output_path = "/dev/full"});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos);
 }
@@ -125,8 +127,9 @@ TEST(CommandLineProgram, ANearMissOptionIsAMissingConfigurationFile) {
   RunResult result = run_program(VXBULLET_PROGRAM, {.arguments = {"--helpme"}, .directory = dir.path()});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Error Opening --helpme file for Input ...... Aborting!\n"
-                                   "vxbullet: --helpme: No such file or directory\n");
+  EXPECT_EQ(result.err,
+            "Error Opening --helpme file for Input ...... Aborting!\n"
+            "vxbullet: --helpme: No such file or directory\n");
 }
 
 }  // namespace

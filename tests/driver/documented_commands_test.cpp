@@ -93,7 +93,9 @@ TEST(DocumentedCommands, VxscoresTestBbsLoopWorksInAFreshHome) {
   replace_all(script, "/usr/share/doc/vxbullet/examples", fs::path(VXBULLET_EXAMPLES_DIR).string());
   TempDir home, programs;
   std::string path = path_to_programs(programs.path());
-  RunResult r = run_program("/usr/bin/env", {.arguments = {"-i", "HOME=" + home.path(), "PATH=" + path, "/bin/sh", "-e", "-c", script}, .directory = "/"});
+  RunResult r = run_program(
+      "/usr/bin/env",
+      {.arguments = {"-i", "HOME=" + home.path(), "PATH=" + path, "/bin/sh", "-e", "-c", script}, .directory = "/"});
   EXPECT_EQ(r.status, 0) << script << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* name : {"VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"}) {

@@ -38,7 +38,8 @@ TEST(EndToEnd, OnlyTheFirstArgumentIsUsed) {
   ConfigLines lines;
   lines.text = "first.msg";
   write_file(dir.file("first.cfg"), lines.text_of());
-  RunResult r = run_program(program_path(), {.arguments = {"first.cfg", "second.cfg", "--third"}, .directory = dir.path()});
+  RunResult r =
+      run_program(program_path(), {.arguments = {"first.cfg", "second.cfg", "--third"}, .directory = dir.path()});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(file_exists(dir.file("first.msg")));
 }

@@ -33,10 +33,12 @@ constexpr uid_t kNobody = 65534;
 bool running_as_root() { return ::geteuid() == 0; }
 
 RunResult run_check(const fs::path& directory, const std::vector<std::string>& arguments,
-                         const std::string& input = "") {
+                    const std::string& input = "") {
   // A pipe that root made cannot be opened again through /dev/stdin by
   // another user, so input is given to the test's own user.
-  if (!running_as_root() || !input.empty()) return run_program(program_path(), {.arguments = arguments, .directory = directory, .input = input});
+  if (!running_as_root() || !input.empty()) {
+    return run_program(program_path(), {.arguments = arguments, .directory = directory, .input = input});
+  }
   std::vector<std::string> wrapped = {"--reuid=65534", "--regid=65534", "--clear-groups"};
   for (const std::string& word : program_command(program_path(), arguments)) wrapped.push_back(word);
   return run_program("/usr/bin/setpriv", {.arguments = wrapped, .directory = directory});
@@ -403,9 +405,9 @@ TEST(SetupCheck, RunFromTheWrongDirectoryNamesTheDirectory) {
   hand_over(dir.path(), {});
   RunResult r = run_check(dir.path(), {"--check"});
   EXPECT_EQ(r.out, fs::canonical(dir.path()).string() +
-                                   ": warning: none of the score files VALLTIME.DAT, VEXO.MB4, VEXO.SCR, "
-                                   "GAMEHIGH.DAT is in this directory; run from the game's directory\n"
-                                   "VXBULLET.CFG: no errors, 1 warning\n");
+                       ": warning: none of the score files VALLTIME.DAT, VEXO.MB4, VEXO.SCR, "
+                       "GAMEHIGH.DAT is in this directory; run from the game's directory\n"
+                       "VXBULLET.CFG: no errors, 1 warning\n");
   EXPECT_EQ(r.status, 0);
 }
 

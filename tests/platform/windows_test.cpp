@@ -24,8 +24,8 @@ namespace vx {
 namespace {
 
 using test::RecordBytes;
-using test::RunResult;
 using test::run_program;
+using test::RunResult;
 using test::TempDir;
 
 std::string program_dir() {
@@ -531,13 +531,16 @@ TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
     SCOPED_TRACE(csv.find('\r') == std::string::npos ? "LF line ends" : "CR LF line ends");
     TempDir dir;
     write_whole(dir.file("top.csv"), csv);
-    RunResult make = run_program(program("vxscores.exe"), {.arguments = {"--make", "VEXO.SCR"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
+    RunResult make =
+        run_program(program("vxscores.exe"),
+                    {.arguments = {"--make", "VEXO.SCR"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
     EXPECT_EQ(make.status, 0) << make.err;
     EXPECT_EQ(make.out, "");
     EXPECT_EQ(make.err, "");
     EXPECT_EQ(read_whole(dir.file("VEXO.SCR")), records);
 
-    RunResult shown = run_program(program("vxscores.exe"), {.arguments = {"--csv", "VEXO.SCR"}, .directory = dir.path()});
+    RunResult shown =
+        run_program(program("vxscores.exe"), {.arguments = {"--csv", "VEXO.SCR"}, .directory = dir.path()});
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(shown.out, kCsvHeader + rows);
     EXPECT_EQ(shown.err, "");
@@ -554,7 +557,9 @@ TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
   write_whole(dir.file("top.csv"), csv);
   write_whole(dir.file("VEXO.MB4"), "old bytes");
 
-  RunResult refused = run_program(program("vxscores.exe"), {.arguments = {"--make", "VEXO.MB4"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
+  RunResult refused =
+      run_program(program("vxscores.exe"),
+                  {.arguments = {"--make", "VEXO.MB4"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "vxscores: VEXO.MB4: exists; not replaced (use --force to replace it)\r\n");
   EXPECT_EQ(read_whole(dir.file("VEXO.MB4")), "old bytes");
@@ -564,7 +569,9 @@ TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
     {
       Holder holder(dir.file("VEXO.MB4"), mode);
       ASSERT_TRUE(holder.holds());
-      RunResult held = run_program(program("vxscores.exe"), {.arguments = {"--make", "VEXO.MB4", "--force"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
+      RunResult held = run_program(
+          program("vxscores.exe"),
+          {.arguments = {"--make", "VEXO.MB4", "--force"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
       EXPECT_EQ(held.status, 1);
       EXPECT_EQ(held.err.rfind("vxscores: VEXO.MB4: cannot write: ", 0), 0u) << held.err;
       EXPECT_NE(held.err.find("; not written\r\n"), std::string::npos) << held.err;
@@ -573,7 +580,9 @@ TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
     EXPECT_EQ(files_in(dir), 2u);
   }
 
-  RunResult forced = run_program(program("vxscores.exe"), {.arguments = {"--make", "VEXO.MB4", "--force"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
+  RunResult forced = run_program(
+      program("vxscores.exe"),
+      {.arguments = {"--make", "VEXO.MB4", "--force"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(forced.err, "");
   EXPECT_EQ(read_whole(dir.file("VEXO.MB4")), record);
@@ -601,7 +610,8 @@ TEST(WindowsVxscores, CsvOfAScoreFileAnotherProgramHolds) {
     write_whole(dir.file("GAMEHIGH.DAT"), record);
     Holder holder(dir.file("GAMEHIGH.DAT"), c.holder);
     ASSERT_TRUE(holder.holds());
-    RunResult run = run_program(program("vxscores.exe"), {.arguments = {"--csv", "GAMEHIGH.DAT"}, .directory = dir.path()});
+    RunResult run =
+        run_program(program("vxscores.exe"), {.arguments = {"--csv", "GAMEHIGH.DAT"}, .directory = dir.path()});
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, kCsvHeader + (c.status == 0 ? "Night Owl,11,30,1996,61,44,270315\n" : ""));

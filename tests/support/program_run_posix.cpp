@@ -169,8 +169,8 @@ std::string shell_command(const std::string& program, const std::vector<std::str
 std::string path_to_programs(const std::string& scratch) {
   namespace fs = std::filesystem;
   if (!under_emulator()) {
-    return fs::path(program_path()).parent_path().string() + ":" +
-           fs::path(VXSCORES_PROGRAM).parent_path().string() + ":/usr/bin:/bin";
+    return fs::path(program_path()).parent_path().string() + ":" + fs::path(VXSCORES_PROGRAM).parent_path().string() +
+           ":/usr/bin:/bin";
   }
   for (const std::string& program : {program_path(), std::string(VXSCORES_PROGRAM)}) {
     fs::path script = fs::path(scratch) / fs::path(program).filename();

@@ -92,9 +92,9 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
   PROCESS_INFORMATION process{};
-  bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
-                                options.directory.empty() ? nullptr : options.directory.c_str(), &startup,
-                                &process) != 0;
+  bool started =
+      CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                     options.directory.empty() ? nullptr : options.directory.c_str(), &startup, &process) != 0;
   close_handle(child_in);
   close_handle(child_out);
   close_handle(child_err);

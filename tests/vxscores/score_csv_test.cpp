@@ -46,7 +46,8 @@ TEST(ScoreCsv, NamesThatCsvWouldMisreadAreQuoted) {
       {"\xDB\xB2 box", "█▓ box"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(format_score_csv_row(RecordBytes{c.name, 1, 2, 3, 4, 5, 6}.record()), std::string(c.field) + ",1,2,3,4,5,6\n")
+    EXPECT_EQ(format_score_csv_row(RecordBytes{c.name, 1, 2, 3, 4, 5, 6}.record()),
+              std::string(c.field) + ",1,2,3,4,5,6\n")
         << c.name;
   }
 }
@@ -79,7 +80,8 @@ const NameCase kNonAsciiNames[] = {
 
 TEST(ScoreCsv, NamesAreUtf8InTheCsvAndCodePage437InTheRecord) {
   for (const NameCase& c : kNonAsciiNames) {
-    EXPECT_EQ(format_score_csv_row(RecordBytes{c.stored, 1, 2, 3, 4, 5, 6}.record()), c.field + ",1,2,3,4,5,6\n") << c.field;
+    EXPECT_EQ(format_score_csv_row(RecordBytes{c.stored, 1, 2, 3, 4, 5, 6}.record()), c.field + ",1,2,3,4,5,6\n")
+        << c.field;
     ParsedScoreCsv parsed = parse_score_csv(kHeader + c.field + ",1,2,3,4,5,6\n");
     ASSERT_TRUE(parsed.errors.empty()) << c.field << ": " << parsed.errors[0].reason;
     ASSERT_EQ(parsed.records.size(), 1u);
@@ -135,7 +137,8 @@ TEST(ScoreCsv, ANameIsCountedInCharacters) {
 TEST(ScoreCsv, SeveralFilesGetAFirstFileColumn) {
   std::vector<ScoreFileRecords> files = {
       {"VEXO.MB4", {RecordBytes{"Zo\x89", 11, 30, 1996, 61, 44, 270315}.record()}},
-      {"/srv/bbs, old/VEXO.SCR", {RecordBytes{"Kat", 1, 2, 3, 4, 5, 6}.record(), RecordBytes{"A,B", 1, 2, 3, 4, 5, 6}.record()}},
+      {"/srv/bbs, old/VEXO.SCR",
+       {RecordBytes{"Kat", 1, 2, 3, 4, 5, 6}.record(), RecordBytes{"A,B", 1, 2, 3, 4, 5, 6}.record()}},
   };
   EXPECT_EQ(format_score_csv(files, true),
             "file,user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n"

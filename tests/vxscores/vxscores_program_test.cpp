@@ -43,15 +43,18 @@ TEST(VxscoresProgram, WithoutFilesReadsTheFourInTheCurrentDirectory) {
 
 TEST(VxscoresProgram, MakeReadsStandardInput) {
   TempDir dir;
-  test::RunResult result = test::run_program(VXSCORES_PROGRAM, {.arguments = {"--make", "VEXO.SCR"}, .directory = dir.path(), .input = read_file(kExamples / "VEXO.SCR.csv")});
+  test::RunResult result = test::run_program(
+      VXSCORES_PROGRAM,
+      {.arguments = {"--make", "VEXO.SCR"}, .directory = dir.path(), .input = read_file(kExamples / "VEXO.SCR.csv")});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(read_file(dir / "VEXO.SCR"), read_file(kExamples / "VEXO.SCR"));
 }
 
 TEST(VxscoresProgram, UnwritableStandardOutputExitsOne) {
   TempDir dir;
-  test::RunResult result =
-      test::run_program(VXSCORES_PROGRAM, {.arguments = {"--csv", (kExamples / "VEXO.SCR").string()}, .directory = dir.path(), .output_path = "/dev/full"});
+  test::RunResult result = test::run_program(
+      VXSCORES_PROGRAM,
+      {.arguments = {"--csv", (kExamples / "VEXO.SCR").string()}, .directory = dir.path(), .output_path = "/dev/full"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "vxscores: cannot write standard output\n");
 }
@@ -67,7 +70,8 @@ TEST(VxscoresProgram, ScoreFileLargerThanTheProcessCanHoldIsAReadError) {
   ASSERT_EQ(::ftruncate(fd, 3LL << 30), 0);
   ::close(fd);
   fs::copy_file(kExamples / "VEXO.SCR", dir / "VEXO.SCR");
-  test::RunResult result = test::run_program(VXSCORES_PROGRAM, {.arguments = {"--csv", "BIG.SCR", "VEXO.SCR"}, .directory = dir.path()});
+  test::RunResult result =
+      test::run_program(VXSCORES_PROGRAM, {.arguments = {"--csv", "BIG.SCR", "VEXO.SCR"}, .directory = dir.path()});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "vxscores: BIG.SCR: cannot read: Cannot allocate memory\n");
   // With two files named, the CSV's first column names each row's file.
