@@ -176,10 +176,10 @@ TEST_F(ExamplesTest, TextScreenFile) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  std::string expected = text_heading_box(16, kAlltimeTitle, 16) + alltime_row() + " \n" +
-                         text_heading_box(14, kLastMonthTitle, 13) + last_month_row() + " \n" + kTextCreditBox +
-                         text_heading_box(19, kTopTenTitle, 17) + top_ten_rows(" \n") + kTextCreditBox +
-                         text_heading_box(14, kSingleGameTitle, 13) + single_game_rows(" \n") + kTextCreditBox;
+  std::string expected = text_heading_box(HeadingKind::alltime) + alltime_row() + " \n" +
+                         text_heading_box(HeadingKind::last_month) + last_month_row() + " \n" + kTextCreditBox +
+                         text_heading_box(HeadingKind::top_ten) + top_ten_rows(" \n") + kTextCreditBox +
+                         text_heading_box(HeadingKind::single_game) + single_game_rows(" \n") + kTextCreditBox;
   EXPECT_EQ(read_file(dir.file("vxbullet.msg")), crlf(expected));
 }
 

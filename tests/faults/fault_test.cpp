@@ -70,10 +70,10 @@ const std::string kOldBulletin = "yesterday's bulletin";
 
 // Text screen file lines, with their CR LF.
 const std::string kTopRule = crlf(kTextTop);
-const std::string kAlltimeTitleLine = crlf(text_line(16, kAlltimeTitle, 16));
-const std::string kLastMonthTitleLine = crlf(text_line(14, kLastMonthTitle, 13));
-const std::string kTopTenTitleLine = crlf(text_line(19, kTopTenTitle, 17));
-const std::string kSingleGameTitleLine = crlf(text_line(14, kSingleGameTitle, 13));
+const std::string kAlltimeTitleLine = crlf(text_title_line(vx::HeadingKind::alltime));
+const std::string kLastMonthTitleLine = crlf(text_title_line(vx::HeadingKind::last_month));
+const std::string kTopTenTitleLine = crlf(text_title_line(vx::HeadingKind::top_ten));
+const std::string kSingleGameTitleLine = crlf(text_title_line(vx::HeadingKind::single_game));
 
 // The fallback record's row line in the text screen file.
 const std::string kFallbackRowLine = std::string(13, ' ') + "NoOneYet" + std::string(14, ' ') + "  " +
