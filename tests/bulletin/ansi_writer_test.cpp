@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <span>
 
 #include "bulletin/expected_screens.h"
 #include "bulletin/text_writer.h"
@@ -55,21 +56,11 @@ TEST(AnsiWriter, AlltimeBoxOpensItsTextColoursBeforeTheLeadingSpaces) {
 }
 
 TEST(AnsiWriter, OtherBoxesOpenTheirTextColoursAfterTheLeadingSpaces) {
-  struct Case {
-    HeadingKind kind;
-    std::size_t before;
-    const std::string& title;
-    std::size_t after;
-  };
-  const Case cases[] = {
-      {HeadingKind::last_month, 14, kLastMonthTitle, 13},
-      {HeadingKind::top_ten, 19, kTopTenTitle, 17},
-      {HeadingKind::single_game, 14, kSingleGameTitle, 13},
-  };
   StringTarget target;
   TextOutputStream out(&target);
   AnsiScreenWriter writer(out, kColours);
-  for (const Case& c : cases) {
+  // All but the first, the alltime box.
+  for (const HeadingTitle& c : std::span(kHeadingTitles).subspan(1)) {
     writer.write_heading_box(c.kind);
     std::string expected = kTopRule;
     expected += kHeadTL + " \xB3" + sp(c.before) + kTitle + c.title + sp(c.after) + kHeadBR + "\xB3" + kEnd;

@@ -77,12 +77,12 @@ TEST_F(SequenceTest, TextScreenFileHoldsTheThreeScreensInOrder) {
     players += text_row(row_of(r));
     if (i == 2) two_players = players;
   }
-  std::string expected = "HEADER\n" + text_heading_box(16, kAlltimeTitle, 16) + text_row(row_of(alltime)) +
-                         text_heading_box(14, kLastMonthTitle, 13) + text_row(row_of(last_month)) +
+  std::string expected = "HEADER\n" + text_heading_box(HeadingKind::alltime) + text_row(row_of(alltime)) +
+                         text_heading_box(HeadingKind::last_month) + text_row(row_of(last_month)) +
                          kTextCreditBox + "FOOTER\n" +
-                         "HEADER\n" + text_heading_box(19, kTopTenTitle, 17) + players + kTextCreditBox +
+                         "HEADER\n" + text_heading_box(HeadingKind::top_ten) + players + kTextCreditBox +
                          "FOOTER\n" +
-                         "HEADER\n" + text_heading_box(14, kSingleGameTitle, 13) + two_players + kTextCreditBox +
+                         "HEADER\n" + text_heading_box(HeadingKind::single_game) + two_players + kTextCreditBox +
                          "FOOTER";
   EXPECT_EQ(text_target.data, crlf(expected));
   EXPECT_EQ(standard_output.data, "");
@@ -129,10 +129,10 @@ TEST_F(SequenceTest, MissingScoreFilesAreReportedInOrderAndGiveFallbackAndEmptyL
             "\nError Opening Score Data File VEXO.SCR\n"
             "\nError Opening Score Data File GAMEHIGH.DAT\n");
   std::string fallback = text_row(make_score_row(fallback_record()));
-  std::string expected = text_heading_box(16, kAlltimeTitle, 16) + fallback +
-                         text_heading_box(14, kLastMonthTitle, 13) + fallback + kTextCreditBox +
-                         text_heading_box(19, kTopTenTitle, 17) + kTextCreditBox +
-                         text_heading_box(14, kSingleGameTitle, 13) + kTextCreditBox;
+  std::string expected = text_heading_box(HeadingKind::alltime) + fallback +
+                         text_heading_box(HeadingKind::last_month) + fallback + kTextCreditBox +
+                         text_heading_box(HeadingKind::top_ten) + kTextCreditBox +
+                         text_heading_box(HeadingKind::single_game) + kTextCreditBox;
   EXPECT_EQ(text_target.data, crlf(expected));
   // The RIP list screens: the column headings, then the credit button.
   EXPECT_NE(rip_target.data.find("Date   <>\r\n!|1B0000020074030D000F080000000F07000000|1U0U7CGY7S"), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 #if !defined(_WIN32) && __has_include(<iconv.h>)

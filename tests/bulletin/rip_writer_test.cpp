@@ -114,8 +114,6 @@ TEST_F(RipWriterTest, HighScoreScreenHasItsElevenOutputs) {
   expected += "!|1U0U48GY4O0000<>" + kColumnLabel2 + "<>\n";
   expected += style("0D", "00") + "|1U0U60GY6G0000<>" + kCredit + "<>\n";
   EXPECT_EQ(written(), crlf(expected));
-  EXPECT_EQ(kColumnLabel1.size(), 75u);
-  EXPECT_EQ(kColumnLabel2.size(), 75u);
 }
 
 TEST_F(RipWriterTest, ListScreenHeadsDifferOnlyInTheirTitle) {

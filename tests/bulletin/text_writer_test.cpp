@@ -26,19 +26,7 @@ class TextWriterTest : public ::testing::Test {
 };
 
 TEST_F(TextWriterTest, HeadingBoxesHaveTheirFixedTitleSpacing) {
-  struct Case {
-    HeadingKind kind;
-    std::size_t before;
-    const std::string& title;
-    std::size_t after;
-  };
-  const Case cases[] = {
-      {HeadingKind::alltime, 16, kAlltimeTitle, 16},
-      {HeadingKind::last_month, 14, kLastMonthTitle, 13},
-      {HeadingKind::top_ten, 19, kTopTenTitle, 17},
-      {HeadingKind::single_game, 14, kSingleGameTitle, 13},
-  };
-  for (const Case& c : cases) {
+  for (const HeadingTitle& c : kHeadingTitles) {
     target.data.clear();
     writer.write_heading_box(c.kind);
     EXPECT_EQ(written(), crlf(text_heading_box(c.before, c.title, c.after)));

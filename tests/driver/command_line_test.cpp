@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "platform/memory_files.h"
-#include "support/detached_run.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace vx {
 namespace {
 
-using test::DetachedResult;
-using test::run_detached;
+using test::run_program;
+using test::RunResult;
 using test::TempDir;
 
 TEST(CommandLine, OnlyTheThreeExactFirstArgumentsAreOptions) {
@@ -83,21 +83,23 @@ TEST(CommandLine, UnwritableStandardOutputIsAFailure) {
 TEST(CommandLineProgram, HelpAndVersionPrintOnStandardOutputOnlyAndExitZero) {
   TempDir dir;
   for (const char* option : {"--help", "--version"}) {
-    DetachedResult result = run_detached(VXBULLET_PROGRAM, {option}, dir.path());
-    EXPECT_EQ(result.exit_status, 0) << option;
-    EXPECT_EQ(result.standard_error, "") << option;
-    EXPECT_NE(result.standard_output, "") << option;
+    RunResult result = run_program(VXBULLET_PROGRAM, {.arguments = {option}, .directory = dir.path()});
+    EXPECT_EQ(result.status, 0) << option;
+    EXPECT_EQ(result.err, "") << option;
+    EXPECT_NE(result.out, "") << option;
   }
-  EXPECT_EQ(run_detached(VXBULLET_PROGRAM, {"--version"}, dir.path()).standard_output.rfind("vxbullet 1.10\n", 0), 0u);
+  RunResult version = run_program(VXBULLET_PROGRAM, {.arguments = {"--version"}, .directory = dir.path()});
+  EXPECT_EQ(version.out.rfind("vxbullet 1.10\n", 0), 0u);
   // Nothing was read or written in the directory.
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(CommandLineProgram, HelpOnAFullDiskExitsOne) {
   TempDir dir;
-  DetachedResult result = run_detached(VXBULLET_PROGRAM, {"--help"}, dir.path(), "", "/dev/full");
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_NE(result.standard_error.find("cannot write standard output"), std::string::npos);
+  RunResult result =
+      run_program(VXBULLET_PROGRAM, {.arguments = {"--help"}, .directory = dir.path(), .output_path = "/dev/full"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos);
 }
 
 TEST(CommandLineProgram, AConfigurationFileNamedLikeAnOptionIsStillAPath) {
@@ -108,11 +110,11 @@ TEST(CommandLineProgram, AConfigurationFileNamedLikeAnOptionIsStillAPath) {
   config += "NONE\nNONE\n";
   test::write_file(dir / "-x", config);
 
-  DetachedResult result = run_detached(VXBULLET_PROGRAM, {"-x"}, dir.path());
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-  EXPECT_EQ(result.standard_error, "");
+  RunResult result = run_program(VXBULLET_PROGRAM, {.arguments = {"-x"}, .directory = dir.path()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
   // No score files there: each is reported, the run goes on.
-  EXPECT_EQ(result.standard_output,
+  EXPECT_EQ(result.out,
             "\nError Opening Score Data File VEXO.MB4\n"
             "\nError Opening Score Data File VALLTIME.DAT\n"
             "\nError Opening Score Data File VEXO.SCR\n"
@@ -122,11 +124,12 @@ TEST(CommandLineProgram, AConfigurationFileNamedLikeAnOptionIsStillAPath) {
 
 TEST(CommandLineProgram, ANearMissOptionIsAMissingConfigurationFile) {
   TempDir dir;
-  DetachedResult result = run_detached(VXBULLET_PROGRAM, {"--helpme"}, dir.path());
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.standard_output, "");
-  EXPECT_EQ(result.standard_error, "Error Opening --helpme file for Input ...... Aborting!\n"
-                                   "vxbullet: --helpme: No such file or directory\n");
+  RunResult result = run_program(VXBULLET_PROGRAM, {.arguments = {"--helpme"}, .directory = dir.path()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "Error Opening --helpme file for Input ...... Aborting!\n"
+            "vxbullet: --helpme: No such file or directory\n");
 }
 
 }  // namespace

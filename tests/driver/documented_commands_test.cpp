@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/detached_run.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -76,10 +76,10 @@ TEST(DocumentedCommands, ReadmeCronLineRunsWithoutATerminalOrEnvironment) {
     fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, game / name);
   }
 
-  DetachedResult r = run_detached("/usr/bin/env", {"-i", "/bin/sh", "-c", cron}, "/");
-  EXPECT_EQ(r.exit_status, 0) << cron;
-  EXPECT_EQ(r.standard_output, "");
-  EXPECT_EQ(r.standard_error, "");
+  RunResult r = run_program("/usr/bin/env", {.arguments = {"-i", "/bin/sh", "-c", cron}, .directory = "/"});
+  EXPECT_EQ(r.status, 0) << cron;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
   for (const char* name : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"}) {
     EXPECT_NE(read_file(game / name).find("Captain Crunch"), std::string::npos) << name;
   }
@@ -93,16 +93,18 @@ TEST(DocumentedCommands, VxscoresTestBbsLoopWorksInAFreshHome) {
   replace_all(script, "/usr/share/doc/vxbullet/examples", fs::path(VXBULLET_EXAMPLES_DIR).string());
   TempDir home, programs;
   std::string path = path_to_programs(programs.path());
-  DetachedResult r = run_detached("/usr/bin/env", {"-i", "HOME=" + home.path(), "PATH=" + path, "/bin/sh", "-e", "-c", script}, "/");
-  EXPECT_EQ(r.exit_status, 0) << script << r.standard_error;
-  EXPECT_EQ(r.standard_error, "");
+  RunResult r = run_program(
+      "/usr/bin/env",
+      {.arguments = {"-i", "HOME=" + home.path(), "PATH=" + path, "/bin/sh", "-e", "-c", script}, .directory = "/"});
+  EXPECT_EQ(r.status, 0) << script << r.err;
+  EXPECT_EQ(r.err, "");
   for (const char* name : {"VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"}) {
     EXPECT_EQ(read_file(home / ("testbbs/" + std::string(name))),
               read_file(fs::path(VXBULLET_EXAMPLES_DIR) / name))
         << name;
   }
   // --check found nothing, so the run went on and wrote the bulletins.
-  EXPECT_EQ(r.standard_output, "VXBULLET.CFG: no errors, no warnings\n");
+  EXPECT_EQ(r.out, "VXBULLET.CFG: no errors, no warnings\n");
   EXPECT_NE(read_file(home / "testbbs/vxbullet.msg").find("Captain Crunch"), std::string::npos);
 }
 

@@ -1,16 +1,13 @@
 // The real program, run without a terminal in a temporary directory.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "bulletin/expected_screens.h"
-#include "support/detached_run.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -29,10 +26,10 @@ TEST(EndToEnd, NoArgumentReadsVxbulletCfgInTheCurrentDirectory) {
   ConfigLines lines;
   lines.text = "out.msg";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  DetachedResult r = run_detached(program_path(), {}, dir.path());
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.standard_output, kNoScoreFiles);
-  EXPECT_EQ(r.standard_error, "");
+  RunResult r = run_program(program_path(), {.directory = dir.path()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kNoScoreFiles);
+  EXPECT_EQ(r.err, "");
   EXPECT_TRUE(file_exists(dir.file("out.msg")));
 }
 
@@ -41,44 +38,27 @@ TEST(EndToEnd, OnlyTheFirstArgumentIsUsed) {
   ConfigLines lines;
   lines.text = "first.msg";
   write_file(dir.file("first.cfg"), lines.text_of());
-  DetachedResult r = run_detached(program_path(), {"first.cfg", "second.cfg", "--third"}, dir.path());
-  EXPECT_EQ(r.exit_status, 0);
+  RunResult r =
+      run_program(program_path(), {.arguments = {"first.cfg", "second.cfg", "--third"}, .directory = dir.path()});
+  EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(file_exists(dir.file("first.msg")));
-}
-
-TEST(EndToEnd, MissingConfigurationIsAPlainLineOnStandardError) {
-  TempDir dir;
-  DetachedResult r = run_detached(program_path(), {}, dir.path());
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n"
-                              "vxbullet: VXBULLET.CFG: No such file or directory\n");
-  EXPECT_EQ(r.standard_output, "");
-}
-
-TEST(EndToEnd, ConfigurationThatIsADirectoryCannotBeOpened) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.file("conf.d"));
-  DetachedResult r = run_detached(program_path(), {"conf.d"}, dir.path());
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening conf.d file for Input ...... Aborting!\n"
-                              "vxbullet: conf.d: Is a directory\n");
 }
 
 TEST(EndToEnd, ConfigurationEndingEarlyIsReportedWithTheCount) {
   TempDir dir;
   write_file(dir.file("VXBULLET.CFG"), "a.ans\nb.msg\n;comment\nc.rip\n40\n");
-  DetachedResult r = run_detached(program_path(), {}, dir.path());
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Reading VXBULLET.CFG file: 4 of 22 settings found ...... Aborting!\n");
+  RunResult r = run_program(program_path(), {.directory = dir.path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Reading VXBULLET.CFG file: 4 of 22 settings found ...... Aborting!\n");
   EXPECT_FALSE(file_exists(dir.file("a.ans")));
 }
 
 TEST(EndToEnd, AllScreenFilesNoneStillReadsTheScoreFiles) {
   TempDir dir;
   write_file(dir.file("VXBULLET.CFG"), ConfigLines().text_of());
-  DetachedResult r = run_detached(program_path(), {}, dir.path());
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.standard_output, kNoScoreFiles);
+  RunResult r = run_program(program_path(), {.directory = dir.path()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kNoScoreFiles);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -88,20 +68,9 @@ TEST(EndToEnd, NoneSpelledOtherwiseIsAFileName) {
   lines.ansi = "none";
   lines.text = "NONE ";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  EXPECT_EQ(run_detached(program_path(), {}, dir.path()).exit_status, 0);
+  EXPECT_EQ(run_program(program_path(), {.directory = dir.path()}).status, 0);
   EXPECT_TRUE(file_exists(dir.file("none")));
   EXPECT_TRUE(file_exists(dir.file("NONE ")));
-}
-
-TEST(EndToEnd, EmptyScreenPathIsAnOutputError) {
-  TempDir dir;
-  ConfigLines lines;
-  lines.rip = "";
-  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  DetachedResult r = run_detached(program_path(), {}, dir.path());
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening  file for Output ...... Aborting!\n"
-                              "vxbullet: : No such file or directory\n");
 }
 
 TEST(EndToEnd, ExistingScreenFilesAreTruncatedAndRewritten) {
@@ -110,48 +79,11 @@ TEST(EndToEnd, ExistingScreenFilesAreTruncatedAndRewritten) {
   lines.text = "out.msg";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
   write_file(dir.file("out.msg"), std::string(100000, '~'));
-  ASSERT_EQ(run_detached(program_path(), {}, dir.path()).exit_status, 0);
+  ASSERT_EQ(run_program(program_path(), {.directory = dir.path()}).status, 0);
   std::string text = read_file(dir.file("out.msg"));
   EXPECT_TRUE(text.starts_with(crlf(kTextTop)));
   EXPECT_EQ(text.find('~'), std::string::npos);
   EXPECT_LT(text.size(), 10000u);
-}
-
-TEST(EndToEnd, HeldScreenFileStopsTheRunAndKeepsItsContent) {
-  TempDir dir;
-  ConfigLines lines;
-  lines.ansi = "a.ans";
-  lines.text = "held.msg";
-  lines.rip = "c.rip";
-  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  write_file(dir.file("a.ans"), "old ansi");
-  write_file(dir.file("held.msg"), "held content");
-  write_file(dir.file("c.rip"), "old rip");
-  DetachedResult r;
-  {
-    HeldLock lock(dir.file("held.msg"), LOCK_EX);
-    ASSERT_TRUE(lock.locked());
-    r = run_detached(program_path(), {}, dir.path());
-  }
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening held.msg file for Output ...... Aborting!\n"
-                              "vxbullet: held.msg: locked by another program\n");
-  EXPECT_EQ(r.standard_output, "") << "the score files are never reached";
-  EXPECT_EQ(read_file(dir.file("a.ans")), "old ansi");
-  EXPECT_EQ(read_file(dir.file("held.msg")), "held content");
-  EXPECT_EQ(read_file(dir.file("c.rip")), "old rip");
-}
-
-TEST(EndToEnd, SameFileNamedTwiceIsRefusedAtItsSecondOpen) {
-  TempDir dir;
-  ConfigLines lines;
-  lines.ansi = "same.txt";
-  lines.rip = "./same.txt";
-  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  DetachedResult r = run_detached(program_path(), {}, dir.path());
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Opening ./same.txt file for Output ...... Aborting!\n"
-                              "vxbullet: ./same.txt: already open as another screen file\n");
 }
 
 TEST(EndToEnd, ScreenPathNamingAScoreFileMakesThatScoreFileUnavailable) {
@@ -162,27 +94,10 @@ TEST(EndToEnd, ScreenPathNamingAScoreFileMakesThatScoreFileUnavailable) {
   RecordBytes r;
   r.name = "Anyone";
   write_file(dir.file("VEXO.MB4"), r.bytes());
-  DetachedResult result = run_detached(program_path(), {}, dir.path());
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.standard_output, kNoScoreFiles);
+  RunResult result = run_program(program_path(), {.directory = dir.path()});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kNoScoreFiles);
   EXPECT_NE(read_file(dir.file("VEXO.MB4")).find("NoOneYet"), std::string::npos);
-}
-
-TEST(EndToEnd, FullDiskIsAWriteErrorNotASuccess) {
-  TempDir dir;
-  ConfigLines lines;
-  lines.ansi = "a.ans";
-  lines.text = "/dev/full";
-  lines.rip = "c.rip";
-  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  DetachedResult r = run_detached(program_path(), {}, dir.path());
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.standard_error, "Error Writing /dev/full file for Output ...... Aborting!\n"
-                              "vxbullet: /dev/full: No space left on device\n");
-  EXPECT_EQ(r.standard_output, kNoScoreFiles);
-  // The files before and after it are written whole.
-  EXPECT_TRUE(read_file(dir.file("a.ans")).ends_with("\xD9 \x1B[0m\r\n"));
-  EXPECT_TRUE(read_file(dir.file("c.rip")).starts_with("!|1K"));
 }
 
 TEST(EndToEnd, StandardOutputAsAScreenFileAppendsToWhereItAlreadyWrites) {
@@ -191,8 +106,8 @@ TEST(EndToEnd, StandardOutputAsAScreenFileAppendsToWhereItAlreadyWrites) {
   lines.text = "/dev/stdout";
   write_file(dir.file("VXBULLET.CFG"), lines.text_of());
   write_file(dir.file("cron.log"), "yesterday's log\n");
-  DetachedResult r = run_detached(program_path(), {}, dir.path(), "", dir.file("cron.log"));
-  EXPECT_EQ(r.exit_status, 0);
+  RunResult r = run_program(program_path(), {.directory = dir.path(), .output_path = dir.file("cron.log")});
+  EXPECT_EQ(r.status, 0);
   std::string log = read_file(dir.file("cron.log"));
   std::string start = "yesterday's log\n" + kNoScoreFiles + crlf(kTextTop);
   EXPECT_EQ(log.substr(0, start.size()), start);
@@ -203,33 +118,15 @@ TEST(EndToEnd, StandardOutputAsAScreenFileAppendsToWhereItAlreadyWrites) {
 // ends while the writer still holds the pipe open.
 TEST(EndToEnd, ConfigurationFromAPipeNeedsNoEndOfInput) {
   TempDir dir;
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  std::string config = ConfigLines().text_of() + "; more to come\n";
-  ASSERT_EQ(write(pipe_fds[1], config.data(), config.size()), static_cast<ssize_t>(config.size()));
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    dup2(pipe_fds[0], 0);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    exec_program(program_path(), {"/dev/stdin"});
-  }
-  close(pipe_fds[0]);
-  int status = 0;
-  pid_t done = 0;
-  for (int i = 0; i < 1000 && done == 0; ++i) {
-    done = waitpid(pid, &status, WNOHANG);
-    if (done == 0) usleep(10000);
-  }
-  close(pipe_fds[1]);
-  if (done == 0) waitpid(pid, &status, 0);
-  EXPECT_EQ(done, pid) << "still waiting for the end of the pipe";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  RunOptions options;
+  options.arguments = {"/dev/stdin"};
+  options.directory = dir.path();
+  options.input = ConfigLines().text_of() + "; more to come\n";
+  options.hold_input_open = true;
+  options.timeout = std::chrono::seconds(10);
+  RunResult r = run_program(program_path(), options);
+  EXPECT_FALSE(r.hung) << "still waiting for the end of the pipe";
+  EXPECT_EQ(r.status, 0);
 }
 
 // The examples: every byte of the text and ANSI files and the RIP file's
@@ -240,7 +137,7 @@ class ExamplesTest : public ::testing::Test {
     for (const char* name : {"VXBULLET.CFG", "VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
       std::filesystem::copy_file(std::string(VXBULLET_EXAMPLES_DIR) + "/" + name, dir.file(name));
     }
-    result = run_detached(program_path(), {"VXBULLET.CFG"}, dir.path());
+    result = run_program(program_path(), {.arguments = {"VXBULLET.CFG"}, .directory = dir.path()});
   }
 
   // Rows of the example data, as in examples/*.csv.
@@ -272,17 +169,17 @@ class ExamplesTest : public ::testing::Test {
   static std::string last_month_row() { return expected_row("Night Owl", 61, 44, 270315, 11, 30, 1996); }
 
   TempDir dir;
-  DetachedResult result;
+  RunResult result;
 };
 
 TEST_F(ExamplesTest, TextScreenFile) {
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.standard_output, "");
-  EXPECT_EQ(result.standard_error, "");
-  std::string expected = text_heading_box(16, kAlltimeTitle, 16) + alltime_row() + " \n" +
-                         text_heading_box(14, kLastMonthTitle, 13) + last_month_row() + " \n" + kTextCreditBox +
-                         text_heading_box(19, kTopTenTitle, 17) + top_ten_rows(" \n") + kTextCreditBox +
-                         text_heading_box(14, kSingleGameTitle, 13) + single_game_rows(" \n") + kTextCreditBox;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  std::string expected = text_heading_box(HeadingKind::alltime) + alltime_row() + " \n" +
+                         text_heading_box(HeadingKind::last_month) + last_month_row() + " \n" + kTextCreditBox +
+                         text_heading_box(HeadingKind::top_ten) + top_ten_rows(" \n") + kTextCreditBox +
+                         text_heading_box(HeadingKind::single_game) + single_game_rows(" \n") + kTextCreditBox;
   EXPECT_EQ(read_file(dir.file("vxbullet.msg")), crlf(expected));
 }
 

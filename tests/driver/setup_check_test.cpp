@@ -16,7 +16,8 @@
 
 #include "driver/setup_check.h"
 #include "platform/output_stream.h"
-#include "support/detached_run.h"
+#include "support/held_lock.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -31,14 +32,16 @@ constexpr uid_t kNobody = 65534;
 
 bool running_as_root() { return ::geteuid() == 0; }
 
-DetachedResult run_check(const fs::path& directory, const std::vector<std::string>& arguments,
-                         const std::string& input = "") {
+RunResult run_check(const fs::path& directory, const std::vector<std::string>& arguments,
+                    const std::string& input = "") {
   // A pipe that root made cannot be opened again through /dev/stdin by
   // another user, so input is given to the test's own user.
-  if (!running_as_root() || !input.empty()) return run_detached(program_path(), arguments, directory, input);
+  if (!running_as_root() || !input.empty()) {
+    return run_program(program_path(), {.arguments = arguments, .directory = directory, .input = input});
+  }
   std::vector<std::string> wrapped = {"--reuid=65534", "--regid=65534", "--clear-groups"};
   for (const std::string& word : program_command(program_path(), arguments)) wrapped.push_back(word);
-  return run_detached("/usr/bin/setpriv", wrapped, directory, input);
+  return run_program("/usr/bin/setpriv", {.arguments = wrapped, .directory = directory});
 }
 
 // Everything in `directory` to the user the check runs as, but the files
@@ -389,10 +392,10 @@ TEST(SetupCheck, FindingsAndExitStatusOfEachSetUp) {
     write_file(dir / "VXBULLET.CFG", c.config);
     c.setup(dir);
     hand_over(dir.path(), c.needs_root ? std::vector<std::string>{"vxbullet.rip"} : std::vector<std::string>{});
-    DetachedResult r = run_check(dir.path(), c.arguments, c.input);
-    EXPECT_EQ(r.standard_output, c.expected);
-    EXPECT_EQ(r.exit_status, c.exit_status);
-    EXPECT_EQ(r.standard_error, "");
+    RunResult r = run_check(dir.path(), c.arguments, c.input);
+    EXPECT_EQ(r.out, c.expected);
+    EXPECT_EQ(r.status, c.exit_status);
+    EXPECT_EQ(r.err, "");
   }
 }
 
@@ -400,12 +403,12 @@ TEST(SetupCheck, RunFromTheWrongDirectoryNamesTheDirectory) {
   TempDir dir;
   write_file(dir / "VXBULLET.CFG", config_with([](ConfigLines&) {}));
   hand_over(dir.path(), {});
-  DetachedResult r = run_check(dir.path(), {"--check"});
-  EXPECT_EQ(r.standard_output, fs::canonical(dir.path()).string() +
-                                   ": warning: none of the score files VALLTIME.DAT, VEXO.MB4, VEXO.SCR, "
-                                   "GAMEHIGH.DAT is in this directory; run from the game's directory\n"
-                                   "VXBULLET.CFG: no errors, 1 warning\n");
-  EXPECT_EQ(r.exit_status, 0);
+  RunResult r = run_check(dir.path(), {"--check"});
+  EXPECT_EQ(r.out, fs::canonical(dir.path()).string() +
+                       ": warning: none of the score files VALLTIME.DAT, VEXO.MB4, VEXO.SCR, "
+                       "GAMEHIGH.DAT is in this directory; run from the game's directory\n"
+                       "VXBULLET.CFG: no errors, 1 warning\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(SetupCheck, ScoreFilesHeldByAnotherProgramRightNow) {
@@ -428,9 +431,9 @@ TEST(SetupCheck, ScoreFilesHeldByAnotherProgramRightNow) {
   share.l_start = 1LL << 32;
   share.l_len = 1;
   ASSERT_EQ(::fcntl(emulator, F_SETLK, &share), 0);
-  DetachedResult r = run_check(dir.path(), {"--check"});
+  RunResult r = run_check(dir.path(), {"--check"});
   ::close(emulator);
-  EXPECT_EQ(r.standard_output,
+  EXPECT_EQ(r.out,
             "VALLTIME.DAT: warning: held by another program right now; a run now would show \"NoOneYet\" in its "
             "place\n"
             "VEXO.SCR: warning: held by another program right now; a run now would show an empty list in its "
@@ -438,15 +441,15 @@ TEST(SetupCheck, ScoreFilesHeldByAnotherProgramRightNow) {
             "GAMEHIGH.DAT: warning: held by another program right now; a run now would show an empty list in its "
             "place\n"
             "VXBULLET.CFG: no errors, 3 warnings\n");
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(SetupCheck, MoreThanOneConfigurationIsBadUsage) {
   TempDir dir;
-  DetachedResult r = run_check(dir.path(), {"--check", "a.cfg", "b.cfg"});
-  EXPECT_EQ(r.exit_status, 2);
-  EXPECT_EQ(r.standard_output, "");
-  EXPECT_EQ(r.standard_error,
+  RunResult r = run_check(dir.path(), {"--check", "a.cfg", "b.cfg"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
             "vxbullet: --check takes at most one configuration path\n"
             "Try 'vxbullet --help' for more information.\n");
 }
@@ -518,8 +521,8 @@ TEST(SetupCheck, ChangesNoFileAndLeavesNoLockBehind) {
   }
 
   // And as the program.
-  DetachedResult r = run_detached(program_path(), {"--check"}, dir.path());
-  EXPECT_EQ(r.standard_output, out.text);
+  RunResult r = run_program(program_path(), {.arguments = {"--check"}, .directory = dir.path()});
+  EXPECT_EQ(r.out, out.text);
   EXPECT_EQ(snapshot(dir.path()), before);
   EXPECT_FALSE(file_exists(dir / "screens/new.msg"));
 }

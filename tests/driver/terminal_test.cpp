@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace vx {

@@ -3,22 +3,14 @@
 // directories, FIFOs, devices, locks held by another process, a huge
 // sparse score file.
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "bulletin/expected_screens.h"
-#include "support/detached_run.h"
+#include "support/held_lock.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -37,97 +30,11 @@ using namespace vx::test;
 
 constexpr const char* kScoreFiles[] = {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"};
 
-struct ProgramRun {
-  int status = -1;  // exit status, or -1 when killed
-  int signal = 0;   // the signal that ended it
-  bool hung = false;
-  std::string out;
-  std::string err;
-  unsigned long long bytes_read = 0;  // rchar of the program's process
-};
-
-struct RunOptions {
-  // A run that takes longer is killed and marked hung.
-  std::chrono::seconds limit = std::chrono::seconds(30);
-  // Standard output is a pipe whose reader has already gone.
-  bool output_reader_gone = false;
-  // Standard output or standard error closed, as some schedulers start jobs.
-  bool output_closed = false;
-  bool error_closed = false;
-  // Called with the program's process id once it has been started.
-  std::function<void(pid_t)> while_running;
-};
-
-// Runs the program in `dir` in a session of its own (so /dev/tty cannot
-// be opened), standard input from /dev/null.
-ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args, const RunOptions& options = {}) {
-  int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
-  if (options.output_reader_gone) {
-    close(out_pipe[0]);
-    out_pipe[0] = -1;
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    int in = open("/dev/null", O_RDONLY);
-    dup2(in, 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    if (options.output_closed) close(1);
-    if (options.error_closed) close(2);
-    exec_program(VXBULLET_PROGRAM, args);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (options.while_running) options.while_running(pid);
-
-  ProgramRun run;
-  auto deadline = std::chrono::steady_clock::now() + options.limit;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&run.out, &run.err};
-  int open_pipes = options.output_reader_gone ? 1 : 2;
-  while (open_pipes > 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      run.hung = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    int ready = poll(fds, 2, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_pipes;
-      }
-    }
-  }
-  for (pollfd& p : fds) {
-    if (p.fd >= 0) close(p.fd);
-  }
-
-  // The process's read count is read while it is still a zombie.
-  siginfo_t info{};
-  waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  unsigned long long value;
-  while (io >> key >> value) {
-    if (key == "rchar:") run.bytes_read = value;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!run.hung && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  return run;
+// Runs the program in `dir` as run_program does.
+RunResult run_in(const fs::path& dir, const std::vector<std::string>& args, RunOptions options = {}) {
+  options.arguments = args;
+  options.directory = dir.string();
+  return run_program(program_path(), options);
 }
 
 // A scratch directory with the run's configuration and score files.
@@ -135,13 +42,12 @@ class Scratch : public vx::test::TempDir {
  public:
   // The configuration: the three screen paths, the sample colours, no
   // header or footer.
-  void write_config(const std::string& ansi, const std::string& text, const std::string& rip,
-                    const std::string& name = "VXBULLET.CFG") const {
+  void write_config(const std::string& ansi, const std::string& text, const std::string& rip) const {
     vx::test::ConfigLines lines;
     lines.ansi = ansi;
     lines.text = text;
     lines.rip = rip;
-    write_file(*this / name, lines.text_of());
+    write_file(*this / "VXBULLET.CFG", lines.text_of());
   }
 
   void copy_score_files() const {
@@ -164,10 +70,10 @@ const std::string kOldBulletin = "yesterday's bulletin";
 
 // Text screen file lines, with their CR LF.
 const std::string kTopRule = crlf(kTextTop);
-const std::string kAlltimeTitleLine = crlf(text_line(16, kAlltimeTitle, 16));
-const std::string kLastMonthTitleLine = crlf(text_line(14, kLastMonthTitle, 13));
-const std::string kTopTenTitleLine = crlf(text_line(19, kTopTenTitle, 17));
-const std::string kSingleGameTitleLine = crlf(text_line(14, kSingleGameTitle, 13));
+const std::string kAlltimeTitleLine = crlf(text_title_line(vx::HeadingKind::alltime));
+const std::string kLastMonthTitleLine = crlf(text_title_line(vx::HeadingKind::last_month));
+const std::string kTopTenTitleLine = crlf(text_title_line(vx::HeadingKind::top_ten));
+const std::string kSingleGameTitleLine = crlf(text_title_line(vx::HeadingKind::single_game));
 
 // The fallback record's row line in the text screen file.
 const std::string kFallbackRowLine = std::string(13, ' ') + "NoOneYet" + std::string(14, ' ') + "  " +
@@ -194,10 +100,6 @@ std::vector<std::string> rows_under(const std::string& text, const std::string& 
   return rows;
 }
 
-bool is_prefix(const std::string& prefix, const std::string& whole) {
-  return whole.compare(0, prefix.size(), prefix) == 0 && prefix.size() <= whole.size();
-}
-
 // --- Write failures --------------------------------------------------------
 
 TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
@@ -205,12 +107,12 @@ TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
   // other files begin with.
   Scratch whole;
   whole.write_config("out.ans", "out.msg", "out.rip");
-  ProgramRun reference = run_program(whole.path(), {});
+  RunResult reference = run_in(whole.path(), {});
   ASSERT_EQ(reference.status, 0) << reference.err;
   ASSERT_EQ(reference.err, "");
   ASSERT_EQ(reference.out, score_error_line("VEXO.MB4") + score_error_line("VALLTIME.DAT") +
                                score_error_line("VEXO.SCR") + score_error_line("GAMEHIGH.DAT"));
-  ASSERT_TRUE(is_prefix(kTopRule + kAlltimeTitleLine, read_file(whole / "out.msg")));
+  ASSERT_TRUE(read_file(whole / "out.msg").starts_with(kTopRule + kAlltimeTitleLine));
 
   const std::string names[3] = {"out.ans", "out.msg", "out.rip"};
   for (int full = 0; full < 3; ++full) {
@@ -220,7 +122,7 @@ TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
     paths[full] = "/dev/full";
     dir.write_config(paths[0], paths[1], paths[2]);
     for (const std::string& name : names) write_file(dir / name, kOldBulletin);
-    ProgramRun run = run_program(dir.path(), {});
+    RunResult run = run_in(dir.path(), {});
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error Writing /dev/full file for Output ...... Aborting!\n"
@@ -247,7 +149,7 @@ TEST(FaultTest, PipeWhoseReaderHasGoneFailsTheWriteInsteadOfKillingTheRun) {
   // waits until the reader goes.
   ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
   RunOptions options;
-  options.while_running = [&](pid_t) {
+  options.while_running = [&](int) {
     for (int i = 0; i < 3000; ++i) {
       int pending = 0;
       if (ioctl(reader, FIONREAD, &pending) == 0 && pending >= 4096) break;
@@ -255,7 +157,7 @@ TEST(FaultTest, PipeWhoseReaderHasGoneFailsTheWriteInsteadOfKillingTheRun) {
     }
     close(reader);
   };
-  ProgramRun run = run_program(dir.path(), {}, options);
+  RunResult run = run_in(dir.path(), {}, options);
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
@@ -267,12 +169,12 @@ TEST(FaultTest, StandardOutputWithoutReaderDoesNotStopTheBulletins) {
   // written whole, the same as with a reader.
   Scratch reference_dir, dir;
   for (const Scratch* d : {&reference_dir, &dir}) d->write_config("out.ans", "out.msg", "out.rip");
-  ProgramRun reference = run_program(reference_dir.path(), {});
+  RunResult reference = run_in(reference_dir.path(), {});
   ASSERT_EQ(reference.status, 0);
   ASSERT_NE(reference.out, "");
   RunOptions options;
   options.output_reader_gone = true;
-  ProgramRun run = run_program(dir.path(), {}, options);
+  RunResult run = run_in(dir.path(), {}, options);
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 0);
@@ -288,11 +190,11 @@ TEST(FaultTest, ClosedStandardStreamsNeverReachTheScreenFiles) {
   {
     Scratch reference_dir, dir;
     for (const Scratch* d : {&reference_dir, &dir}) d->write_config("out.ans", "out.msg", "out.rip");
-    ProgramRun reference = run_program(reference_dir.path(), {});
+    RunResult reference = run_in(reference_dir.path(), {});
     ASSERT_EQ(reference.status, 0);
     RunOptions options;
-    options.output_closed = true;
-    ProgramRun run = run_program(dir.path(), {}, options);
+    options.close_output = true;
+    RunResult run = run_in(dir.path(), {}, options);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -308,8 +210,8 @@ TEST(FaultTest, ClosedStandardStreamsNeverReachTheScreenFiles) {
     fs::create_directory(dir / "screens");
     dir.write_config("out.ans", "screens", "out.rip");
     RunOptions options;
-    options.error_closed = true;
-    ProgramRun run = run_program(dir.path(), {}, options);
+    options.close_error = true;
+    RunResult run = run_in(dir.path(), {}, options);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -354,6 +256,11 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
          args = {"/dev/zero"};
          message = open_error("", "Output", "No such file or directory");
        }},
+      {"empty screen path",
+       [](const Scratch& d, std::vector<std::string>&, std::string& message) {
+         d.write_config("out.ans", "", "out.rip");
+         message = open_error("", "Output", "No such file or directory");
+       }},
       {"screen path is a directory",
        [](const Scratch& d, std::vector<std::string>&, std::string& message) {
          fs::create_directory(d / "screens");
@@ -379,17 +286,17 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
   };
   for (const OpenFailure& c : cases) {
     SCOPED_TRACE(c.name);
+    // No score files: a run that reached them would report each.
     Scratch dir;
-    dir.copy_score_files();
     std::vector<std::string> args;
     std::string message;
     c.setup(dir, args, message);
     for (const char* name : {"out.ans", "out.rip"}) write_file(dir / name, kOldBulletin);
-    ProgramRun run = run_program(dir.path(), args);
+    RunResult run = run_in(dir.path(), args);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, message);
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.out, "") << "the score files are never reached";
     // The screen files before the failing one were opened and held, those
     // after it not reached: all keep the old bulletins.
     for (const char* name : {"out.ans", "out.rip"}) EXPECT_EQ(read_file(dir / name), kOldBulletin) << name;
@@ -401,8 +308,8 @@ TEST(FaultTest, AHeldScreenFileStopsTheRunAndEveryBulletinStays) {
   // emulator takes it.
   for (bool record_lock : {false, true}) {
     SCOPED_TRACE(record_lock ? "record lock" : "flock");
+    // No score files: a run that reached them would report each.
     Scratch dir;
-    dir.copy_score_files();
     dir.write_config("out.ans", "out.msg", "out.rip");
     for (const char* name : {"out.ans", "out.msg", "out.rip"}) write_file(dir / name, kOldBulletin);
     std::optional<HeldLock> lock;
@@ -414,10 +321,11 @@ TEST(FaultTest, AHeldScreenFileStopsTheRunAndEveryBulletinStays) {
       lock.emplace(dir / "out.msg", LOCK_EX);
       ASSERT_TRUE(lock->locked());
     }
-    ProgramRun run = run_program(dir.path(), {});
+    RunResult run = run_in(dir.path(), {});
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, open_error("out.msg", "Output", "locked by another program"));
+    EXPECT_EQ(run.out, "") << "the score files are never reached";
     for (const char* name : {"out.ans", "out.msg", "out.rip"}) EXPECT_EQ(read_file(dir / name), kOldBulletin) << name;
   }
 }
@@ -469,7 +377,7 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
       // A regular file whose reads fail (EIO at offset 0).
       case Fault::read_fails: fs::remove(file); fs::create_symlink("/proc/self/mem", file); break;
     }
-    ProgramRun run = run_program(dir.path(), {});
+    RunResult run = run_in(dir.path(), {});
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -500,7 +408,7 @@ TEST(FaultTest, ScoreFileLockReleasedWhileTheProgramRetriesIsRead) {
   ASSERT_TRUE(lock->locked());
   bool seen_open = false;
   RunOptions options;
-  options.while_running = [&](pid_t pid) {
+  options.while_running = [&](int pid) {
     // The program has the file open (and is trying its lock) once it shows
     // among the descriptors of the process after its exec (before it, the
     // child still has this test's descriptor).
@@ -520,7 +428,7 @@ TEST(FaultTest, ScoreFileLockReleasedWhileTheProgramRetriesIsRead) {
     }
     lock.reset();
   };
-  ProgramRun run = run_program(dir.path(), {}, options);
+  RunResult run = run_in(dir.path(), {}, options);
   ASSERT_FALSE(run.hung);
   EXPECT_TRUE(seen_open);
   EXPECT_EQ(run.status, 0);
@@ -537,7 +445,8 @@ TEST(FaultTest, HugeSparseListFileIsReadOnlyTenRecordsAtATime) {
   // The same run over a list of twelve records and over one of 2 GB: the
   // program reads ten records per pass from either, so both runs read the
   // same number of bytes.
-  ProgramRun runs[2];
+  RunResult runs[2];
+  unsigned long long bytes_read[2] = {0, 0};  // rchar of the program's process
   for (int big = 0; big < 2; ++big) {
     Scratch dir;
     dir.copy_score_files();
@@ -546,18 +455,27 @@ TEST(FaultTest, HugeSparseListFileIsReadOnlyTenRecordsAtATime) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, big ? (1LL << 31) : 12 * 196), 0);
     close(fd);
-    runs[big] = run_program(dir.path(), {});
+    RunOptions options;
+    options.after_exit = [&](int pid) {
+      std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+      std::string key;
+      unsigned long long value;
+      while (io >> key >> value) {
+        if (key == "rchar:") bytes_read[big] = value;
+      }
+    };
+    runs[big] = run_in(dir.path(), {}, options);
     ASSERT_FALSE(runs[big].hung);
     EXPECT_EQ(runs[big].status, 0);
     EXPECT_EQ(runs[big].err, "");
     EXPECT_EQ(runs[big].out, "");
     EXPECT_EQ(rows_under(read_file(dir / "out.msg"), kTopTenTitleLine).size(), 10u);
   }
-  EXPECT_GT(runs[0].bytes_read, 2u * 10 * 196);
+  EXPECT_GT(bytes_read[0], 2u * 10 * 196);
   // Equal in a plain build; a sanitizer runtime reads a little more or less
   // of /proc from run to run, never a page.
-  EXPECT_LT(runs[1].bytes_read, runs[0].bytes_read + 4096);
-  EXPECT_GT(runs[1].bytes_read + 4096, runs[0].bytes_read);
+  EXPECT_LT(bytes_read[1], bytes_read[0] + 4096);
+  EXPECT_GT(bytes_read[1] + 4096, bytes_read[0]);
 }
 
 TEST(FaultTest, ScreenFileOfMoreThanFourGibibytesIsReplaced) {
@@ -569,7 +487,7 @@ TEST(FaultTest, ScreenFileOfMoreThanFourGibibytesIsReplaced) {
     d->copy_score_files();
     d->write_config("out.ans", "out.msg", "out.rip");
   }
-  ProgramRun reference = run_program(reference_dir.path(), {});
+  RunResult reference = run_in(reference_dir.path(), {});
   ASSERT_EQ(reference.status, 0) << reference.err;
   int fd = open((dir / "out.msg").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
@@ -578,7 +496,7 @@ TEST(FaultTest, ScreenFileOfMoreThanFourGibibytesIsReplaced) {
   ASSERT_EQ(fstat(fd, &info), 0);
   ASSERT_EQ(info.st_size, 5LL << 30);
   close(fd);
-  ProgramRun run = run_program(dir.path(), {});
+  RunResult run = run_in(dir.path(), {});
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/detached_run.h"
+#include "support/held_lock.h"
 #include "support/test_support.h"
 
 namespace vx {

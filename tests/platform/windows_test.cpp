@@ -16,9 +16,17 @@
 #include "platform/console_win32.h"
 #include "platform/locked_file.h"
 #include "platform/standard_stream.h"
+#include "support/program_run.h"
+#include "support/record_bytes.h"
+#include "support/temp_dir.h"
 
 namespace vx {
 namespace {
+
+using test::RecordBytes;
+using test::run_program;
+using test::RunResult;
+using test::TempDir;
 
 std::string program_dir() {
   char path[MAX_PATH];
@@ -48,47 +56,6 @@ void write_whole(const std::string& path, const std::string& data) {
 }
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// A fresh directory under the temporary directory, removed with its files.
-class TempDir {
- public:
-  TempDir() {
-    static int count = 0;
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    path_ = std::string(base) + "vxwin-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
-    CreateDirectoryA(path_.c_str(), nullptr);
-  }
-  ~TempDir() { remove_tree(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
-
- private:
-  static void remove_tree(const std::string& dir) {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string full = dir + "\\" + name;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-          remove_tree(full);
-        } else {
-          SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-          DeleteFileA(full.c_str());
-        }
-      } while (FindNextFileA(find, &entry) != 0);
-      FindClose(find);
-    }
-    RemoveDirectoryA(dir.c_str());
-  }
-
-  std::string path_;
-};
 
 // Another process holding `path` open, until the object goes.
 class Holder {
@@ -199,7 +166,7 @@ TEST(WindowsSharing, AnotherProcessHoldingTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.holder) + " holder, " + name_of(c.kind));
     TempDir dir;
-    std::string path = dir / "VEXO.SCR";
+    std::string path = dir.file("VEXO.SCR");
     write_whole(path, "the holder's data");
     {
       Holder holder(path, c.holder);
@@ -225,7 +192,7 @@ TEST(WindowsSharing, WhileHeldHereNoOtherProcessOpensIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(name_of(c.kind));
     TempDir dir;
-    std::string path = dir / "GAMEHIGH.DAT";
+    std::string path = dir.file("GAMEHIGH.DAT");
     write_whole(path, "data");
     LockedFile file;
     ASSERT_TRUE(open_as(file, c.kind, path));
@@ -240,7 +207,7 @@ TEST(WindowsSharing, WhileHeldHereNoOtherProcessOpensIt) {
 // five tries, 20 ms apart.
 TEST(WindowsSharing, RefusedScoreFileIsTriedAgain) {
   TempDir dir;
-  std::string path = dir / "VALLTIME.DAT";
+  std::string path = dir.file("VALLTIME.DAT");
   write_whole(path, "record");
   Holder holder(path, "exclusive");
   ASSERT_TRUE(holder.holds());
@@ -275,7 +242,7 @@ TEST(WindowsSharing, SameFileTwiceInOneProcess) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(name_of(c.first)) + ", then " + name_of(c.second));
     TempDir dir;
-    std::string path = dir / "same.dat";
+    std::string path = dir.file("same.dat");
     write_whole(path, "data");
     LockedFile first;
     LockedFile second;
@@ -316,7 +283,7 @@ TEST(WindowsFiles, KindsOfPath) {
                  {Open::screen, c.screen}};
     for (const auto& o : opens) {
       TempDir dir;
-      std::string path = dir / "VEXO.MB4";
+      std::string path = dir.file("VEXO.MB4");
       if (c.path == Path::regular) write_whole(path, "x");
       if (c.path == Path::directory) CreateDirectoryA(path.c_str(), nullptr);
       if (c.path == Path::device) path = "NUL";
@@ -329,7 +296,7 @@ TEST(WindowsFiles, KindsOfPath) {
 
 TEST(WindowsFiles, ScreenFileIsEmptiedOnlyWhenAsked) {
   TempDir dir;
-  std::string path = dir / "vxbullet.msg";
+  std::string path = dir.file("vxbullet.msg");
   write_whole(path, "last night's bulletin, longer than the new one");
   {
     LockedFile file;
@@ -349,18 +316,18 @@ TEST(WindowsFiles, ScreenFileIsEmptiedOnlyWhenAsked) {
 
 TEST(WindowsFiles, FailedOpensSayWhy) {
   TempDir dir;
-  std::string path = dir / "screen.ans";
+  std::string path = dir.file("screen.ans");
   LockedFile first, second;
   ASSERT_TRUE(first.open_screen(path.c_str()));
   EXPECT_EQ(second.open_screen(path.c_str()).message(), kAlreadyOpenAsScreenFile);
   EXPECT_EQ(second.open_score(path.c_str(), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile);
-  EXPECT_EQ(second.open_screen((dir / "missing\\x.ans").c_str()).error(), ENOENT);
+  EXPECT_EQ(second.open_screen((dir.file("missing\\x.ans")).c_str()).error(), ENOENT);
   EXPECT_EQ(second.open_config(dir.path().c_str()).error(), EISDIR);
 }
 
 TEST(WindowsFiles, ScoreFileReadsAndRewinds) {
   TempDir dir;
-  std::string path = dir / "VEXO.SCR";
+  std::string path = dir.file("VEXO.SCR");
   std::string content(300, 'a');
   content[196] = 'b';
   write_whole(path, content);
@@ -380,7 +347,7 @@ TEST(WindowsFiles, PathsAreBytesInTheActiveCodePage) {
   TempDir dir;
   // 0xE9 is a letter in the Western code pages (e acute in 1252, capital
   // theta in 437).
-  std::string path = dir / "caf\xE9.msg";
+  std::string path = dir.file("caf\xE9.msg");
   {
     LockedFile file;
     ASSERT_TRUE(file.open_screen(path.c_str()));
@@ -396,7 +363,7 @@ TEST(WindowsFiles, PathsAreBytesInTheActiveCodePage) {
 
 TEST(WindowsStandardStreams, LineEndsAreCrLf) {
   TempDir dir;
-  std::string path = dir / "stdout.txt";
+  std::string path = dir.file("stdout.txt");
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -411,63 +378,26 @@ TEST(WindowsStandardStreams, LineEndsAreCrLf) {
   EXPECT_EQ(read_whole(path), "\r\nError Opening Score Data File VEXO.MB4\r\n");
 }
 
-// A run of vxbullet.exe (or another program beside this one) without a
-// console, as from a scheduled task; standard input from `input`.
-struct ProgramRun {
-  DWORD status = 99;
-  std::string out;
-  std::string err;
-};
+// vxbullet.exe, vxscores.exe or another program beside this one.
+std::string program(const std::string& name) { return program_dir() + "\\" + name; }
 
-ProgramRun run_program(const TempDir& dir, const std::string& program = "vxbullet.exe",
-                       const std::string& arguments = "VXBULLET.CFG", const std::string& input = "NUL") {
-  ProgramRun run;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  std::string out_path = dir.path() + ".out";
-  std::string err_path = dir.path() + ".err";
-  HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE in =
-      CreateFileA(input.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
-  std::string command = "\"" + program_dir() + "\\" + program + "\" " + arguments;
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  PROCESS_INFORMATION process{};
-  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, dir.path().c_str(),
-                     &startup, &process) != 0) {
-    WaitForSingleObject(process.hProcess, 60000);
-    GetExitCodeProcess(process.hProcess, &run.status);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-  }
-  CloseHandle(in);
-  CloseHandle(out);
-  CloseHandle(err);
-  run.out = read_whole(out_path);
-  run.err = read_whole(err_path);
-  DeleteFileA(out_path.c_str());
-  DeleteFileA(err_path.c_str());
-  return run;
+// A run of vxbullet.exe on the directory's VXBULLET.CFG.
+RunResult run_vxbullet(const TempDir& dir) {
+  return run_program(program("vxbullet.exe"), {.arguments = {"VXBULLET.CFG"}, .directory = dir.path()});
 }
 
 // The examples' score files, and a configuration naming three screen files.
 void lay_out_examples(const TempDir& dir, const char* ansi, const char* text, const char* rip) {
   std::string examples = program_dir() + "\\windows-examples\\";
   for (const char* name : {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
-    CopyFileA((examples + name).c_str(), (dir / name).c_str(), FALSE);
+    CopyFileA((examples + name).c_str(), (dir.file(name)).c_str(), FALSE);
   }
   std::string config = std::string(ansi) + "\r\n" + text + "\r\n" + rip + "\r\n40\r\n";
   for (const char* value : {"1", "36", "0", "36", "1", "33", "0", "33", "1", "37", "1", "32", "0", "37", "1", "35"}) {
     config += std::string(value) + "\r\n";
   }
   config += "NONE\r\nNONE\r\n";
-  write_whole(dir / "VXBULLET.CFG", config);
+  write_whole(dir.file("VXBULLET.CFG"), config);
 }
 
 std::size_t count_of(const std::string& text, const std::string& part) {
@@ -479,23 +409,23 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
   TempDir dir;
   lay_out_examples(dir, "vxbullet.ans", "vxbullet.msg", "vxbullet.rip");
-  write_whole(dir / "vxbullet.ans", "old ANSI screen");
-  write_whole(dir / "vxbullet.msg", "the BBS is showing this");
-  ProgramRun run;
+  write_whole(dir.file("vxbullet.ans"), "old ANSI screen");
+  write_whole(dir.file("vxbullet.msg"), "the BBS is showing this");
+  RunResult run;
   {
-    Holder holder(dir / "vxbullet.msg", "exclusive");
+    Holder holder(dir.file("vxbullet.msg"), "exclusive");
     ASSERT_TRUE(holder.holds());
-    run = run_program(dir);
+    run = run_vxbullet(dir);
   }
-  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Error Opening vxbullet.msg file for Output ...... Aborting!\r\n"
                      "vxbullet: vxbullet.msg: locked by another program\r\n");
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(read_whole(dir / "vxbullet.msg"), "the BBS is showing this");
+  EXPECT_EQ(read_whole(dir.file("vxbullet.msg")), "the BBS is showing this");
   // The screen file before it was opened and held but not emptied; the one
   // after it was never touched.
-  EXPECT_EQ(read_whole(dir / "vxbullet.ans"), "old ANSI screen");
-  EXPECT_FALSE(exists(dir / "vxbullet.rip"));
+  EXPECT_EQ(read_whole(dir.file("vxbullet.ans")), "old ANSI screen");
+  EXPECT_FALSE(exists(dir.file("vxbullet.rip")));
 }
 
 TEST(WindowsProgram, ScoreFileHeldByAnotherProgram) {
@@ -517,41 +447,41 @@ TEST(WindowsProgram, ScoreFileHeldByAnotherProgram) {
     SCOPED_TRACE(std::string(c.file) + " held by an " + c.holder + " holder");
     TempDir dir;
     lay_out_examples(dir, "NONE", "vxbullet.msg", "NONE");
-    ProgramRun run;
+    RunResult run;
     {
-      Holder holder(dir / c.file, c.holder);
+      Holder holder(dir.file(c.file), c.holder);
       ASSERT_TRUE(holder.holds());
-      run = run_program(dir);
+      run = run_vxbullet(dir);
     }
-    EXPECT_EQ(run.status, 0u);
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(count_of(read_whole(dir / "vxbullet.msg"), "NoOneYet"), c.fallback_rows);
+    EXPECT_EQ(count_of(read_whole(dir.file("vxbullet.msg")), "NoOneYet"), c.fallback_rows);
   }
 }
 
 TEST(WindowsProgram, SameScreenFileNamedTwiceIsRefusedAtItsSecondOpen) {
   TempDir dir;
   lay_out_examples(dir, "NONE", "same.msg", "same.msg");
-  ProgramRun run = run_program(dir);
-  EXPECT_EQ(run.status, 1u);
+  RunResult run = run_vxbullet(dir);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Error Opening same.msg file for Output ...... Aborting!\r\n"
                      "vxbullet: same.msg: already open as another screen file\r\n");
-  EXPECT_EQ(read_whole(dir / "same.msg"), "") << "created by the first open";
+  EXPECT_EQ(read_whole(dir.file("same.msg")), "") << "created by the first open";
 }
 
 // vxbullet.exe --check: the configuration and score-file findings.
 TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
   TempDir dir;
   lay_out_examples(dir, "vexo.ans ", "VEXO.SCR", "NONE");
-  DeleteFileA((dir / "VEXO.MB4").c_str());
-  ProgramRun run;
+  DeleteFileA((dir.file("VEXO.MB4")).c_str());
+  RunResult run;
   {
-    Holder holder(dir / "GAMEHIGH.DAT", "exclusive");
+    Holder holder(dir.file("GAMEHIGH.DAT"), "exclusive");
     ASSERT_TRUE(holder.holds());
-    run = run_program(dir, "vxbullet.exe", "--check");
+    run = run_program(program("vxbullet.exe"), {.arguments = {"--check"}, .directory = dir.path()});
   }
-  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "VXBULLET.CFG:1: warning: the ANSI screen file path 'vexo.ans ' has a blank at its end, which a run "
             "keeps as part of the file name\r\n"
@@ -562,36 +492,15 @@ TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
             "place\r\n"
             "VXBULLET.CFG: 1 error, 3 warnings\r\n");
   EXPECT_EQ(run.err, "");
-  EXPECT_FALSE(exists(dir / "vexo.ans "));
+  EXPECT_FALSE(exists(dir.file("vexo.ans ")));
 }
 
 // vxscores.exe: score files from CSV and back, byte for byte.
 
-// A 196-byte score record: the name NUL-padded in bytes 0-35, the date
-// parts at 36 and 37, the year at 38, games played at 164, total points at
-// 168, games won at 172, little-endian; every other byte zero.
-std::string score_record(const std::string& name, int part_1, int part_2, int year, unsigned played, int won,
-                         unsigned points) {
-  std::string bytes(196, '\0');
-  bytes.replace(0, name.size(), name);
-  auto put = [&bytes](std::size_t at, unsigned long long value, int size) {
-    for (int i = 0; i < size; ++i) {
-      bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-  };
-  put(36, static_cast<unsigned char>(part_1), 1);
-  put(37, static_cast<unsigned char>(part_2), 1);
-  put(38, static_cast<unsigned short>(year), 2);
-  put(164, played, 4);
-  put(168, points, 4);
-  put(172, static_cast<unsigned short>(won), 2);
-  return bytes;
-}
-
 std::size_t files_in(const TempDir& dir) {
   std::size_t count = 0;
   WIN32_FIND_DATAA entry;
-  HANDLE find = FindFirstFileA((dir / "*").c_str(), &entry);
+  HANDLE find = FindFirstFileA((dir.file("*")).c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return 0;
   do {
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++count;
@@ -610,9 +519,9 @@ TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
       "Night Owl,11,30,1996,61,44,270315\n"
       "Ctrl\x1AZ,1,-2,1997,3,2,40\n"
       "\"Two\nLines\",12,31,1995,4000000000,-5,4294967295\n";
-  const std::string records = score_record("Night Owl", 11, 30, 1996, 61, 44, 270315) +
-                              score_record("Ctrl\x1AZ", 1, -2, 1997, 3, 2, 40) +
-                              score_record("Two\nLines", 12, 31, 1995, 4000000000u, -5, 4294967295u);
+  const std::string records = RecordBytes{"Night Owl", 11, 30, 1996, 61, 44, 270315}.bytes() +
+                              RecordBytes{"Ctrl\x1AZ", 1, -2, 1997, 3, 2, 40}.bytes() +
+                              RecordBytes{"Two\nLines", 12, 31, 1995, 4000000000u, -5, 4294967295u}.bytes();
   std::string crlf_rows;
   for (char c : kCsvHeader + rows) crlf_rows += c == '\n' ? std::string("\r\n") : std::string(1, c);
   // The line feed inside the quotes is part of the name, so it stays as it is.
@@ -621,15 +530,18 @@ TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
   for (const std::string& csv : {kCsvHeader + rows, crlf_rows}) {
     SCOPED_TRACE(csv.find('\r') == std::string::npos ? "LF line ends" : "CR LF line ends");
     TempDir dir;
-    write_whole(dir / "top.csv", csv);
-    ProgramRun make = run_program(dir, "vxscores.exe", "--make VEXO.SCR", dir / "top.csv");
-    EXPECT_EQ(make.status, 0u) << make.err;
+    write_whole(dir.file("top.csv"), csv);
+    RunResult make =
+        run_program(program("vxscores.exe"),
+                    {.arguments = {"--make", "VEXO.SCR"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
+    EXPECT_EQ(make.status, 0) << make.err;
     EXPECT_EQ(make.out, "");
     EXPECT_EQ(make.err, "");
-    EXPECT_EQ(read_whole(dir / "VEXO.SCR"), records);
+    EXPECT_EQ(read_whole(dir.file("VEXO.SCR")), records);
 
-    ProgramRun shown = run_program(dir, "vxscores.exe", "--csv VEXO.SCR");
-    EXPECT_EQ(shown.status, 0u) << shown.err;
+    RunResult shown =
+        run_program(program("vxscores.exe"), {.arguments = {"--csv", "VEXO.SCR"}, .directory = dir.path()});
+    EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(shown.out, kCsvHeader + rows);
     EXPECT_EQ(shown.err, "");
   }
@@ -640,34 +552,40 @@ TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
 // has the old one open), the old file stays and the new one is removed.
 TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
   const std::string csv = kCsvHeader + "Night Owl,11,30,1996,61,44,270315\n";
-  const std::string record = score_record("Night Owl", 11, 30, 1996, 61, 44, 270315);
+  const std::string record = RecordBytes{"Night Owl", 11, 30, 1996, 61, 44, 270315}.bytes();
   TempDir dir;
-  write_whole(dir / "top.csv", csv);
-  write_whole(dir / "VEXO.MB4", "old bytes");
+  write_whole(dir.file("top.csv"), csv);
+  write_whole(dir.file("VEXO.MB4"), "old bytes");
 
-  ProgramRun refused = run_program(dir, "vxscores.exe", "--make VEXO.MB4", dir / "top.csv");
-  EXPECT_EQ(refused.status, 1u);
+  RunResult refused =
+      run_program(program("vxscores.exe"),
+                  {.arguments = {"--make", "VEXO.MB4"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
+  EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "vxscores: VEXO.MB4: exists; not replaced (use --force to replace it)\r\n");
-  EXPECT_EQ(read_whole(dir / "VEXO.MB4"), "old bytes");
+  EXPECT_EQ(read_whole(dir.file("VEXO.MB4")), "old bytes");
 
   for (const char* mode : {"exclusive", "shared"}) {
     SCOPED_TRACE(std::string("holder: ") + mode);
     {
-      Holder holder(dir / "VEXO.MB4", mode);
+      Holder holder(dir.file("VEXO.MB4"), mode);
       ASSERT_TRUE(holder.holds());
-      ProgramRun held = run_program(dir, "vxscores.exe", "--make VEXO.MB4 --force", dir / "top.csv");
-      EXPECT_EQ(held.status, 1u);
+      RunResult held = run_program(
+          program("vxscores.exe"),
+          {.arguments = {"--make", "VEXO.MB4", "--force"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
+      EXPECT_EQ(held.status, 1);
       EXPECT_EQ(held.err.rfind("vxscores: VEXO.MB4: cannot write: ", 0), 0u) << held.err;
       EXPECT_NE(held.err.find("; not written\r\n"), std::string::npos) << held.err;
     }
-    EXPECT_EQ(read_whole(dir / "VEXO.MB4"), "old bytes");
+    EXPECT_EQ(read_whole(dir.file("VEXO.MB4")), "old bytes");
     EXPECT_EQ(files_in(dir), 2u);
   }
 
-  ProgramRun forced = run_program(dir, "vxscores.exe", "--make VEXO.MB4 --force", dir / "top.csv");
-  EXPECT_EQ(forced.status, 0u) << forced.err;
+  RunResult forced = run_program(
+      program("vxscores.exe"),
+      {.arguments = {"--make", "VEXO.MB4", "--force"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
+  EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(forced.err, "");
-  EXPECT_EQ(read_whole(dir / "VEXO.MB4"), record);
+  EXPECT_EQ(read_whole(dir.file("VEXO.MB4")), record);
   // Only the CSV and the score file: nothing left beside it.
   EXPECT_EQ(files_in(dir), 2u);
 }
@@ -677,7 +595,7 @@ TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
 TEST(WindowsVxscores, CsvOfAScoreFileAnotherProgramHolds) {
   struct Case {
     const char* holder;
-    DWORD status;
+    int status;
     const char* err;
   };
   const Case cases[] = {
@@ -685,14 +603,15 @@ TEST(WindowsVxscores, CsvOfAScoreFileAnotherProgramHolds) {
       {"reader", 0, ""},
       {"exclusive", 1, "vxscores: GAMEHIGH.DAT: cannot open: Permission denied\r\n"},
   };
-  const std::string record = score_record("Night Owl", 11, 30, 1996, 61, 44, 270315);
+  const std::string record = RecordBytes{"Night Owl", 11, 30, 1996, 61, 44, 270315}.bytes();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("holder: ") + c.holder);
     TempDir dir;
-    write_whole(dir / "GAMEHIGH.DAT", record);
-    Holder holder(dir / "GAMEHIGH.DAT", c.holder);
+    write_whole(dir.file("GAMEHIGH.DAT"), record);
+    Holder holder(dir.file("GAMEHIGH.DAT"), c.holder);
     ASSERT_TRUE(holder.holds());
-    ProgramRun run = run_program(dir, "vxscores.exe", "--csv GAMEHIGH.DAT");
+    RunResult run =
+        run_program(program("vxscores.exe"), {.arguments = {"--csv", "GAMEHIGH.DAT"}, .directory = dir.path()});
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, kCsvHeader + (c.status == 0 ? "Night Owl,11,30,1996,61,44,270315\n" : ""));

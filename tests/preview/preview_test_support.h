@@ -1,12 +1,7 @@
 // Helpers shared by the vxpreview tests.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +9,7 @@
 #include "preview/canvas.h"
 #include "preview/glyphs.h"
 #include "preview/rip_renderer.h"
+#include "support/temp_dir.h"
 
 namespace vxpreview::testing {
 
@@ -78,29 +74,6 @@ inline Box box(int x0, int y0, int x1, int y1) {
 
 // A directory of its own under the system's temporary directory, removed
 // with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vxpreview-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    path_ = ::mkdtemp(name.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  std::string write(const std::string& name, const std::string& content) const {
-    std::ofstream(file(name), std::ios::binary) << content;
-    return file(name);
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = vx::test::TempDir;
 
 }  // namespace vxpreview::testing

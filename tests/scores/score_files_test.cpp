@@ -4,7 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "support/detached_run.h"
+#include "support/held_lock.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -135,7 +135,6 @@ TEST(ScoreRow, BbsDisplayCodesInANameShowAsQuestionMarks) {
       {"!Zer0Cool!", "!Zer0Cool!"},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(c.name.size(), c.shown.size());
     test::RecordBytes r;
     r.name = c.name;
     std::string row = row_of(r);

@@ -2,28 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "support/record_bytes.h"
 
 namespace vx {
 namespace {
 
+using test::RecordBytes;
+
 const std::string kHeader =
     "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n";
-
-ScoreRecord make_record(const std::string& name, int part_1, int part_2, int year, std::uint32_t played, int won,
-                        std::uint32_t points) {
-  ScoreRecord record;
-  std::memcpy(record.user_name, name.data(), name.size());
-  record.date_part_1 = static_cast<std::int8_t>(part_1);
-  record.date_part_2 = static_cast<std::int8_t>(part_2);
-  record.date_year = static_cast<std::int16_t>(year);
-  record.games_played = played;
-  record.games_won = static_cast<std::int16_t>(won);
-  record.total_points = points;
-  return record;
-}
 
 std::string name_of(const ScoreRecord& record) { return record.user_name; }
 
@@ -34,9 +24,9 @@ std::string repeated(const std::string& text, int times) {
 }
 
 TEST(ScoreCsv, RowIsTheFieldsInHeaderOrder) {
-  EXPECT_EQ(format_score_csv_row(make_record("Captain Crunch", 12, 3, 1996, 412, 301, 1843210)),
+  EXPECT_EQ(format_score_csv_row(RecordBytes{"Captain Crunch", 12, 3, 1996, 412, 301, 1843210}.record()),
             "Captain Crunch,12,3,1996,412,301,1843210\n");
-  EXPECT_EQ(format_score_csv_row(make_record("", -1, -128, -32768, 4294967295u, -32768, 0)),
+  EXPECT_EQ(format_score_csv_row(RecordBytes{"", -1, -128, -32768, 4294967295u, -32768, 0}.record()),
             ",-1,-128,-32768,4294967295,-32768,0\n");
 }
 
@@ -56,7 +46,8 @@ TEST(ScoreCsv, NamesThatCsvWouldMisreadAreQuoted) {
       {"\xDB\xB2 box", "█▓ box"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(format_score_csv_row(make_record(c.name, 1, 2, 3, 4, 5, 6)), std::string(c.field) + ",1,2,3,4,5,6\n")
+    EXPECT_EQ(format_score_csv_row(RecordBytes{c.name, 1, 2, 3, 4, 5, 6}.record()),
+              std::string(c.field) + ",1,2,3,4,5,6\n")
         << c.name;
   }
 }
@@ -65,7 +56,7 @@ TEST(ScoreCsv, EveryNameReadsBackAsTheSameBytes) {
   const char* names[] = {"Smith, J", "Say \"hi\"", " lead", "trail ", "two\nlines", "cr\r\nlf", "\"",
                          "\x01\x1B[2J\x7F", "\xDB\xB2 box", "", "12345678901234567890123456789012345"};
   std::string csv = kHeader;
-  for (const char* name : names) csv += format_score_csv_row(make_record(name, 1, 2, 1996, 4, 5, 6));
+  for (const char* name : names) csv += format_score_csv_row(RecordBytes{name, 1, 2, 1996, 4, 5, 6}.record());
   ParsedScoreCsv parsed = parse_score_csv(csv);
   ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].line << ": " << parsed.errors[0].reason;
   ASSERT_EQ(parsed.records.size(), std::size(names));
@@ -89,7 +80,8 @@ const NameCase kNonAsciiNames[] = {
 
 TEST(ScoreCsv, NamesAreUtf8InTheCsvAndCodePage437InTheRecord) {
   for (const NameCase& c : kNonAsciiNames) {
-    EXPECT_EQ(format_score_csv_row(make_record(c.stored, 1, 2, 3, 4, 5, 6)), c.field + ",1,2,3,4,5,6\n") << c.field;
+    EXPECT_EQ(format_score_csv_row(RecordBytes{c.stored, 1, 2, 3, 4, 5, 6}.record()), c.field + ",1,2,3,4,5,6\n")
+        << c.field;
     ParsedScoreCsv parsed = parse_score_csv(kHeader + c.field + ",1,2,3,4,5,6\n");
     ASSERT_TRUE(parsed.errors.empty()) << c.field << ": " << parsed.errors[0].reason;
     ASSERT_EQ(parsed.records.size(), 1u);
@@ -144,8 +136,9 @@ TEST(ScoreCsv, ANameIsCountedInCharacters) {
 
 TEST(ScoreCsv, SeveralFilesGetAFirstFileColumn) {
   std::vector<ScoreFileRecords> files = {
-      {"VEXO.MB4", {make_record("Zo\x89", 11, 30, 1996, 61, 44, 270315)}},
-      {"/srv/bbs, old/VEXO.SCR", {make_record("Kat", 1, 2, 3, 4, 5, 6), make_record("A,B", 1, 2, 3, 4, 5, 6)}},
+      {"VEXO.MB4", {RecordBytes{"Zo\x89", 11, 30, 1996, 61, 44, 270315}.record()}},
+      {"/srv/bbs, old/VEXO.SCR",
+       {RecordBytes{"Kat", 1, 2, 3, 4, 5, 6}.record(), RecordBytes{"A,B", 1, 2, 3, 4, 5, 6}.record()}},
   };
   EXPECT_EQ(format_score_csv(files, true),
             "file,user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n"

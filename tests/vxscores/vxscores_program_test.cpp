@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/detached_run.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -25,9 +25,9 @@ const std::string kHeader =
 TEST(VxscoresProgram, WithoutFilesReadsTheFourInTheCurrentDirectory) {
   TempDir dir;
   for (const char* name : {"VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) fs::copy_file(kExamples / name, dir / name);
-  test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--csv"}, dir.path());
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.standard_error, "vxscores: VEXO.MB4: cannot open: No such file or directory\n");
+  test::RunResult result = test::run_program(VXSCORES_PROGRAM, {.arguments = {"--csv"}, .directory = dir.path()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "vxscores: VEXO.MB4: cannot open: No such file or directory\n");
   // Four files are listed, so every row begins with its file's name.
   std::string expected = "file," + kHeader;
   for (const char* name : {"VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
@@ -38,23 +38,25 @@ TEST(VxscoresProgram, WithoutFilesReadsTheFourInTheCurrentDirectory) {
       start = end;
     }
   }
-  EXPECT_EQ(result.standard_output, expected);
+  EXPECT_EQ(result.out, expected);
 }
 
 TEST(VxscoresProgram, MakeReadsStandardInput) {
   TempDir dir;
-  test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--make", "VEXO.SCR"}, dir.path(),
-                                                   read_file(kExamples / "VEXO.SCR.csv"));
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  test::RunResult result = test::run_program(
+      VXSCORES_PROGRAM,
+      {.arguments = {"--make", "VEXO.SCR"}, .directory = dir.path(), .input = read_file(kExamples / "VEXO.SCR.csv")});
+  EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(read_file(dir / "VEXO.SCR"), read_file(kExamples / "VEXO.SCR"));
 }
 
 TEST(VxscoresProgram, UnwritableStandardOutputExitsOne) {
   TempDir dir;
-  test::DetachedResult result =
-      test::run_detached(VXSCORES_PROGRAM, {"--csv", (kExamples / "VEXO.SCR").string()}, dir.path(), "", "/dev/full");
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.standard_error, "vxscores: cannot write standard output\n");
+  test::RunResult result = test::run_program(
+      VXSCORES_PROGRAM,
+      {.arguments = {"--csv", (kExamples / "VEXO.SCR").string()}, .directory = dir.path(), .output_path = "/dev/full"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "vxscores: cannot write standard output\n");
 }
 
 TEST(VxscoresProgram, ScoreFileLargerThanTheProcessCanHoldIsAReadError) {
@@ -68,9 +70,10 @@ TEST(VxscoresProgram, ScoreFileLargerThanTheProcessCanHoldIsAReadError) {
   ASSERT_EQ(::ftruncate(fd, 3LL << 30), 0);
   ::close(fd);
   fs::copy_file(kExamples / "VEXO.SCR", dir / "VEXO.SCR");
-  test::DetachedResult result = test::run_detached(VXSCORES_PROGRAM, {"--csv", "BIG.SCR", "VEXO.SCR"}, dir.path());
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.standard_error, "vxscores: BIG.SCR: cannot read: Cannot allocate memory\n");
+  test::RunResult result =
+      test::run_program(VXSCORES_PROGRAM, {.arguments = {"--csv", "BIG.SCR", "VEXO.SCR"}, .directory = dir.path()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "vxscores: BIG.SCR: cannot read: Cannot allocate memory\n");
   // With two files named, the CSV's first column names each row's file.
   std::string rows = read_file(kExamples / "VEXO.SCR.csv").substr(kHeader.size());
   std::string expected = "file," + kHeader;
@@ -79,7 +82,7 @@ TEST(VxscoresProgram, ScoreFileLargerThanTheProcessCanHoldIsAReadError) {
     expected += "VEXO.SCR," + rows.substr(at, end - at);
     at = end;
   }
-  EXPECT_EQ(result.standard_output, expected);
+  EXPECT_EQ(result.out, expected);
 }
 
 }  // namespace

@@ -160,8 +160,8 @@ TEST(Vxscores, ACharacterCodePage437LacksIsRefusedWithItsLineAndNothingIsWritten
 TEST(Vxscores, CsvOfSeveralFilesNamesEachRowsFile) {
   TempDir dir;
   std::string one = (dir / "one.dat").string(), two = (dir / "two, 2.dat").string();
-  write_file(one, test::RecordBytes{"Zo\x89", 1, 2, 1996, 3, 4, 5}.bytes());
-  write_file(two, test::RecordBytes{"Kat", 6, 7, 1997, 8, 9, 10}.bytes() + test::RecordBytes{"Ace"}.bytes());
+  write_file(one, test::RecordBytes{"Zo\x89", 1, 2, 1996, 3, 5, 4}.bytes());
+  write_file(two, test::RecordBytes{"Kat", 6, 7, 1997, 8, 10, 9}.bytes() + test::RecordBytes{"Ace"}.bytes());
   ToolRun run = vxscores({"--csv", one, two});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "file," + kHeader + one + ",Zoë,1,2,1996,3,5,4\n\"" + two + "\",Kat,6,7,1997,8,10,9\n\"" + two +
@@ -177,7 +177,7 @@ TEST(Vxscores, JsonHasEveryFileAndReportsWhatTheTableReports) {
   TempDir dir;
   std::string good = (dir / "good.dat").string(), cut = (dir / "cut.dat").string(),
               missing = (dir / "missing.dat").string();
-  write_file(good, test::RecordBytes{"<Zo\x89>", 1, 2, 1996, 3, 4, 5}.bytes());
+  write_file(good, test::RecordBytes{"<Zo\x89>", 1, 2, 1996, 3, 5, 4}.bytes());
   write_file(cut, std::string(10, 'x'));
   ToolRun run = vxscores({"--json", good, missing, cut});
   EXPECT_EQ(run.status, 1);
