@@ -28,9 +28,10 @@ vx::Status read_configured_files(const std::string& config_path, std::vector<Con
   vx::SpanSource source(bytes.data(), bytes.size());
   vx::TextReader reader(source);
   vx::Configuration config;
-  int settings = vx::read_configuration(reader, config).settings;
-  if (settings < vx::kSignificantLines)
-    return vx::Status::failure(config_path + ": " + std::to_string(settings) + " of 22 settings found");
+  vx::ConfigReading reading = vx::read_configuration(reader, config);
+  if (reading.encoding == vx::ConfigEncoding::utf16) return vx::Status::failure(config_path + ": UTF-16 text");
+  if (reading.settings < vx::kSignificantLines)
+    return vx::Status::failure(config_path + ": " + std::to_string(reading.settings) + " of 22 settings found");
   const ConfiguredFile entries[] = {{config.ansi_path, ScreenFormat::ansi},
                                     {config.text_path, ScreenFormat::text},
                                     {config.rip_path, ScreenFormat::rip}};
@@ -64,9 +65,13 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, c
   std::vector<vx::ScoreFileRecords> scores;
   if (vx::Status read = read_present_score_files(scores); !read) return read;
   if (vx::Status made = make_directories(dir); !made) return made;
-  if (vx::Status written = write_file_whole(dir + "/scores.json", vx::format_score_json(scores)); !written)
-    return written;
-  return write_file_whole(dir + "/index.html", web_index_page(sections));
+  // Both files written before either replaces its old version, so the page
+  // and its data never come from two different runs.
+  PendingFile json, page;
+  if (vx::Status written = json.write(dir + "/scores.json", vx::format_score_json(scores)); !written) return written;
+  if (vx::Status written = page.write(dir + "/index.html", web_index_page(sections)); !written) return written;
+  if (vx::Status put = json.commit(); !put) return put;
+  return page.commit();
 }
 
 }  // namespace vxpreview

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/system_io.h"
+
 namespace vxpreview {
 
 namespace {
@@ -15,22 +17,19 @@ namespace {
 // Writes all of `bytes` and closes `fd`; the errno value of the first
 // failure, or 0.
 int write_and_close(int fd, std::string_view bytes) {
-  int error = 0;
-  while (!bytes.empty() && error == 0) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno != EINTR) error = errno;
-      continue;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
+  int error = vx::write_fd(fd, bytes.data(), bytes.size());
+  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   return error;
 }
 
 }  // namespace
 
-vx::Status write_file_whole(const std::string& path, std::string_view bytes) {
+PendingFile::~PendingFile() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+vx::Status PendingFile::write(const std::string& path, std::string_view bytes) {
+  path_ = path;
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) return vx::Status::failure(path + ": is a directory");
@@ -53,7 +52,8 @@ vx::Status write_file_whole(const std::string& path, std::string_view bytes) {
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
   if (fd < 0) return vx::Status::failure(path + ": cannot create a file beside it", errno);
-  temporary = name.data();
+  temporary_ = name.data();
+  target_ = target.string();
   // mkstemp makes the file private; a page is for the web server to read.
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -63,16 +63,23 @@ vx::Status write_file_whole(const std::string& path, std::string_view bytes) {
   } else {
     ::close(fd);
   }
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return vx::Status::failure(path + ": cannot write", error);
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = errno;
-    ::unlink(temporary.c_str());
-    return vx::Status::failure(path + ": cannot replace", error);
-  }
+  if (error != 0) return vx::Status::failure(path + ": cannot write", error);
   return {};
+}
+
+vx::Status PendingFile::commit() {
+  if (temporary_.empty()) return {};  // written as it is, or nothing to put
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    return vx::Status::failure(path_ + ": cannot replace", errno);
+  }
+  temporary_.clear();
+  return {};
+}
+
+vx::Status write_file_whole(const std::string& path, std::string_view bytes) {
+  PendingFile file;
+  if (vx::Status written = file.write(path, bytes); !written) return written;
+  return file.commit();
 }
 
 vx::Status make_directories(const std::string& dir) {

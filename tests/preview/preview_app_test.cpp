@@ -299,5 +299,27 @@ TEST(PreviewCommandLine, AFailedWebRunLeavesThePublishedPageAsItWas) {
   EXPECT_EQ(files_in(out.file("")), (std::vector<std::string>{"BROKEN.CFG", "index.html", "scores.json"}));
 }
 
+TEST(PreviewCommandLine, APageThatCannotBeWrittenKeepsTheScoresOfTheSameNight) {
+  // scores.json is ready first; the page fails after it. Neither may be
+  // replaced, or the page and its data would come from two runs.
+  TempDir out;
+  out.write("scores.json", "last night's scores");
+  std::filesystem::create_directory(out.file("index.html"));
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", out.file("")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("index.html: is a directory"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(out.file("scores.json")), "last night's scores");
+  EXPECT_EQ(files_in(out.file("")), (std::vector<std::string>{"index.html", "scores.json"}));
+}
+
+TEST(PreviewCommandLine, AUtf16ConfigurationIsNamedAsSuch) {
+  TempDir out;
+  std::string config = out.write("U16.CFG", std::string("\xFF\xFEv\0x\0\n\0", 8));
+  Outcome r = run_in_examples({"--all", config, "-d", out.file("pics")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vxpreview: " + config + ": UTF-16 text\n");
+}
+
 }  // namespace
 }  // namespace vxpreview
