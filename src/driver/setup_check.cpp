@@ -49,6 +49,16 @@ Status test_score_file(const char* name) {
   return status;
 }
 
+// Whether another program holds a lock on the file that a screen file's
+// write lock would meet: the test of the strictest sharing, taken and let
+// go at once, through a read-only open.
+bool is_held_by_another_program(const char* path) {
+  LockedFile file;
+  Status status = file.open_score(path, ShareMode::deny_read_write);
+  if (status) (void)file.close();
+  return status.what() == kLockedByAnotherProgram;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimmed(std::string_view text) {
@@ -298,6 +308,10 @@ bool SetupCheck::check_screen_place(int index, const std::string& path, FileFact
   if (facts.kind != FileKind::missing) {
     if (Status status = check_writable(path.c_str(), facts.kind); !status) {
       add(Finding::error, line, "cannot write " + in_quotes(path) + ": " + reason_of(status) + owner_note(facts));
+    } else if (facts.kind == FileKind::regular && is_held_by_another_program(path.c_str())) {
+      add(Finding::warning, line,
+          "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) +
+              " is held by another program right now; a run now would stop and keep the old bulletins");
     }
     return true;
   }

@@ -444,6 +444,32 @@ TEST(SetupCheck, ScoreFilesHeldByAnotherProgramRightNow) {
   EXPECT_EQ(r.status, 0);
 }
 
+TEST(SetupCheck, ScreenFilesHeldByAnotherProgramRightNow) {
+  // A BBS node or another copy of vxbullet holding a screen file, by flock
+  // or by a record lock: a run now would stop at its open.
+  TempDir dir;
+  write_good_score_files(dir);
+  write_file(dir / "VXBULLET.CFG", config_with([](ConfigLines& c) {
+    c.ansi = "vxbullet.ans";
+    c.text = "vxbullet.msg";
+    c.rip = "vxbullet.rip";
+  }));
+  for (const char* name : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"}) write_file(dir / name, "old");
+  hand_over(dir.path(), {});
+  HeldLock text(dir / "vxbullet.msg", LOCK_SH);
+  HeldRecordLock rip(dir / "vxbullet.rip", F_RDLCK, 1LL << 32, 6, HeldRecordLock::open_file_description);
+  ASSERT_TRUE(text.locked() && rip.locked());
+  RunResult r = run_check(dir.path(), {"--check"});
+  EXPECT_EQ(r.out,
+            "VXBULLET.CFG:2: warning: the text screen file 'vxbullet.msg' is held by another program right now; a "
+            "run now would stop and keep the old bulletins\n"
+            "VXBULLET.CFG:3: warning: the RIP screen file 'vxbullet.rip' is held by another program right now; a "
+            "run now would stop and keep the old bulletins\n"
+            "VXBULLET.CFG: no errors, 2 warnings\n");
+  EXPECT_EQ(r.status, 0);
+  for (const char* name : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"}) EXPECT_EQ(read_file(dir / name), "old");
+}
+
 TEST(SetupCheck, MoreThanOneConfigurationIsBadUsage) {
   TempDir dir;
   RunResult r = run_check(dir.path(), {"--check", "a.cfg", "b.cfg"});
