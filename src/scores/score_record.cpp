@@ -50,6 +50,21 @@ void encode_score_record(const ScoreRecord& record, unsigned char* bytes) {
   encode_fixed16(static_cast<std::uint16_t>(record.games_won), bytes + ScoreRecord::kGamesWonOffset);
 }
 
+bool has_uncarried_bytes(const unsigned char* bytes) {
+  std::size_t name_end = 0;
+  while (name_end < ScoreRecord::kUserNameSize && bytes[name_end] != 0) ++name_end;
+  auto nonzero = [&](std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (bytes[i] != 0) return true;
+    }
+    return false;
+  };
+  return (name_end < ScoreRecord::kUserNameSize && nonzero(name_end, ScoreRecord::kUserNameSize - name_end)) ||
+         nonzero(ScoreRecord::kExtra1Offset, ScoreRecord::kExtraSize) ||
+         nonzero(ScoreRecord::kExtra2Offset, ScoreRecord::kExtraSize) ||
+         nonzero(ScoreRecord::kTailOffset, ScoreRecord::kTailSize);
+}
+
 ScoreRecord fallback_record() {
   ScoreRecord record;
   std::memcpy(record.user_name, "NoOneYet", 9);

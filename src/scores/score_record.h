@@ -28,6 +28,11 @@ struct ScoreRecord {
   static constexpr std::size_t kGamesPlayedOffset = 164;
   static constexpr std::size_t kTotalPointsOffset = 168;
   static constexpr std::size_t kGamesWonOffset = 172;
+  static constexpr std::size_t kExtra1Offset = 40;
+  static constexpr std::size_t kExtra2Offset = 102;
+  static constexpr std::size_t kExtraSize = 62;
+  static constexpr std::size_t kTailOffset = 174;
+  static constexpr std::size_t kTailSize = 22;
 
   // The name field with one more zero behind it, so that a field with no
   // NUL is taken whole, as 36 characters.
@@ -47,6 +52,11 @@ ScoreRecord decode_score_record(const unsigned char* bytes);
 // The inverse of decode_score_record; the bytes that are never read are
 // written as zeros. The name is cut to the field.
 void encode_score_record(const ScoreRecord& record, unsigned char* bytes);
+
+// Whether a stored record holds bytes that decode_score_record does not
+// carry: bytes of the name field after the name's NUL, or of the fields
+// never read. A record made again from its decoded fields has zeros there.
+bool has_uncarried_bytes(const unsigned char* bytes);
 
 // The record shown when a single-record file cannot be opened: "NoOneYet",
 // every number zero.

@@ -69,7 +69,17 @@ void append_number(std::string& out, std::string_view key, long long value) {
   out.append(std::to_string(value));
 }
 
-void append_record(std::string& out, std::size_t row, const ScoreRecord& record) {
+// `stored`: the record's 196 bytes as stored, or null for one made from
+// its fields (zeros where it has none).
+void append_record(std::string& out, std::size_t row, const ScoreRecord& record, const unsigned char* stored) {
+  unsigned char made[ScoreRecord::kSize];
+  if (stored == nullptr) {
+    encode_score_record(record, made);
+    stored = made;
+  }
+  auto field = [&](std::size_t offset, std::size_t size) {
+    return std::string_view(reinterpret_cast<const char*>(stored) + offset, size);
+  };
   std::string_view name(record.user_name, strnlen(record.user_name, sizeof record.user_name));
   out.append("{\"row\": ");
   out.append(std::to_string(row));
@@ -83,6 +93,13 @@ void append_record(std::string& out, std::size_t row, const ScoreRecord& record)
   append_number(out, "games_played", record.games_played);
   append_number(out, "games_won", record.games_won);
   append_number(out, "total_points", record.total_points);
+  // The fields the bulletins never read, as stored.
+  out.append(", \"extra_1_hex\": ");
+  append_hex(out, field(ScoreRecord::kExtra1Offset, ScoreRecord::kExtraSize));
+  out.append(", \"extra_2_hex\": ");
+  append_hex(out, field(ScoreRecord::kExtra2Offset, ScoreRecord::kExtraSize));
+  out.append(", \"tail_hex\": ");
+  append_hex(out, field(ScoreRecord::kTailOffset, ScoreRecord::kTailSize));
   out.push_back('}');
 }
 
@@ -98,7 +115,11 @@ std::string format_score_json(const std::vector<ScoreFileRecords>& files) {
     out.append(", \"records\": [");
     for (std::size_t i = 0; i < file.records.size(); ++i) {
       out.append(i == 0 ? "\n    " : ",\n    ");
-      append_record(out, i + 1, file.records[i]);
+      const unsigned char* stored =
+          file.stored.size() == file.records.size() * ScoreRecord::kSize
+              ? reinterpret_cast<const unsigned char*>(file.stored.data() + i * ScoreRecord::kSize)
+              : nullptr;
+      append_record(out, i + 1, file.records[i], stored);
     }
     out.append(file.records.empty() ? "]" : "\n  ]");
     out.append(", \"trailing_bytes\": ");

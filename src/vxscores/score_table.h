@@ -15,6 +15,9 @@ struct ScoreFileRecords {
   std::string file_name;
   std::vector<ScoreRecord> records;
   std::size_t trailing_bytes = 0;
+  // The whole records as stored, ScoreRecord::kSize bytes each, when they
+  // were read from a file; empty for records made from their fields.
+  std::string stored{};
 };
 
 // A header line, then one line per record: file name, row number (from 1

@@ -158,6 +158,8 @@ Status read_score_file(const char* path, ScoreFileRecords& content) {
           decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data() + i * ScoreRecord::kSize)));
     }
     content.trailing_bytes = bytes.size() % ScoreRecord::kSize;
+    bytes.resize(whole * ScoreRecord::kSize);
+    content.stored = std::move(bytes);
   } catch (const std::bad_alloc&) {
     content = ScoreFileRecords{};
     return Status::failure(kCannotRead, ENOMEM);
@@ -169,6 +171,19 @@ Status read_score_file(const char* path, ScoreFileRecords& content) {
 }
 
 Status write_score_file(const char* path, const std::string& bytes, bool force) {
+  // The CSV carries the fields the bulletins show; a file the game wrote
+  // may hold more (the fields never read), which a replacement would lose.
+  if (force) {
+    std::string old;
+    if (read_whole_file(path, old).ok()) {
+      for (std::size_t at = 0; at + ScoreRecord::kSize <= old.size(); at += ScoreRecord::kSize) {
+        if (has_uncarried_bytes(reinterpret_cast<const unsigned char*>(old.data() + at))) {
+          return Status::failure("holds bytes that the CSV does not carry (fields the bulletins never read, or "
+                                 "bytes after a name); not replaced");
+        }
+      }
+    }
+  }
   Status written = write_whole_file(path, bytes, force);
   if (written.what() == kNotRegular) return Status::failure("not a regular file; not replaced");
   return worded(std::move(written));

@@ -82,13 +82,25 @@ def main():
                 check(record["user_name_hex"] == record["user_name_hex"].lower(), where + ": hex not lower case")
                 for column, value in zip(COLUMNS, numbers):
                     check(record[column] == value, where + ": %s %r, expected %r" % (column, record[column], value))
-                check(set(record) == {"row", "user_name", "user_name_hex"} | set(COLUMNS),
+                never_read = {"extra_1_hex", "extra_2_hex", "tail_hex"}
+                check(set(record) == {"row", "user_name", "user_name_hex"} | set(COLUMNS) | never_read,
                       where + ": members %r" % sorted(record))
 
-        # The name bytes in the score file are the ones the JSON names.
+        # The name bytes in the score file are the ones the JSON names, and
+        # so are the bytes of the fields the bulletins never read.
         with open(top, "rb") as made:
             first = made.read(196)
         check(first[:first.index(b"\0")] == "Zoë".encode("cp437"), "VEXO.SCR name bytes %r" % first[:8])
+        game = bytearray(first)
+        game[40:102] = bytes(range(62))
+        game[102:164] = b"\xff" * 62
+        game[174:196] = b"<&>" * 7 + b"\0"
+        stored = os.path.join(scratch, "GAME.DAT")
+        with open(stored, "wb") as target:
+            target.write(game)
+        record = json.loads(run(vxscores, ["--json", stored]).stdout)["files"][0]["records"][0]
+        for key, start, end in (("extra_1_hex", 40, 102), ("extra_2_hex", 102, 164), ("tail_hex", 174, 196)):
+            check(bytes.fromhex(record[key]) == bytes(game[start:end]), "%s %r" % (key, record[key]))
 
         empty = run(vxscores, ["--json", os.path.join(scratch, "none.dat")])
         check(json.loads(empty.stdout) == {"files": []}, "a missing file: %r" % empty.stdout)

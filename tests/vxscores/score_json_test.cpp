@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/record_bytes.h"
+
 namespace vx {
 namespace {
 
@@ -26,6 +28,9 @@ std::string name_members(const std::string& stored_name) {
 }
 
 TEST(ScoreJson, EveryFileWithItsNumberedRecordsAndEveryField) {
+  // Records made from their fields hold zeros in the fields never read.
+  const std::string kNeverRead = ", \"extra_1_hex\": \"" + std::string(124, '0') + "\", \"extra_2_hex\": \"" +
+                                 std::string(124, '0') + "\", \"tail_hex\": \"" + std::string(44, '0') + "\"";
   ScoreRecord zoe = named("Zo\x89");
   zoe.date_part_1 = 12;
   zoe.date_part_2 = -3;
@@ -40,12 +45,34 @@ TEST(ScoreJson, EveryFileWithItsNumberedRecordsAndEveryField) {
             "  {\"file\": \"VEXO.SCR\", \"records\": [\n"
             "    {\"row\": 1, \"user_name\": \"Zo\xC3\xAB\", \"user_name_hex\": \"5a6f89\", \"date_part_1\": 12, "
             "\"date_part_2\": -3, \"date_year\": -32768, \"games_played\": 4294967295, \"games_won\": 301, "
-            "\"total_points\": 1843210},\n"
+            "\"total_points\": 1843210" + kNeverRead + "},\n"
             "    {\"row\": 2, \"user_name\": \"Kat\", \"user_name_hex\": \"4b6174\", \"date_part_1\": 0, "
-            "\"date_part_2\": 0, \"date_year\": 0, \"games_played\": 0, \"games_won\": 0, \"total_points\": 0}\n"
+            "\"date_part_2\": 0, \"date_year\": 0, \"games_played\": 0, \"games_won\": 0, \"total_points\": 0" +
+                kNeverRead + "}\n"
             "  ], \"trailing_bytes\": 0},\n"
             "  {\"file\": \"VEXO.MB4\", \"records\": [], \"trailing_bytes\": 100}\n"
             "]}\n");
+}
+
+TEST(ScoreJson, TheFieldsNeverReadAreShownAsStored) {
+  test::RecordBytes r;
+  r.name = "Kat";
+  std::string stored = r.bytes();
+  for (std::size_t i = 40; i < 102; ++i) stored[i] = '\x41';
+  for (std::size_t i = 102; i < 164; ++i) stored[i] = '\xFE';
+  for (std::size_t i = 174; i < 196; ++i) stored[i] = '\x07';
+  ScoreFileRecords file{"VEXO.SCR", {decode_score_record(reinterpret_cast<const unsigned char*>(stored.data()))}, 0,
+                        stored};
+  std::string json = format_score_json({file});
+  auto repeated = [](const char* pair, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += pair;
+    return out;
+  };
+  EXPECT_NE(json.find("\"extra_1_hex\": \"" + repeated("41", 62) + "\", \"extra_2_hex\": \"" + repeated("fe", 62) +
+                      "\", \"tail_hex\": \"" + repeated("07", 22) + "\"}"),
+            std::string::npos)
+      << json;
 }
 
 TEST(ScoreJson, NoFilesIsAnEmptyList) { EXPECT_EQ(format_score_json({}), "{\"files\": []}\n"); }

@@ -254,6 +254,29 @@ TEST(Vxscores, AnExistingFileIsReplacedOnlyWithForce) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(Vxscores, ForceNeverLosesBytesTheCsvDoesNotCarry) {
+  // A file the game wrote may hold data in the fields the bulletins never
+  // read, or after a name's NUL; a file made again from its CSV would have
+  // zeros there.
+  TempDir dir;
+  std::string csv = kHeader + "Night Owl,11,30,1996,61,44,270315\n";
+  test::RecordBytes game;
+  game.name = "Night Owl";
+  std::string bytes = game.bytes();
+  for (std::size_t at : {std::size_t{20}, std::size_t{50}, std::size_t{120}, std::size_t{180}}) {
+    std::string stored = bytes;
+    stored[at] = '\x01';
+    fs::path out = dir / ("GAME" + std::to_string(at) + ".DAT");
+    write_file(out, stored);
+    ToolRun refused = vxscores({"--make", out.string(), "--force"}, csv);
+    EXPECT_EQ(refused.status, 1) << at;
+    EXPECT_EQ(refused.err, "vxscores: " + out.string() +
+                               ": holds bytes that the CSV does not carry (fields the bulletins never read, or bytes "
+                               "after a name); not replaced\n");
+    EXPECT_EQ(read_file(out), stored);
+  }
+}
+
 #ifndef _WIN32
 TEST(Vxscores, ForceReplacesOnlyARegularFile) {
   // A rename over a FIFO or a directory would put a score file in the
