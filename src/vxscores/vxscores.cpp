@@ -57,8 +57,14 @@ constexpr std::string_view kVersion =
     "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 
 
+// One message line, "vxscores: " first, handed over in one piece so that
+// runs sharing a log do not interleave their messages.
+void report(std::ostream& err, const std::string& text) {
+  err << ("vxscores: " + text + "\n");
+}
+
 int usage_error(std::ostream& err, const std::string& message) {
-  err << "vxscores: " << message << "\nTry 'vxscores --help' for more information.\n";
+  report(err, message + "\nTry 'vxscores --help' for more information.");
   return kScoresUsage;
 }
 
@@ -66,7 +72,7 @@ int usage_error(std::ostream& err, const std::string& message) {
 int finish_output(std::ostream& out, std::ostream& err, int status) {
   out.flush();
   if (!out) {
-    err << "vxscores: cannot write standard output\n";
+    report(err, "cannot write standard output");
     return kScoresTrouble;
   }
   return status;
@@ -80,13 +86,14 @@ int show_files(const std::vector<const char*>& paths, Format format, std::ostrea
   for (const char* path : paths) {
     ScoreFileRecords content;
     if (Status read = read_score_file(path, content); !read.ok()) {
-      err << "vxscores: " << path << ": " << read.message() << '\n';
+      report(err, std::string(path) + ": " + read.message());
       status = kScoresTrouble;
       continue;
     }
     if (content.trailing_bytes != 0) {
-      err << "vxscores: " << path << ": cut short: " << content.trailing_bytes
-          << " bytes after the last whole record (a record is " << ScoreRecord::kSize << " bytes)\n";
+      report(err, std::string(path) + ": cut short: " + std::to_string(content.trailing_bytes) +
+                       " bytes after the last whole record (a record is " + std::to_string(ScoreRecord::kSize) +
+                       " bytes)");
       status = kScoresTrouble;
     }
     files.push_back(std::move(content));
@@ -108,13 +115,13 @@ int show_files(const std::vector<const char*>& paths, Format format, std::ostrea
 int make_file(const char* path, bool force, std::istream& in, std::ostream& err) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    err << "vxscores: cannot read standard input; " << path << " not written\n";
+    report(err, std::string("cannot read standard input; ") + path + " not written");
     return kScoresTrouble;
   }
   ParsedScoreCsv parsed = parse_score_csv(text);
   if (!parsed.errors.empty()) {
-    for (const CsvError& error : parsed.errors) err << "vxscores: line " << error.line << ": " << error.reason << '\n';
-    err << "vxscores: " << path << " not written\n";
+    for (const CsvError& error : parsed.errors) report(err, "line " + std::to_string(error.line) + ": " + error.reason);
+    report(err, std::string(path) + " not written");
     return kScoresTrouble;
   }
   std::string bytes(parsed.records.size() * ScoreRecord::kSize, '\0');
@@ -122,7 +129,7 @@ int make_file(const char* path, bool force, std::istream& in, std::ostream& err)
     encode_score_record(parsed.records[i], reinterpret_cast<unsigned char*>(bytes.data() + i * ScoreRecord::kSize));
   }
   if (Status written = write_score_file(path, bytes, force); !written.ok()) {
-    err << "vxscores: " << path << ": " << written.message() << '\n';
+    report(err, std::string(path) + ": " + written.message());
     return kScoresTrouble;
   }
   return kScoresOk;
