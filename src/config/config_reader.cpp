@@ -33,15 +33,22 @@ ConfigReading read_configuration(TextReader& reader, Configuration& config) {
   char line[kMaxSettingLength + 1];
   int line_number = 1;
   int n = 1;
+  bool after_cut = false;
   while (n <= kSignificantLines) {
     long length = reader.read_line(line, kMaxSettingLength);
     if (length < 0) break;
     int this_line = line_number;
+    bool rest_of_cut = after_cut;
+    after_cut = false;
     if (length > 0 && line[length - 1] == '\n') {
       line[length - 1] = '\0';
       ++line_number;  // the rest of a cut line stays on its line
+    } else if (length == static_cast<long>(kMaxSettingLength)) {
+      after_cut = true;
     }
     if (line[0] == ';') continue;
+    if (after_cut && result.cut_line == 0) result.cut_line = this_line;
+    if (rest_of_cut && result.split_line == 0) result.split_line = this_line;
     // A NUL byte ends the value; the copies below stop at it.
     switch (n) {
       case 1: std::strcpy(config.ansi_path, line); break;

@@ -24,6 +24,12 @@ struct ConfigReading {
   // The line of the file (from 1) that each setting came from, so that
   // messages can say where.
   std::array<int, kSignificantLines> lines{};
+  // Lines longer than the reader takes whole (255 characters and the line
+  // end): the first whose setting lost the characters after the 256th,
+  // and the first whose rest was read as a setting of its own, moving the
+  // settings after it. 0 when there is none.
+  int cut_line = 0;
+  int split_line = 0;
 };
 
 // Fills `config` from the lines of `reader`: lines whose first character is

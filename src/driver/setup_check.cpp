@@ -217,6 +217,14 @@ void SetupCheck::check_configuration() {
   if (reading_.settings < kSignificantLines) {
     add(Finding::error, 0, std::to_string(reading_.settings) + " of 22 settings found");
   }
+  if (reading_.split_line != 0) {
+    add(Finding::warning, reading_.split_line,
+        "longer than 255 characters: a run takes what follows the 256th character as the next setting, so "
+        "every setting after it is read from the line above its own");
+  }
+  if (reading_.cut_line != 0 && reading_.cut_line != reading_.split_line) {
+    add(Finding::warning, reading_.cut_line, "longer than 255 characters: a run keeps only the first 256");
+  }
   read_raw_lines(recording.bytes());
   for (int index = 0; index < 3 && index < reading_.settings; ++index) check_screen_path(index);
   for (int entry = 0; entry < ColourTable::kEntries && entry + 4 <= reading_.settings; ++entry) check_colour(entry);

@@ -103,18 +103,37 @@ TEST(ConfigReader, LongLinesAreCutAfter256Characters) {
   Read r = read_bytes(c.text_of());
   EXPECT_EQ(std::string(r.config.ansi_path), s255);
   EXPECT_STREQ(r.config.text_path, "out.msg");
+  EXPECT_EQ(r.reading.cut_line, 0);
+  EXPECT_EQ(r.reading.split_line, 0);
   // 256 characters: its line end is read as an empty setting of its own.
   c.ansi = s256;
   r = read_bytes(c.text_of());
   EXPECT_EQ(std::string(r.config.ansi_path), s256);
   EXPECT_STREQ(r.config.text_path, "");
   EXPECT_STREQ(r.config.rip_path, "out.msg");
+  EXPECT_EQ(r.reading.cut_line, 1);
+  EXPECT_EQ(r.reading.split_line, 1);
   // 257 characters: the 257th is the next setting.
   c.ansi = s257;
   r = read_bytes(c.text_of());
   EXPECT_EQ(std::string(r.config.ansi_path), std::string(256, 'c'));
   EXPECT_STREQ(r.config.text_path, "d");
   EXPECT_STREQ(r.config.rip_path, "out.msg");
+  EXPECT_EQ(r.reading.split_line, 1);
+}
+
+TEST(ConfigReader, SaysWhichLineACutTookCharactersFromOrMovedTheSettings) {
+  // A cut comment loses nothing, but its rest moves every setting.
+  test::ConfigLines c = sample();
+  Read r = read_bytes(";" + std::string(260, '-') + "\n" + c.text_of());
+  EXPECT_EQ(r.reading.cut_line, 0);
+  EXPECT_EQ(r.reading.split_line, 1);
+  EXPECT_STREQ(r.config.ansi_path, "-----");
+  // The last setting cut: its rest is never read, nothing moves.
+  c.footer = std::string(300, 'f');
+  r = read_bytes(c.text_of());
+  EXPECT_EQ(r.reading.cut_line, 22);
+  EXPECT_EQ(r.reading.split_line, 0);
 }
 
 TEST(ConfigReader, RestOfACutLineThatBeginsWithSemicolonIsAComment) {
@@ -122,6 +141,8 @@ TEST(ConfigReader, RestOfACutLineThatBeginsWithSemicolonIsAComment) {
   c.ansi = std::string(256, 'x') + ";tail";
   Read r = read_bytes(c.text_of());
   EXPECT_STREQ(r.config.text_path, "out.msg");
+  EXPECT_EQ(r.reading.cut_line, 1);
+  EXPECT_EQ(r.reading.split_line, 0);
 }
 
 TEST(ConfigReader, LastSettingWithoutLineEndKeepsAllItsCharacters) {

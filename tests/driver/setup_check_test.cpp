@@ -118,6 +118,21 @@ std::vector<CheckCase> check_cases() {
        "must be a line of its own, so a run takes all of it as the file name\n"
        "VXBULLET.CFG: no errors, 1 warning\n",
        0},
+      {"a header longer than 255 characters, whose rest becomes the footer",
+       config_with([](ConfigLines& c) { c.header = std::string(300, 'h'); }), no_setup, {"--check"},
+       "VXBULLET.CFG:21: warning: longer than 255 characters: a run takes what follows the 256th character as "
+       "the next setting, so every setting after it is read from the line above its own\n"
+       "VXBULLET.CFG: no errors, 1 warning\n",
+       0},
+      {"a footer longer than 255 characters; a header of 255 is read whole",
+       config_with([](ConfigLines& c) {
+         c.header = std::string(255, 'h');
+         c.footer = std::string(257, 'f');
+       }),
+       no_setup, {"--check"},
+       "VXBULLET.CFG:22: warning: longer than 255 characters: a run keeps only the first 256\n"
+       "VXBULLET.CFG: no errors, 1 warning\n",
+       0},
       {"an empty path",
        config_with([](ConfigLines& c) { c.text = ""; }), no_setup, {"--check"},
        "VXBULLET.CFG:2: error: empty text screen file path: a run cannot open it (NONE switches the file off)\n"
