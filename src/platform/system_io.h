@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace vx {
 
@@ -24,6 +26,15 @@ bool widen(const char* path, wchar_t (&wide)[kWidePathChars]);
 // Writes all `size` bytes to the descriptor, going on after a signal;
 // returns 0 or the errno value of the failure.
 int write_fd(int fd, const char* data, std::size_t size);
+// Writes all of `bytes`, syncs (where the file can be synced) and closes
+// `fd`; returns 0 or the errno value of the first failure.
+int write_sync_close(int fd, std::string_view bytes);
+// Creates a new file from `name_template`, whose last six characters are
+// XXXXXX and become a unique name (written back into it), with the mode
+// the user's umask gives any new file: unlike mkstemp's private file, one
+// that replaces a shared file is as readable as the file it replaces.
+// Returns its descriptor, or -1 with errno set.
+int create_unique_file(std::string& name_template);
 #endif
 
 }  // namespace vx

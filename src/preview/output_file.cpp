@@ -6,23 +6,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <vector>
 
 #include "platform/system_io.h"
 
 namespace vxpreview {
-
-namespace {
-
-// Writes all of `bytes` and closes `fd`; the errno value of the first
-// failure, or 0.
-int write_and_close(int fd, std::string_view bytes) {
-  int error = vx::write_fd(fd, bytes.data(), bytes.size());
-  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-  return error;
-}
-
-}  // namespace
 
 PendingFile::~PendingFile() {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -35,7 +22,7 @@ vx::Status PendingFile::write(const std::string& path, std::string_view bytes) {
     if (S_ISDIR(st.st_mode)) return vx::Status::failure(path + ": is a directory");
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return vx::Status::failure(path + ": cannot open", errno);
-    int error = write_and_close(fd, bytes);
+    int error = vx::write_sync_close(fd, bytes);
     if (error != 0) return vx::Status::failure(path + ": cannot write", error);
     return {};
   }
@@ -48,22 +35,13 @@ vx::Status PendingFile::write(const std::string& path, std::string_view bytes) {
   }
   std::string temporary =
       (target.parent_path() / ("." + target.filename().string() + ".vxpreview-XXXXXX")).string();
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  int fd = vx::create_unique_file(temporary);
   if (fd < 0) return vx::Status::failure(path + ": cannot create a file beside it", errno);
-  temporary_ = name.data();
+  temporary_ = temporary;
   target_ = target.string();
-  // mkstemp makes the file private; a page is for the web server to read.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  int error = ::fchmod(fd, 0666 & ~mask) != 0 ? errno : 0;
-  if (error == 0) {
-    error = write_and_close(fd, bytes);
-  } else {
-    ::close(fd);
+  if (int error = vx::write_sync_close(fd, bytes); error != 0) {
+    return vx::Status::failure(path + ": cannot write", error);
   }
-  if (error != 0) return vx::Status::failure(path + ": cannot write", error);
   return {};
 }
 
