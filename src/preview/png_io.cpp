@@ -1,24 +1,16 @@
 #include "preview/png_io.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "preview/input_file.h"
+#include "preview/output_file.h"
 
 namespace vxpreview {
 
 namespace {
-
-// Removes what a failed write left, unless the path is no regular file (a
-// device such as /dev/full).
-void remove_partial(const std::string& path) {
-  struct stat st{};
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
-}
 
 // Encodes the picture into `encoded`; false with libpng's reason in `png`.
 bool encode(png_image& png, const RgbImage& image, std::vector<std::uint8_t>& encoded) {
@@ -45,14 +37,9 @@ vx::Status write_png(const std::string& path, const RgbImage& image) {
     return vx::Status::failure(path + ": cannot encode PNG: " + reason);
   }
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return vx::Status::failure(path + ": cannot open for writing", errno);
-  vx::Status written;
-  if (std::fwrite(encoded.data(), 1, encoded.size(), file) != encoded.size() || std::fflush(file) != 0)
-    written = vx::Status::failure(path + ": cannot write", errno);
-  if (std::fclose(file) != 0 && written.ok()) written = vx::Status::failure(path + ": cannot close", errno);
-  if (!written.ok()) remove_partial(path);
-  return written;
+  // Beside its place first, as pages are: a failed write keeps the old
+  // picture.
+  return write_file_whole(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
 }
 
 vx::Status decode_png(std::span<const std::uint8_t> bytes, RgbImage& image) {

@@ -10,9 +10,9 @@
 
 namespace vxpreview {
 
-// Encodes the picture and writes it to `path`; every write and the close
-// are checked. A failure names `path`. A file that could not be written
-// whole is removed.
+// Encodes the picture and writes it to `path` whole or not at all, as
+// write_file_whole does: a failed write keeps the old file. A failure
+// names `path`.
 vx::Status write_png(const std::string& path, const RgbImage& image);
 
 // A PNG of any kind as RGB: from memory, and from the file `path`.

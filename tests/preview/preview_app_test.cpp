@@ -102,7 +102,7 @@ TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {
       {{rip, "--format", "gif"}, "unknown format"},
       {{rip, "-o", "/dev/full"}, "/dev/full"},
       {{text, "-o", "/dev/full"}, "/dev/full"},
-      {{rip, "-o", dir.file("no/such/dir/x.png")}, "cannot open"},
+      {{rip, "-o", dir.file("no/such/dir/x.png")}, "x.png: cannot create a file beside it: No such file or directory"},
       {{}, "usage"},
       {{rip, "--colour"}, "unknown option"},
       {{"--all", dir.file("missing.cfg")}, "cannot read"},
