@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "bulletin/bulletin_sequence.h"
 #include "config/config_reader.h"
+#include "platform/file_probe.h"
 #include "platform/locked_file.h"
 #include "platform/text_reader.h"
 #include "scores/score_files.h"
@@ -21,6 +23,40 @@ namespace {
 constexpr char kDefaultConfigPath[] = "VXBULLET.CFG";
 constexpr int kStatusRow = 9;
 constexpr int kMessageRow = 8;
+
+// Why a screen path is refused that names one of the run's own inputs.
+constexpr char kIsAScoreFile[] = "a score file of the game, not a screen file";
+constexpr char kIsTheConfiguration[] = "the configuration file, not a screen file";
+
+// The existing regular files that the run reads: writing a bulletin over
+// one would destroy the game's scores or the configuration. Found by
+// identity, so another spelling or a link to them is seen too.
+class RunInputs {
+ public:
+  explicit RunInputs(const char* config_path) {
+    note(config_path, config_);
+    for (std::size_t i = 0; i < std::size(kScoreFiles); ++i) note(kScoreFiles[i], scores_[i]);
+  }
+
+  // Success, or why `path` must not be written.
+  Status check_screen(const char* path) const {
+    FileFacts screen;
+    if (!probe_file(path, screen).ok() || screen.kind != FileKind::regular) return Status();
+    if (config_.kind == FileKind::regular && same_file(screen, config_)) return Status::failure(kIsTheConfiguration);
+    for (const FileFacts& score : scores_) {
+      if (score.kind == FileKind::regular && same_file(screen, score)) return Status::failure(kIsAScoreFile);
+    }
+    return Status();
+  }
+
+ private:
+  static constexpr const char* kScoreFiles[] = {kLastMonthFile, kAllTimeFile, kTopTenFile, kSingleGameFile};
+  static void note(const char* path, FileFacts& facts) {
+    if (!probe_file(path, facts).ok()) facts = FileFacts{};
+  }
+  FileFacts config_;
+  FileFacts scores_[std::size(kScoreFiles)];
+};
 
 // One screen file: its configured path, the open file and its stream,
 // which holds the file's whole new content until it is written. It is
@@ -188,8 +224,12 @@ int Driver::run(int argc, const char* const* argv) {
   screens_[0].path = config_.ansi_path;
   screens_[1].path = config_.text_path;
   screens_[2].path = config_.rip_path;
+  const RunInputs inputs(config_path);
   for (ScreenFile& screen : screens_) {
     if (is_none(screen.path)) continue;
+    if (Status own = inputs.check_screen(screen.path); !own.ok()) {
+      return report_open_error(screen.path, false, own);
+    }
     if (Status opened = screen.file.open_screen(screen.path); !opened.ok()) {
       return report_open_error(screen.path, false, opened);
     }

@@ -352,10 +352,16 @@ bool SetupCheck::check_screen_identity(int index, const std::string& path, const
   std::string name = kScreenNames[index];
   std::string_view plain = plain_name(path);
   for (const ScoreFileInfo& score : scores_) {
-    if (same_file(facts, score.facts) || equal_ignoring_case(plain, score.name)) {
+    if (same_file(facts, score.facts)) {
       add(Finding::error, line,
           "the " + name + " " + in_quotes(path) + " is the score file " + score.name +
-              ": a run would overwrite the game's scores");
+              ": a run refuses to write over the game's scores, and stops");
+      return true;
+    }
+    if (equal_ignoring_case(plain, score.name)) {
+      add(Finding::error, line,
+          "the " + name + " " + in_quotes(path) + " has the name of the score file " + score.name +
+              ": a run would put a bulletin where the game looks for its scores");
       return true;
     }
   }
@@ -363,7 +369,8 @@ bool SetupCheck::check_screen_identity(int index, const std::string& path, const
   // it with whatever else names that device.
   bool config_is_file = config_facts_.kind == FileKind::regular;
   if ((config_is_file && same_file(facts, config_facts_)) || plain == plain_name(config_path_)) {
-    add(Finding::error, line, "the " + name + " " + in_quotes(path) + " is the configuration file: a run would overwrite it");
+    add(Finding::error, line,
+        "the " + name + " " + in_quotes(path) + " is the configuration file: a run refuses to write over it, and stops");
     return true;
   }
   // A device or FIFO named twice is opened twice; only a file conflicts.

@@ -86,20 +86,6 @@ TEST(EndToEnd, ExistingScreenFilesAreTruncatedAndRewritten) {
   EXPECT_LT(text.size(), 10000u);
 }
 
-TEST(EndToEnd, ScreenPathNamingAScoreFileMakesThatScoreFileUnavailable) {
-  TempDir dir;
-  ConfigLines lines;
-  lines.text = "VEXO.MB4";
-  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
-  RecordBytes r;
-  r.name = "Anyone";
-  write_file(dir.file("VEXO.MB4"), r.bytes());
-  RunResult result = run_program(program_path(), {.directory = dir.path()});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kNoScoreFiles);
-  EXPECT_NE(read_file(dir.file("VEXO.MB4")).find("NoOneYet"), std::string::npos);
-}
-
 TEST(EndToEnd, StandardOutputAsAScreenFileAppendsToWhereItAlreadyWrites) {
   TempDir dir;
   ConfigLines lines;

@@ -348,19 +348,19 @@ std::vector<CheckCase> check_cases() {
          c.rip = "scores.rip";
        }),
        [](const TempDir& dir) { fs::create_hard_link(dir / "GAMEHIGH.DAT", dir / "scores.rip"); }, {"--check"},
-       "VXBULLET.CFG:1: error: the ANSI screen file './vexo.scr' is the score file VEXO.SCR: a run would "
-       "overwrite the game's scores\n"
-       "VXBULLET.CFG:2: error: the text screen file 'VXBULLET.CFG' is the configuration file: a run would "
-       "overwrite it\n"
-       "VXBULLET.CFG:3: error: the RIP screen file 'scores.rip' is the score file GAMEHIGH.DAT: a run would "
-       "overwrite the game's scores\n"
+       "VXBULLET.CFG:1: error: the ANSI screen file './vexo.scr' has the name of the score file VEXO.SCR: a run "
+       "would put a bulletin where the game looks for its scores\n"
+       "VXBULLET.CFG:2: error: the text screen file 'VXBULLET.CFG' is the configuration file: a run refuses to "
+       "write over it, and stops\n"
+       "VXBULLET.CFG:3: error: the RIP screen file 'scores.rip' is the score file GAMEHIGH.DAT: a run refuses to "
+       "write over the game's scores, and stops\n"
        "VXBULLET.CFG: 3 errors, no warnings\n",
        1},
       {"a score file named as a screen file before the game made it",
        config_with([](ConfigLines& c) { c.ansi = "VEXO.MB4"; }),
        [](const TempDir& dir) { fs::remove(dir / "VEXO.MB4"); }, {"--check"},
-       "VXBULLET.CFG:1: error: the ANSI screen file 'VEXO.MB4' is the score file VEXO.MB4: a run would "
-       "overwrite the game's scores\n"
+       "VXBULLET.CFG:1: error: the ANSI screen file 'VEXO.MB4' has the name of the score file VEXO.MB4: a run "
+       "would put a bulletin where the game looks for its scores\n"
        "VEXO.MB4: warning: missing; a run shows \"NoOneYet\" in its place\n"
        "VXBULLET.CFG: 1 error, 1 warning\n",
        1},

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,15 @@ std::string score_error_line(const std::string& name) { return "\nError Opening 
 std::string open_error(const std::string& path, const std::string& word, const std::string& reason) {
   return "Error Opening " + path + " file for " + word + " ...... Aborting!\nvxbullet: " + path + ": " + reason +
          "\n";
+}
+
+// Every regular file below `dir` with its content.
+std::map<std::string, std::string> regular_files_in(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(dir).string()] = read_file(entry.path());
+  }
+  return files;
 }
 
 // What every screen file holds before a run that is to fail.
@@ -283,6 +293,27 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
          d.write_config("out.ans", "./out.ans", "out.rip");
          message = open_error("./out.ans", "Output", "already open as another screen file");
        }},
+      // A bulletin written there would destroy the game's scores or the
+      // configuration; another spelling or a link is the same file.
+      {"screen path names a score file",
+       [](const Scratch& d, std::vector<std::string>&, std::string& message) {
+         write_file(d / "VEXO.SCR", "the game's top ten");
+         d.write_config("out.ans", "./VEXO.SCR", "out.rip");
+         message = open_error("./VEXO.SCR", "Output", "a score file of the game, not a screen file");
+       }},
+      {"screen path is a link to a score file",
+       [](const Scratch& d, std::vector<std::string>&, std::string& message) {
+         write_file(d / "VALLTIME.DAT", "the game's best player");
+         fs::create_hard_link(d / "VALLTIME.DAT", d / "best.msg");
+         d.write_config("out.ans", "best.msg", "out.rip");
+         message = open_error("best.msg", "Output", "a score file of the game, not a screen file");
+       }},
+      {"screen path names the configuration",
+       [](const Scratch& d, std::vector<std::string>&, std::string& message) {
+         d.write_config("out.ans", "setup/../VXBULLET.CFG", "out.rip");
+         fs::create_directory(d / "setup");
+         message = open_error("setup/../VXBULLET.CFG", "Output", "the configuration file, not a screen file");
+       }},
   };
   for (const OpenFailure& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,14 +323,16 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
     std::string message;
     c.setup(dir, args, message);
     for (const char* name : {"out.ans", "out.rip"}) write_file(dir / name, kOldBulletin);
+    const std::map<std::string, std::string> before = regular_files_in(dir.path());
     RunResult run = run_in(dir.path(), args);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, message);
     EXPECT_EQ(run.out, "") << "the score files are never reached";
     // The screen files before the failing one were opened and held, those
-    // after it not reached: all keep the old bulletins.
-    for (const char* name : {"out.ans", "out.rip"}) EXPECT_EQ(read_file(dir / name), kOldBulletin) << name;
+    // after it not reached: all keep the old bulletins, and every other
+    // file is as it was.
+    EXPECT_EQ(regular_files_in(dir.path()), before);
   }
 }
 
@@ -354,7 +387,8 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
       {"VEXO.MB4", Fault::held_exclusive, true},   {"VEXO.MB4", Fault::held_shared, false},
       {"VEXO.SCR", Fault::held_exclusive, true},   {"VEXO.SCR", Fault::held_shared, false},
       {"GAMEHIGH.DAT", Fault::held_exclusive, true},
-      // A screen path naming a score file holds it for the whole run.
+      // A screen path naming a missing score file creates it and holds it
+      // for the whole run (one naming an existing score file is refused).
       {"VALLTIME.DAT", Fault::screen_file, true},  {"GAMEHIGH.DAT", Fault::screen_file, true},
       // Opens, but every read fails: not reported, and nothing read.
       {"VEXO.MB4", Fault::read_fails, false, true}, {"VEXO.SCR", Fault::read_fails, false, true},
@@ -373,7 +407,7 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
       case Fault::dev_null: fs::remove(file); fs::create_symlink("/dev/null", file); break;
       case Fault::held_exclusive: lock.emplace(file, LOCK_EX); ASSERT_TRUE(lock->locked()); break;
       case Fault::held_shared: lock.emplace(file, LOCK_SH); ASSERT_TRUE(lock->locked()); break;
-      case Fault::screen_file: break;
+      case Fault::screen_file: fs::remove(file); break;
       // A regular file whose reads fail (EIO at offset 0).
       case Fault::read_fails: fs::remove(file); fs::create_symlink("/proc/self/mem", file); break;
     }

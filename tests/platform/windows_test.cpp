@@ -470,6 +470,18 @@ TEST(WindowsProgram, SameScreenFileNamedTwiceIsRefusedAtItsSecondOpen) {
   EXPECT_EQ(read_whole(dir.file("same.msg")), "") << "created by the first open";
 }
 
+TEST(WindowsProgram, AScreenPathNamingAScoreFileIsRefusedAndTheScoresStay) {
+  TempDir dir;
+  // Another spelling of the file: names are not case-sensitive here.
+  lay_out_examples(dir, "NONE", "vexo.scr", "NONE");
+  std::string scores = read_whole(dir.file("VEXO.SCR"));
+  RunResult run = run_vxbullet(dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error Opening vexo.scr file for Output ...... Aborting!\r\n"
+                     "vxbullet: vexo.scr: a score file of the game, not a screen file\r\n");
+  EXPECT_EQ(read_whole(dir.file("VEXO.SCR")), scores);
+}
+
 // vxbullet.exe --check: the configuration and score-file findings.
 TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
   TempDir dir;
@@ -485,8 +497,8 @@ TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
   EXPECT_EQ(run.out,
             "VXBULLET.CFG:1: warning: the ANSI screen file path 'vexo.ans ' has a blank at its end, which a run "
             "keeps as part of the file name\r\n"
-            "VXBULLET.CFG:2: error: the text screen file 'VEXO.SCR' is the score file VEXO.SCR: a run would "
-            "overwrite the game's scores\r\n"
+            "VXBULLET.CFG:2: error: the text screen file 'VEXO.SCR' is the score file VEXO.SCR: a run refuses to "
+            "write over the game's scores, and stops\r\n"
             "VEXO.MB4: warning: missing; a run shows \"NoOneYet\" in its place\r\n"
             "GAMEHIGH.DAT: warning: held by another program right now; a run now would show an empty list in its "
             "place\r\n"
