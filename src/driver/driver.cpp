@@ -35,7 +35,7 @@ class RunInputs {
  public:
   explicit RunInputs(const char* config_path) {
     note(config_path, config_);
-    for (std::size_t i = 0; i < std::size(kScoreFiles); ++i) note(kScoreFiles[i], scores_[i]);
+    for (std::size_t i = 0; i < std::size(kScoreFileNames); ++i) note(kScoreFileNames[i], scores_[i]);
   }
 
   // Success, or why `path` must not be written.
@@ -50,12 +50,11 @@ class RunInputs {
   }
 
  private:
-  static constexpr const char* kScoreFiles[] = {kLastMonthFile, kAllTimeFile, kTopTenFile, kSingleGameFile};
   static void note(const char* path, FileFacts& facts) {
     if (!probe_file(path, facts).ok()) facts = FileFacts{};
   }
   FileFacts config_;
-  FileFacts scores_[std::size(kScoreFiles)];
+  FileFacts scores_[std::size(kScoreFileNames)];
 };
 
 // One screen file: its configured path, the open file and its stream,

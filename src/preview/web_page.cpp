@@ -40,7 +40,7 @@ std::string web_index_page(std::string_view sections) {
 
 vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files) {
   files.clear();
-  for (const char* path : {vx::kAllTimeFile, vx::kLastMonthFile, vx::kTopTenFile, vx::kSingleGameFile}) {
+  for (const char* path : vx::kScoreFileNames) {
     struct stat st{};
     if (::stat(path, &st) != 0 && errno == ENOENT) continue;
     vx::ScoreFileRecords content;

@@ -11,6 +11,8 @@ inline constexpr const char kLastMonthFile[] = "VEXO.MB4";
 inline constexpr const char kAllTimeFile[] = "VALLTIME.DAT";
 inline constexpr const char kTopTenFile[] = "VEXO.SCR";
 inline constexpr const char kSingleGameFile[] = "GAMEHIGH.DAT";
+// All four, in the order the bulletins show them.
+inline constexpr const char* kScoreFileNames[] = {kAllTimeFile, kLastMonthFile, kTopTenFile, kSingleGameFile};
 
 // A list file that is open, or the mark that its open failed.
 struct ScoreList {

@@ -236,7 +236,7 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
     return make_file(make_path, force, in, err);
   }
   if (force) return usage_error(err, "--force goes with --make");
-  if (paths.empty()) paths = {kAllTimeFile, kLastMonthFile, kTopTenFile, kSingleGameFile};
+  if (paths.empty()) paths.assign(std::begin(kScoreFileNames), std::end(kScoreFileNames));
   return show_files(paths, format, out, err);
 }
 
