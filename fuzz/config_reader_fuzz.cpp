@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 #include "config/config_reader.h"
 #include "fuzz_check.h"
 #include "platform/text_reader.h"

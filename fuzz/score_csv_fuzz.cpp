@@ -3,6 +3,7 @@
 // the same records and is then written again byte for byte; a record whose
 // name fits must come back from its own CSV unchanged. Every error names a
 // line of the text.
+// fuzz-link: vxscores_core
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

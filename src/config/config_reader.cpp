@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 
 namespace vx {
 

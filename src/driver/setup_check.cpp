@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 #include "config/config_reader.h"
 #include "driver/driver.h"
 #include "platform/file_probe.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 
 namespace vxpreview {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 #include "preview/markup_text.h"
 
 namespace vxpreview {

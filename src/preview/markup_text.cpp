@@ -1,6 +1,6 @@
 #include "preview/markup_text.h"
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 
 namespace vxpreview {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 #include "preview/markup_text.h"
 #include "preview/palette.h"
 

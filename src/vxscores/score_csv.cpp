@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 
 namespace vx {
 namespace {

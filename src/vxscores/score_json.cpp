@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 
 namespace vx {
 namespace {

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 #include "browser_support.h"
 #include "preview/output_names.h"
 #include "preview/png_io.h"

@@ -1,4 +1,4 @@
-#include "bulletin/code_page_437.h"
+#include "charset/code_page_437.h"
 
 #include <gtest/gtest.h>
 
