@@ -154,8 +154,10 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
 
 int Driver::report_read_error(const char* path, int settings_found) {
   char count[12];
+  char total[12];
   std::snprintf(count, sizeof count, "%d", settings_found);
-  show_fatal({"Error Reading ", path, " file: ", count, " of 22 settings found ...... Aborting!"});
+  std::snprintf(total, sizeof total, "%d", kSignificantLines);
+  show_fatal({"Error Reading ", path, " file: ", count, " of ", total, " settings found ...... Aborting!"});
   return close_all_files(kExitFailure);
 }
 

@@ -42,9 +42,8 @@ class RecordingSource final : public ByteSource {
 // Opens a score file as a run does, with the run's sharing and its lock
 // tests, and closes it at once.
 Status test_score_file(const char* name) {
-  ShareMode mode = std::strcmp(name, kAllTimeFile) == 0 ? ShareMode::deny_read_write : ShareMode::deny_none;
   LockedFile file;
-  Status status = file.open_score(name, mode);
+  Status status = file.open_score(name, score_share_mode(name));
   if (status) (void)file.close();
   return status;
 }
@@ -215,7 +214,7 @@ void SetupCheck::check_configuration() {
     add(Finding::note, 1, "UTF-8 byte order mark: a run converts the header and footer to code page 437");
   }
   if (reading_.settings < kSignificantLines) {
-    add(Finding::error, 0, std::to_string(reading_.settings) + " of 22 settings found");
+    add(Finding::error, 0, std::to_string(reading_.settings) + " of " + std::to_string(kSignificantLines) + " settings found");
   }
   if (reading_.split_line != 0) {
     add(Finding::warning, reading_.split_line,

@@ -31,7 +31,8 @@ vx::Status read_configured_files(const std::string& config_path, std::vector<Con
   vx::ConfigReading reading = vx::read_configuration(reader, config);
   if (reading.encoding == vx::ConfigEncoding::utf16) return vx::Status::failure(config_path + ": UTF-16 text");
   if (reading.settings < vx::kSignificantLines)
-    return vx::Status::failure(config_path + ": " + std::to_string(reading.settings) + " of 22 settings found");
+    return vx::Status::failure(config_path + ": " + std::to_string(reading.settings) + " of " +
+                                  std::to_string(vx::kSignificantLines) + " settings found");
   const ConfiguredFile entries[] = {{config.ansi_path, ScreenFormat::ansi},
                                     {config.text_path, ScreenFormat::text},
                                     {config.rip_path, ScreenFormat::rip}};

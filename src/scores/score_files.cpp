@@ -4,15 +4,10 @@
 #include <string_view>
 
 namespace vx {
-namespace {
 
-// VALLTIME.DAT is held against all others for its one read; the game's
-// other files are shared.
-ShareMode share_mode_of(const char* name) {
+ShareMode score_share_mode(const char* name) {
   return std::strcmp(name, kAllTimeFile) == 0 ? ShareMode::deny_read_write : ShareMode::deny_none;
 }
-
-}  // namespace
 
 bool ScoreReader::read_whole_record(int slot, unsigned char* record) {
   std::size_t have = 0;
@@ -25,7 +20,7 @@ bool ScoreReader::read_whole_record(int slot, unsigned char* record) {
 }
 
 int ScoreReader::open(const char* name) {
-  int slot = files_.open(name, share_mode_of(name));
+  int slot = files_.open(name, score_share_mode(name));
   if (slot < 0) {
     char line[64];
     std::string_view prefix = "\nError Opening Score Data File ";

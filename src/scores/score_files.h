@@ -14,6 +14,10 @@ inline constexpr const char kSingleGameFile[] = "GAMEHIGH.DAT";
 // All four, in the order the bulletins show them.
 inline constexpr const char* kScoreFileNames[] = {kAllTimeFile, kLastMonthFile, kTopTenFile, kSingleGameFile};
 
+// How a score file is shared while it is read: VALLTIME.DAT is held
+// against all others for its one read; the game's other files are shared.
+ShareMode score_share_mode(const char* name);
+
 // A list file that is open, or the mark that its open failed.
 struct ScoreList {
   int slot = -1;
