@@ -32,6 +32,7 @@ long MemoryFiles::read(int slot, unsigned char* data, std::size_t size) {
   const std::string& content = files[state->name];
   if (state->position >= content.size()) return 0;
   std::size_t count = std::min(size, content.size() - state->position);
+  if (read_piece != 0) count = std::min(count, read_piece);
   std::memcpy(data, content.data() + state->position, count);
   state->position += count;
   return static_cast<long>(count);

@@ -32,6 +32,9 @@ class MemoryFiles final : public InputFiles {
 
   std::map<std::string, std::string> files;
   std::vector<std::string> held;
+  // The most bytes one read gives, as from a pipe or a network file system
+  // that returns a record in pieces; 0 gives all that is asked for.
+  std::size_t read_piece = 0;
   // Called with the file's name on every rewind, before it takes effect.
   std::function<void(const std::string&)> on_rewind;
   // Every open call, in order, with "rewind " and "close " entries too.

@@ -47,21 +47,19 @@ TEST_F(TextWriterTest, CreditBoxNamesTheGame) {
 }
 
 TEST_F(TextWriterTest, ScoreRowIsTheRowASpaceAndTheLineEnd) {
-  ScoreRow row = make_score_row(fallback_record());
-  writer.write_score_row(row);
-  std::string line = written();
-  EXPECT_EQ(line, std::string(row.view()) + " \r\n");
-  EXPECT_EQ(line.size(), 81u);
+  writer.write_score_row(make_score_row(fallback_record()));
+  // 13 spaces, the name, 14 spaces; the numbers in their columns.
+  EXPECT_EQ(written(), "             NoOneYet              "
+                       "           0      0           0  00-00-0000 \r\n");
 }
 
 TEST_F(TextWriterTest, LongRowIsWrittenWhole) {
   ScoreRecord r = fallback_record();
   std::memset(r.user_name, 'L', 36);
   r.games_won = -32768;
-  ScoreRow row = make_score_row(r);
-  ASSERT_GT(row.length, 78u);
-  writer.write_score_row(row);
-  EXPECT_EQ(written(), std::string(row.view()) + " \r\n");
+  writer.write_score_row(make_score_row(r));
+  // No pads around a name of 36 characters; games won takes 6 columns.
+  EXPECT_EQ(written(), std::string(36, 'L') + "           0  -32768           0  00-00-0000 \r\n");
 }
 
 TEST_F(TextWriterTest, EmitsNoEscapeAndNoHighByteButFrameCharacters) {

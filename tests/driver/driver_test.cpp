@@ -132,9 +132,9 @@ TEST_F(DriverTest, ConfigurationThatEndsEarlyStopsBeforeAnyScreenFile) {
   for (int i = 0; i < 5; ++i) fifth_end = text.find('\n', fifth_end) + 1;
   write_file("short.cfg", text.substr(0, fifth_end));
   EXPECT_EQ(run({"short.cfg"}), 1);
+  // 69 characters: centred at column 40 - 34 = 6.
   std::string message = "Error Reading short.cfg file: 5 of 22 settings found ...... Aborting!";
-  std::size_t column = 40 - message.size() / 2;
-  EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
+  EXPECT_EQ(screen.row_text(8).substr(0, 5 + message.size()), "     " + message);
   EXPECT_EQ(screen.bells(), 2);
   EXPECT_EQ(read_file("screen.ans"), "old content");
 }
@@ -148,9 +148,9 @@ TEST_F(DriverTest, ScreenFileThatCannotBeOpenedNamesItsPath) {
   write_file("first.ans", "old");
   write_file("third.rip", "untouched");
   EXPECT_EQ(run({}), 1);
+  // 69 characters: centred at column 40 - 34 = 6.
   std::string message = "Error Opening missing/dir/second.msg file for Output ...... Aborting!";
-  std::size_t column = 40 - message.size() / 2;
-  EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
+  EXPECT_EQ(screen.row_text(8).substr(0, 5 + message.size()), "     " + message);
   EXPECT_EQ(read_file("first.ans"), "old") << "opened and held, but not emptied";
   EXPECT_EQ(read_file("third.rip"), "untouched");
 }
@@ -217,9 +217,9 @@ TEST_F(DriverTest, AUtf16ConfigurationIsRefusedBeforeAnyScreenFile) {
   for (char c : lines.text_of()) utf16 += std::string(1, c) + '\0';
   write_file("VXBULLET.CFG", "\xFF\xFE" + utf16);
   EXPECT_EQ(run({}), 1);
+  // 61 characters: centred at column 40 - 30 = 10.
   std::string message = "Error Reading VXBULLET.CFG file: UTF-16 text ...... Aborting!";
-  std::size_t column = 40 - message.size() / 2;
-  EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
+  EXPECT_EQ(screen.row_text(8).substr(0, 9 + message.size()), "         " + message);
   EXPECT_EQ(screen.bells(), 2);
   EXPECT_EQ(read_file("screen.ans"), "old content");
   EXPECT_EQ(out.data, "") << "no score file is read";

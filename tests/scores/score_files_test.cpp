@@ -77,6 +77,42 @@ TEST(ScoreFiles, ASingleFileCutShortGivesTheFallbackWithoutAnErrorLine) {
   EXPECT_EQ(f.reader.read_single_score(kLastMonthFile).games_played, 77u);
 }
 
+TEST(ScoreFiles, ARecordThatArrivesInPiecesIsWhole) {
+  RecordBytes r;
+  r.name = "Pieces";
+  r.games_played = 4242;
+  for (std::size_t piece : {1u, 7u, 195u}) {
+    SCOPED_TRACE(piece);
+    Fixture f;
+    f.files.read_piece = piece;
+    f.files.files[kAllTimeFile] = r.bytes();
+    f.files.files[kTopTenFile] = test::numbered_records(2);
+    ScoreRecord single = f.reader.read_single_score(kAllTimeFile);
+    EXPECT_STREQ(single.user_name, "Pieces");
+    EXPECT_EQ(single.games_played, 4242u);
+    EXPECT_EQ(f.pass(f.reader.open_score_list(kTopTenFile)), (std::vector<std::string>{"Player 1", "Player 2"}));
+  }
+}
+
+TEST(ScoreFiles, AListCutAtEveryLengthGivesItsWholeRecordsInBothPasses) {
+  const std::string three = test::numbered_records(3);
+  const std::vector<std::string> names = {"Player 1", "Player 2", "Player 3"};
+  for (std::size_t piece : {0u, 50u}) {
+    for (std::size_t length = 0; length <= three.size(); ++length) {
+      SCOPED_TRACE(testing::Message() << length << " bytes, pieces of " << piece);
+      Fixture f;
+      f.files.read_piece = piece;
+      f.files.files[kSingleGameFile] = three.substr(0, length);
+      const std::vector<std::string> whole(names.begin(), names.begin() + static_cast<long>(length / 196));
+      ScoreList list = f.reader.open_score_list(kSingleGameFile);
+      EXPECT_EQ(f.pass(list), whole);
+      f.reader.rewind_score_list(list);
+      EXPECT_EQ(f.pass(list), whole);
+      EXPECT_EQ(f.out.data, "");
+    }
+  }
+}
+
 TEST(ScoreFiles, ListPassStopsAfterTenRecords) {
   Fixture f;
   f.files.files[kTopTenFile] = test::numbered_records(12);
