@@ -40,25 +40,29 @@ std::string written(StringTarget& target, TextOutputStream& out) {
   return s;
 }
 
+// A writer with the colours above, and what it has written so far.
+class AnsiWriterTest : public ::testing::Test {
+ protected:
+  std::string written() { return vx::written(target, out); }
+  StringTarget target;
+  TextOutputStream out{&target};
+  AnsiScreenWriter writer{out, kColours};
+};
+
 const std::string kTopRule = kHeadTL + " \xDA" + rule() + kHeadBR + "\xBF" + kEnd;
 const std::string kBottomRule = kHeadTL + " \xC0" + kHeadBR + rule() + "\xD9" + kEnd;
 
-TEST(AnsiWriter, AlltimeBoxOpensItsTextColoursBeforeTheLeadingSpaces) {
-  StringTarget target;
-  TextOutputStream out(&target);
-  AnsiScreenWriter(out, kColours).write_heading_box(HeadingKind::alltime);
+TEST_F(AnsiWriterTest, AlltimeBoxOpensItsTextColoursBeforeTheLeadingSpaces) {
+  writer.write_heading_box(HeadingKind::alltime);
   std::string expected = kTopRule;
   expected += kHeadTL + " \xB3" + kTitle + sp(16) + kAlltimeTitle + sp(16) + kHeadBR + "\xB3" + kEnd;
   expected += kHeadTL + " \xB3" + kColumn + sp(39) + kColumns1 + sp(14) + kHeadBR + "\xB3" + kEnd;
   expected += kHeadTL + " \xB3" + kColumn + sp(10) + kColumns2 + sp(3) + kHeadBR + "\xB3" + kEnd;
   expected += kBottomRule;
-  EXPECT_EQ(written(target, out), expected);
+  EXPECT_EQ(written(), expected);
 }
 
-TEST(AnsiWriter, OtherBoxesOpenTheirTextColoursAfterTheLeadingSpaces) {
-  StringTarget target;
-  TextOutputStream out(&target);
-  AnsiScreenWriter writer(out, kColours);
+TEST_F(AnsiWriterTest, OtherBoxesOpenTheirTextColoursAfterTheLeadingSpaces) {
   // All but the first, the alltime box.
   for (const HeadingTitle& c : std::span(kHeadingTitles).subspan(1)) {
     writer.write_heading_box(c.kind);
@@ -67,38 +71,31 @@ TEST(AnsiWriter, OtherBoxesOpenTheirTextColoursAfterTheLeadingSpaces) {
     expected += kHeadTL + " \xB3" + sp(39) + kColumn + kColumns1 + sp(14) + kHeadBR + "\xB3" + kEnd;
     expected += kHeadTL + " \xB3" + sp(10) + kColumn + kColumns2 + sp(3) + kHeadBR + "\xB3" + kEnd;
     expected += kBottomRule;
-    EXPECT_EQ(written(target, out), expected);
+    EXPECT_EQ(written(), expected);
   }
 }
 
-TEST(AnsiWriter, CreditBoxPutsItsTrailingSpacesAfterTheRightEdgeColour) {
-  StringTarget target;
-  TextOutputStream out(&target);
-  AnsiScreenWriter(out, kColours).write_credit_box();
+TEST_F(AnsiWriterTest, CreditBoxPutsItsTrailingSpacesAfterTheRightEdgeColour) {
+  writer.write_credit_box();
   std::string top = kCreditTL + " \xDA" + rule() + kCreditBR + "\xBF" + kEnd;
   std::string line = kCreditTL + " \xB3" + sp(4) + kCreditText + kCredit + kCreditBR + sp(3) + "\xB3" + kEnd;
   std::string bottom = kCreditTL + " \xC0" + kCreditBR + rule() + "\xD9" + kEnd;
-  std::string got = written(target, out);
-  EXPECT_EQ(got, top + line + bottom);
+  EXPECT_EQ(written(), top + line + bottom);
   EXPECT_EQ(top.size(), 109u);
   EXPECT_EQ(line.size(), 121u);
 }
 
-TEST(AnsiWriter, ScoreRowLineIs97BytesForAnOrdinaryRow) {
-  StringTarget target;
-  TextOutputStream out(&target);
-  ScoreRow row = make_score_row(fallback_record());
-  AnsiScreenWriter(out, kColours).write_score_row(row);
-  std::string got = written(target, out);
-  EXPECT_EQ(got, kScore + std::string(row.view()) + kEnd);
+TEST_F(AnsiWriterTest, ScoreRowLineIs97BytesForAnOrdinaryRow) {
+  writer.write_score_row(make_score_row(fallback_record()));
+  std::string got = written();
+  // 13 spaces, the name, 14 spaces; the numbers in their columns.
+  EXPECT_EQ(got, kScore + "             NoOneYet              " + "           0      0           0  00-00-0000" + kEnd);
   EXPECT_EQ(got.size(), 97u);
 }
 
-TEST(AnsiWriter, LineSizesWithTwelveByteEscapes) {
-  StringTarget target;
-  TextOutputStream out(&target);
-  AnsiScreenWriter(out, kColours).write_heading_box(HeadingKind::top_ten);
-  std::string got = written(target, out);
+TEST_F(AnsiWriterTest, LineSizesWithTwelveByteEscapes) {
+  writer.write_heading_box(HeadingKind::top_ten);
+  std::string got = written();
   std::vector<std::size_t> sizes;
   for (std::size_t start = 0, end; (end = got.find('\n', start)) != std::string::npos; start = end + 1) {
     sizes.push_back(end - start + 1);
@@ -106,15 +103,13 @@ TEST(AnsiWriter, LineSizesWithTwelveByteEscapes) {
   EXPECT_EQ(sizes, (std::vector<std::size_t>{109, 121, 121, 121, 109}));
 }
 
-TEST(AnsiWriter, NumbersAreWrittenAsStored) {
-  StringTarget target;
-  TextOutputStream out(&target);
+TEST_F(AnsiWriterTest, NumbersAreWrittenAsStored) {
   ColourTable odd = table({0, -1, 300, 0, 36, 1, 33, 0, 33, 1, 37, 1, 32, 7, -32768, 1, 35});
   AnsiScreenWriter(out, odd).write_score_row(make_score_row(fallback_record()));
-  std::string got = written(target, out);
+  std::string got = written();
   EXPECT_EQ(got.substr(0, 16), "\x1B[0;7;-32768;0m ");
   AnsiScreenWriter(out, odd).write_heading_box(HeadingKind::alltime);
-  got = written(target, out);
+  got = written();
   EXPECT_EQ(got.substr(0, 14), "\x1B[0;-1;300;0m ");
 }
 

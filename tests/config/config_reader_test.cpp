@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,56 +94,54 @@ TEST(ConfigReader, TextKeepsSpacesAtBothEnds) {
   EXPECT_STREQ(read_bytes(c.text_of()).config.screen_header, "  centred?  ");
 }
 
-TEST(ConfigReader, LongLinesAreCutAfter256Characters) {
-  std::string s255(255, 'a');
-  std::string s256(256, 'b');
-  std::string s257 = std::string(256, 'c') + "d";
-  // 255 characters: read whole.
-  test::ConfigLines c = sample();
-  c.ansi = s255;
-  Read r = read_bytes(c.text_of());
-  EXPECT_EQ(std::string(r.config.ansi_path), s255);
-  EXPECT_STREQ(r.config.text_path, "out.msg");
-  EXPECT_EQ(r.reading.cut_line, 0);
-  EXPECT_EQ(r.reading.split_line, 0);
-  // 256 characters: its line end is read as an empty setting of its own.
-  c.ansi = s256;
-  r = read_bytes(c.text_of());
-  EXPECT_EQ(std::string(r.config.ansi_path), s256);
-  EXPECT_STREQ(r.config.text_path, "");
-  EXPECT_STREQ(r.config.rip_path, "out.msg");
-  EXPECT_EQ(r.reading.cut_line, 1);
-  EXPECT_EQ(r.reading.split_line, 1);
-  // 257 characters: the 257th is the next setting.
-  c.ansi = s257;
-  r = read_bytes(c.text_of());
-  EXPECT_EQ(std::string(r.config.ansi_path), std::string(256, 'c'));
-  EXPECT_STREQ(r.config.text_path, "d");
-  EXPECT_STREQ(r.config.rip_path, "out.msg");
-  EXPECT_EQ(r.reading.split_line, 1);
-}
-
-TEST(ConfigReader, SaysWhichLineACutTookCharactersFromOrMovedTheSettings) {
-  // A cut comment loses nothing, but its rest moves every setting.
-  test::ConfigLines c = sample();
-  Read r = read_bytes(";" + std::string(260, '-') + "\n" + c.text_of());
-  EXPECT_EQ(r.reading.cut_line, 0);
-  EXPECT_EQ(r.reading.split_line, 1);
-  EXPECT_STREQ(r.config.ansi_path, "-----");
-  // The last setting cut: its rest is never read, nothing moves.
-  c.footer = std::string(300, 'f');
-  r = read_bytes(c.text_of());
-  EXPECT_EQ(r.reading.cut_line, 22);
-  EXPECT_EQ(r.reading.split_line, 0);
-}
-
-TEST(ConfigReader, RestOfACutLineThatBeginsWithSemicolonIsAComment) {
-  test::ConfigLines c = sample();
-  c.ansi = std::string(256, 'x') + ";tail";
-  Read r = read_bytes(c.text_of());
-  EXPECT_STREQ(r.config.text_path, "out.msg");
-  EXPECT_EQ(r.reading.cut_line, 1);
-  EXPECT_EQ(r.reading.split_line, 0);
+// Lines at and over the 256-character limit: what each setting holds, and
+// which line --check is told a cut took characters from (cut) or moved the
+// settings after it (split). A field left out is not looked at.
+TEST(ConfigReader, LinesAtAndOverTheLimit) {
+  struct Case {
+    const char* what;
+    std::string before;  // bytes before the configuration
+    std::string ansi;    // line 1
+    std::string footer;  // line 22
+    std::optional<std::string> ansi_path, text_path, rip_path;
+    int cut = -1, split = -1;
+  };
+  const std::string a255(255, 'a'), b256(256, 'b'), c256(256, 'c'), x256(256, 'x');
+  const Case cases[] = {
+      {"255 characters are read whole", "", a255, "The footer", a255, "out.msg", "out.rip", 0, 0},
+      {"256: the line end is an empty setting of its own", "", b256, "The footer", b256, "", "out.msg", 1, 1},
+      {"257: the 257th is the next setting", "", c256 + "d", "The footer", c256, "d", "out.msg", -1, 1},
+      {"a cut comment loses nothing but moves every setting", ";" + std::string(260, '-') + "\n", "out.ans",
+       "The footer", "-----", {}, {}, 0, 1},
+      {"the last setting cut: its rest is never read", "", "out.ans", std::string(300, 'f'), "out.ans", {}, {}, 22, 0},
+      {"the rest of a cut line that begins with ; is a comment", "", x256 + ";tail", "The footer", x256, "out.msg",
+       "out.rip", 1, 0},
+      {"a NUL counts toward the limit", "", "a" + std::string(255, '\0') + "next", "The footer", "a", "next", {}},
+      {"a byte order mark does not count toward the first line's limit", "\xEF\xBB\xBF", std::string(256, 'a'),
+       "The footer", std::string(256, 'a'), "", "out.msg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ConfigLines lines = sample();
+    lines.ansi = c.ansi;
+    lines.footer = c.footer;
+    Read r = read_bytes(c.before + lines.text_of());
+    if (c.ansi_path) {
+      EXPECT_EQ(std::string(r.config.ansi_path), *c.ansi_path);
+    }
+    if (c.text_path) {
+      EXPECT_EQ(std::string(r.config.text_path), *c.text_path);
+    }
+    if (c.rip_path) {
+      EXPECT_EQ(std::string(r.config.rip_path), *c.rip_path);
+    }
+    if (c.cut >= 0) {
+      EXPECT_EQ(r.reading.cut_line, c.cut);
+    }
+    if (c.split >= 0) {
+      EXPECT_EQ(r.reading.split_line, c.split);
+    }
+  }
 }
 
 TEST(ConfigReader, LastSettingWithoutLineEndKeepsAllItsCharacters) {
@@ -188,14 +187,6 @@ TEST(ConfigReader, NulByteEndsTheValue) {
   EXPECT_TRUE(is_none(r.config.screen_header));
   EXPECT_STREQ(r.config.ansi_path, "");
   EXPECT_STREQ(r.config.screen_footer, "The footer");
-}
-
-TEST(ConfigReader, NulCountsTowardTheLineLimit) {
-  test::ConfigLines c = sample();
-  c.ansi = "a" + std::string(255, '\0') + "next";
-  Read r = read_bytes(c.text_of());
-  EXPECT_STREQ(r.config.ansi_path, "a");
-  EXPECT_STREQ(r.config.text_path, "next");
 }
 
 TEST(ConfigReader, OnlyExactUpperCaseNoneIsNone) {
@@ -266,15 +257,6 @@ TEST(ConfigReader, AUtf8ByteOrderMarkIsNotPartOfTheFirstLine) {
   // A mark anywhere else is bytes too.
   c.ansi = "\xEF\xBB\xBFout.ans";
   EXPECT_STREQ(read_bytes(";\n" + c.text_of()).config.ansi_path, "\xEF\xBB\xBFout.ans");
-}
-
-TEST(ConfigReader, AByteOrderMarkDoesNotCountTowardTheFirstLinesLimit) {
-  test::ConfigLines c = sample();
-  c.ansi = std::string(256, 'a');
-  Read r = read_bytes("\xEF\xBB\xBF" + c.text_of());
-  EXPECT_EQ(std::string(r.config.ansi_path), std::string(256, 'a'));
-  EXPECT_STREQ(r.config.text_path, "");  // its line end, as without the mark
-  EXPECT_STREQ(r.config.rip_path, "out.msg");
 }
 
 TEST(ConfigReader, Utf16IsRefusedBeforeAnyLine) {

@@ -166,46 +166,42 @@ TEST_F(DriverTest, ScoreFileLinesGoToStandardOutput) {
   EXPECT_EQ(err.data, "");
 }
 
-TEST_F(DriverTest, WithoutATerminalFatalMessagesArePlainLinesOnStandardError) {
-  NullConsole none;
-  ProgramIo io{none, out, err, scores};
-  const char* argv[] = {"vxbullet", "absent.cfg"};
-  EXPECT_EQ(run_program(2, argv, io), 1);
-  EXPECT_EQ(err.data, "Error Opening absent.cfg file for Input ...... Aborting!\n"
-                      "vxbullet: absent.cfg: No such file or directory\n");
-  EXPECT_EQ(err.writes, 1) << "the message and its reason in one write";
-  EXPECT_EQ(out.data, "");
-}
-
-TEST_F(DriverTest, EveryFatalMessageWithoutATerminalIsOneWrite) {
+// Without a terminal each fatal message is a plain line on standard error,
+// with its reason line where it has one, in one write; a run that stops
+// before the screen files reads no score file, so standard output stays
+// empty.
+TEST_F(DriverTest, EveryFatalMessageWithoutATerminalIsOnePlainWrite) {
   // The reasons, and the two messages that have none.
   struct Case {
     std::string config;  // the configuration's bytes, or none for a missing one
-    std::string text_path;
     std::string expected;
   };
   ConfigLines lines;
   lines.text = "/dev/full";
   const std::string full_disk = lines.text_of();
   const Case cases[] = {
-      {"", "", "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n"
-               "vxbullet: VXBULLET.CFG: No such file or directory\n"},
-      {"\xFF\xFE;\0 \0", "", "Error Reading VXBULLET.CFG file: UTF-16 text ...... Aborting!\n"},
-      {"a.ans\n", "", "Error Reading VXBULLET.CFG file: 1 of 22 settings found ...... Aborting!\n"},
-      {full_disk, "", "Error Writing /dev/full file for Output ...... Aborting!\n"
-                      "vxbullet: /dev/full: No space left on device\n"},
+      {"", "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n"
+           "vxbullet: VXBULLET.CFG: No such file or directory\n"},
+      {"\xFF\xFE;\0 \0", "Error Reading VXBULLET.CFG file: UTF-16 text ...... Aborting!\n"},
+      {"a.ans\n", "Error Reading VXBULLET.CFG file: 1 of 22 settings found ...... Aborting!\n"},
+      {full_disk, "Error Writing /dev/full file for Output ...... Aborting!\n"
+                  "vxbullet: /dev/full: No space left on device\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     ::unlink("VXBULLET.CFG");
     if (!c.config.empty()) write_file("VXBULLET.CFG", c.config);
     NullConsole none;
+    StringTarget output;
     StringTarget error;
-    ProgramIo io{none, out, error, scores};
+    ProgramIo io{none, output, error, scores};
     const char* argv[] = {"vxbullet"};
     EXPECT_EQ(run_program(1, argv, io), 1);
     EXPECT_EQ(error.data, c.expected);
     EXPECT_EQ(error.writes, 1);
+    if (c.expected.starts_with("Error Opening") || c.expected.starts_with("Error Reading")) {
+      EXPECT_EQ(output.data, "");
+    }
   }
 }
 
