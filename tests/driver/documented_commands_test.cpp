@@ -72,9 +72,7 @@ TEST(DocumentedCommands, ReadmeCronLineRunsWithoutATerminalOrEnvironment) {
   std::size_t at_program = cron.find(readme_program);
   ASSERT_NE(at_program, std::string::npos) << cron;
   cron.replace(at_program, readme_program.size(), shell_command(program_path()));
-  for (const char* name : {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"}) {
-    fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, game / name);
-  }
+  copy_examples(game);
 
   RunResult r = run_program("/usr/bin/env", {.arguments = {"-i", "/bin/sh", "-c", cron}, .directory = "/"});
   EXPECT_EQ(r.status, 0) << cron;

@@ -120,9 +120,7 @@ TEST(EndToEnd, ConfigurationFromAPipeNeedsNoEndOfInput) {
 class ExamplesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"VXBULLET.CFG", "VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
-      std::filesystem::copy_file(std::string(VXBULLET_EXAMPLES_DIR) + "/" + name, dir.file(name));
-    }
+    copy_examples(dir.path());
     result = run_program(program_path(), {.arguments = {"VXBULLET.CFG"}, .directory = dir.path()});
   }
 

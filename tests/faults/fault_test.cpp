@@ -29,8 +29,6 @@ namespace {
 
 using namespace vx::test;
 
-constexpr const char* kScoreFiles[] = {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"};
-
 // Runs the program in `dir` as run_program does.
 RunResult run_in(const fs::path& dir, const std::vector<std::string>& args, RunOptions options = {}) {
   options.arguments = args;
@@ -52,9 +50,7 @@ class Scratch : public vx::test::TempDir {
   }
 
   void copy_score_files() const {
-    for (const char* name : kScoreFiles) {
-      fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, *this / name);
-    }
+    vx::test::copy_examples(path(), {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"});
   }
 };
 

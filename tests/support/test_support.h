@@ -2,6 +2,8 @@
 // records built byte by byte, configurations, the programs under test.
 #pragma once
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ struct ConfigLines {
 
 // The vxbullet binary under test.
 std::string program_path();
+
+// Copies the examples' configuration and score files, or the `names`
+// among them, from examples/ into `dir`.
+void copy_examples(const std::filesystem::path& dir);
+void copy_examples(const std::filesystem::path& dir, std::initializer_list<const char*> names);
 
 // CR LF line ends from LF ones, for writing expected file contents.
 std::string crlf(const std::string& lf_text);

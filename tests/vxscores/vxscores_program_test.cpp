@@ -24,7 +24,7 @@ const std::string kHeader =
 
 TEST(VxscoresProgram, WithoutFilesReadsTheFourInTheCurrentDirectory) {
   TempDir dir;
-  for (const char* name : {"VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) fs::copy_file(kExamples / name, dir / name);
+  test::copy_examples(dir.path(), {"VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"});
   test::RunResult result = test::run_program(VXSCORES_PROGRAM, {.arguments = {"--csv"}, .directory = dir.path()});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "vxscores: VEXO.MB4: cannot open: No such file or directory\n");
@@ -69,7 +69,7 @@ TEST(VxscoresProgram, ScoreFileLargerThanTheProcessCanHoldIsAReadError) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, 3LL << 30), 0);
   ::close(fd);
-  fs::copy_file(kExamples / "VEXO.SCR", dir / "VEXO.SCR");
+  test::copy_examples(dir.path(), {"VEXO.SCR"});
   test::RunResult result =
       test::run_program(VXSCORES_PROGRAM, {.arguments = {"--csv", "BIG.SCR", "VEXO.SCR"}, .directory = dir.path()});
   EXPECT_EQ(result.status, 1);
