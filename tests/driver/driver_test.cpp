@@ -25,6 +25,21 @@ std::string trimmed(std::string_view row) {
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
+// The screen, and every text written on it with the place it started at.
+class LoggedScreen : public ScreenModel {
+ public:
+  struct Write {
+    int column, row;
+    std::string text;
+    bool operator==(const Write&) const = default;
+  };
+  void write(std::string_view text) override {
+    writes.push_back({column(), row(), std::string(text)});
+    ScreenModel::write(text);
+  }
+  std::vector<Write> writes;
+};
+
 class DriverTest : public ::testing::Test {
  protected:
   DriverTest() { EXPECT_EQ(chdir(dir.path().c_str()), 0); }
@@ -38,7 +53,7 @@ class DriverTest : public ::testing::Test {
   }
 
   TempDir dir;
-  ScreenModel screen;
+  LoggedScreen screen;
   StringTarget out, err;
   MemoryFiles scores;
 };
@@ -81,8 +96,7 @@ TEST_F(DriverTest, LongPathsStartAtColumn1AndWrap) {
   // Path and "Input" together: 36 characters start at column 2, 37 at 1,
   // 38 would start at 0, which is ignored.
   for (Case c : {Case{31, 2}, Case{32, 1}, Case{33, 1}, Case{34, 1}}) {
-    ScreenModel fresh;
-    screen = fresh;
+    screen = LoggedScreen();
     std::string path(c.path_length, 'p');
     EXPECT_EQ(run({path}), 1);
     std::string message = "Error Opening " + path + " file for Input ...... Aborting!";
@@ -90,13 +104,36 @@ TEST_F(DriverTest, LongPathsStartAtColumn1AndWrap) {
   }
   // 150 characters: rows 8 and 9 full, the rest on row 10; the closing
   // message then clears row 9 and writes over it.
-  screen = ScreenModel();
+  screen = LoggedScreen();
   std::string path(150, 'q');
   EXPECT_EQ(run({path}), 1);
   std::string message = "Error Opening " + path + " file for Input ...... Aborting!";
   EXPECT_EQ(screen.row_text(8), message.substr(0, 80));
   EXPECT_EQ(trimmed(screen.row_text(9)), " Closing All Files");
   EXPECT_EQ(trimmed(screen.row_text(10)), message.substr(160));
+}
+
+// Row 9 shows each step until the closing message replaces it: the
+// configuration line, then the screen files' line over it (one character
+// longer), which a run that stops at the configuration never reaches.
+TEST_F(DriverTest, TheTwoProgressLinesComeInTurnOnRow9) {
+  using Write = LoggedScreen::Write;
+  const Write reading{1, 9, "Opening and Reading Configuration File.........."};
+  const Write opening{1, 9, "Opening Necassary Screens File To Write.........."};
+  const Write closing{1, 9, " Closing All Files "};
+  auto on_row_9 = [this] {
+    std::vector<Write> row_9;
+    for (const Write& w : screen.writes) {
+      if (w.row == 9) row_9.push_back(w);
+    }
+    screen.writes.clear();
+    return row_9;
+  };
+  write_file("VXBULLET.CFG", ConfigLines().text_of());
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(on_row_9(), (std::vector<Write>{reading, opening, closing}));
+  EXPECT_EQ(run({"absent.cfg"}), 1);
+  EXPECT_EQ(on_row_9(), (std::vector<Write>{reading, closing}));
 }
 
 TEST_F(DriverTest, ABellInThePathCountsTowardTheCentringAndIsShownAsIs) {
