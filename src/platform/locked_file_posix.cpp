@@ -26,10 +26,8 @@ Lock lock_result(int error) {
 }
 
 Lock take_flock(int fd, int operation) {
-  for (;;) {
-    if (flock(fd, operation | LOCK_NB) == 0) return Lock::taken;
-    if (errno != EINTR) return lock_result(errno);
-  }
+  if (retry_on_signal([&] { return flock(fd, operation | LOCK_NB); }) == 0) return Lock::taken;
+  return lock_result(errno);
 }
 
 // A whole-file record lock request of `type`.
@@ -46,18 +44,11 @@ struct flock whole_file(short type) {
 // it, else (EINVAL) the classic one.
 int record_lock_call(int fd, [[maybe_unused]] int ofd_command, int classic_command, struct flock& lock) {
 #ifdef F_OFD_SETLK
-  int result;
-  do {
-    result = fcntl(fd, ofd_command, &lock);
-  } while (result != 0 && errno == EINTR);
+  int result = retry_on_signal([&] { return fcntl(fd, ofd_command, &lock); });
   if (result == 0 || errno != EINVAL) return result;
   lock.l_pid = 0;
 #endif
-  int result_classic;
-  do {
-    result_classic = fcntl(fd, classic_command, &lock);
-  } while (result_classic != 0 && errno == EINTR);
-  return result_classic;
+  return retry_on_signal([&] { return fcntl(fd, classic_command, &lock); });
 }
 
 #ifdef F_OFD_SETLK
@@ -132,11 +123,7 @@ void pause_between_tries() {
 }
 
 int open_retrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return retry_on_signal([&] { return ::open(path, flags, mode); });
 }
 
 // Closes `fd` and gives `status`, for the failures after an open.
@@ -238,22 +225,14 @@ Status LockedFile::open_screen(const char* path) {
 Status LockedFile::empty() {
   if (fd_ < 0) return Status::system_error(EBADF);
   if (stream_) return Status();
-  int result;
-  do {
-    result = ftruncate(fd_, 0);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? Status() : Status::system_error(errno);
+  return retry_on_signal([&] { return ftruncate(fd_, 0); }) == 0 ? Status() : Status::system_error(errno);
 }
 
 long LockedFile::read(unsigned char* data, std::size_t size) {
   if (fd_ < 0) return -1;
   // One read: a pipe or a terminal gives what it has, so the configuration
   // reader can stop at its 22nd setting without waiting for the writer.
-  for (;;) {
-    ssize_t got = ::read(fd_, data, size);
-    if (got >= 0) return static_cast<long>(got);
-    if (errno != EINTR) return -1;
-  }
+  return static_cast<long>(retry_on_signal([&] { return ::read(fd_, data, size); }));
 }
 
 void LockedFile::rewind() {

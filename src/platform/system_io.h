@@ -3,6 +3,7 @@
 // paths.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,6 +24,17 @@ int errno_of(unsigned long error);
 // be converted (too long, or empty).
 bool widen(const char* path, wchar_t (&wide)[kWidePathChars]);
 #else
+// Makes the system call `call` again for as long as a signal interrupts it
+// (-1 with EINTR); gives its last result, with errno as it left it.
+template <typename Call>
+auto retry_on_signal(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
+
 // Writes all `size` bytes to the descriptor, going on after a signal;
 // returns 0 or the errno value of the failure.
 int write_fd(int fd, const char* data, std::size_t size);
