@@ -30,9 +30,9 @@ class PathText {
     return true;
   }
   bool assign(const char* text) { return assign(text, std::strlen(text)); }
-  // Adds "/NAME" (or "NAME" after a lone "/").
+  // Adds "/NAME" (or "NAME" to an empty text or a lone "/").
   bool append(const char* name, std::size_t length) {
-    bool slash = !(length_ == 1 && text_[0] == '/');
+    bool slash = length_ > 0 && !(length_ == 1 && text_[0] == '/');
     if (length_ + (slash ? 1 : 0) + length >= kRoom) return false;
     if (slash) text_[length_++] = '/';
     std::memcpy(text_ + length_, name, length);
@@ -41,22 +41,22 @@ class PathText {
     return true;
   }
   // Goes up one directory. Every name in the text is a real directory, no
-  // link, so ".." is taken off by the text alone; a relative path that is
-  // only ".." already goes up once more.
+  // link, so the last name is taken off by the text alone; past the start
+  // of a relative path, ".." is added.
   bool go_up() {
+    if (length_ == 0) return assign("..", 2);
     const char* last = std::strrchr(text_, '/');
     const char* name = last == nullptr ? text_ : last + 1;
-    if (std::strcmp(name, "..") == 0 || (length_ == 1 && text_[0] == '.')) {
-      if (length_ == 1) return assign("..", 2);
-      return append("..", 2);
-    }
-    if (last == nullptr) return assign(".", 1);  // not reached: a relative path starts with "."
+    if (std::strcmp(name, "..") == 0) return append("..", 2);
+    if (last == nullptr) return assign("", 0);
     if (last == text_) return assign("/", 1);
     length_ = static_cast<std::size_t>(last - text_);
     text_[length_] = '\0';
     return true;
   }
   const char* c_str() const { return text_; }
+  // As a directory to look at: the empty text is the current directory.
+  const char* directory() const { return length_ == 0 ? "." : text_; }
   std::size_t size() const { return length_; }
 
  private:
@@ -104,10 +104,10 @@ std::string untrusted_directory(const char* path) {
   if (!directory_as_given(path, directory)) return path;
   if (!check.passes(directory.c_str())) return check.take();
 
-  // The real path so far, every name in it a directory that is no link;
-  // and what of the path is still to be resolved.
+  // The real path so far, every name in it a directory that is no link
+  // (empty for the current directory); and what is still to be resolved.
   PathText resolved, pending, candidate;
-  if (!resolved.assign(path[0] == '/' ? "/" : ".") || !pending.assign(path)) return path;
+  if (!resolved.assign(path[0] == '/' ? "/" : "") || !pending.assign(path)) return path;
   int links = 0;
   std::size_t at = 0;
   for (;;) {
@@ -133,11 +133,11 @@ std::string untrusted_directory(const char* path) {
       // A file that does not exist yet is created in the directory reached;
       // a missing directory on the way makes the open fail.
       if (errno != ENOENT && errno != ENOTDIR) return std::string();
-      if (last && errno == ENOENT && !check.passes(resolved.c_str())) return check.take();
+      if (last && errno == ENOENT && !check.passes(resolved.directory())) return check.take();
       return std::string();
     }
     if (S_ISLNK(info.st_mode)) {
-      if (!check.passes(resolved.c_str())) return check.take();
+      if (!check.passes(resolved.directory())) return check.take();
       if (++links > kMaxLinks) return path;
       char target[PATH_MAX + 1];
       ssize_t got = ::readlink(candidate.c_str(), target, sizeof target);
@@ -154,7 +154,7 @@ std::string untrusted_directory(const char* path) {
       continue;
     }
     if (last) {
-      if (S_ISREG(info.st_mode) && !check.passes(resolved.c_str())) return check.take();
+      if (S_ISREG(info.st_mode) && !check.passes(resolved.directory())) return check.take();
       return std::string();
     }
     if (!S_ISDIR(info.st_mode)) return std::string();  // the open fails: not a directory
