@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -71,7 +72,7 @@ class RootSite {
   }
 
   // Every entry below `name` with its kind, mode, owner, size, times and
-  // bytes: equal before and after a run when the run changed nothing.
+  // bytes' hash: equal before and after a run when the run changed nothing.
   std::map<std::string, std::string> snapshot(const std::string& name) const {
     std::map<std::string, std::string> entries;
     auto add = [&](const std::filesystem::path& p) {
@@ -81,7 +82,7 @@ class RootSite {
                           std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
                           std::to_string(info.st_mtim.tv_nsec) + " " + std::to_string(info.st_ctim.tv_sec) + "." +
                           std::to_string(info.st_ctim.tv_nsec);
-      if (S_ISREG(info.st_mode)) facts += " " + read_file(p);
+      if (S_ISREG(info.st_mode)) facts += " " + std::to_string(std::hash<std::string>{}(read_file(p)));
       entries[p.string()] = facts;
     };
     add(path(name));
