@@ -14,6 +14,7 @@
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
 #include "platform/text_reader.h"
+#include "platform/trust.h"
 #include "scores/score_files.h"
 #include "version.h"
 
@@ -27,6 +28,17 @@ constexpr int kMessageRow = 8;
 // Why a screen path is refused that names one of the run's own inputs.
 constexpr char kIsAScoreFile[] = "a score file of the game, not a screen file";
 constexpr char kIsTheConfiguration[] = "the configuration file, not a screen file";
+// A bulletin written over a disk would destroy its file system.
+constexpr char kIsABlockDevice[] = "a block device, not a screen file";
+
+// The file and directories of a configuration that a run as root reads:
+// one another user could change might make the run write anywhere. A FIFO
+// or device configuration is read as it is.
+bool is_trusted_configuration(const char* path) {
+  FileFacts facts;
+  if (!probe_file(path, facts).ok() || facts.kind != FileKind::regular) return true;
+  return is_trusted(path) && untrusted_directory(path).empty();
+}
 
 // The existing regular files that the run reads: writing a bulletin over
 // one would destroy the game's scores or the configuration. Found by
@@ -41,7 +53,9 @@ class RunInputs {
   // Success, or why `path` must not be written.
   Status check_screen(const char* path) const {
     FileFacts screen;
-    if (!probe_file(path, screen).ok() || screen.kind != FileKind::regular) return Status();
+    if (!probe_file(path, screen).ok()) return Status();
+    if (screen.block_device) return Status::failure(kIsABlockDevice);
+    if (screen.kind != FileKind::regular) return Status();
     if (config_.kind == FileKind::regular && same_file(screen, config_)) return Status::failure(kIsTheConfiguration);
     for (const FileFacts& score : scores_) {
       if (score.kind == FileKind::regular && same_file(screen, score)) return Status::failure(kIsAScoreFile);
@@ -89,7 +103,8 @@ class Driver {
 
  private:
   void paint_head();
-  int report_open_error(const char* path, bool is_input, const Status& reason);
+  // `reason_path` is the path the reason line names, when not `path`.
+  int report_open_error(const char* path, bool is_input, const Status& reason, const char* reason_path = nullptr);
   int report_read_error(const char* path, int settings_found);
   int report_utf16_error(const char* path);
   int report_write_error(const char* path, const Status& reason);
@@ -100,6 +115,7 @@ class Driver {
   void show_fatal(std::initializer_list<std::string_view> pieces, const char* path = nullptr,
                   const Status* reason = nullptr);
   int close_all_files(int status);
+  int open_screen_files(const char* config_path);
   int write_screen_files();
 
   ProgramIo& io_;
@@ -124,12 +140,16 @@ void Driver::paint_head() {
   console_.flush();
 }
 
+std::string reason_line(const char* path, const Status& reason) {
+  return std::string("vxbullet: ").append(path).append(": ").append(reason.message()) += '\n';
+}
+
 void Driver::show_fatal(std::initializer_list<std::string_view> pieces, const char* path, const Status* reason) {
   if (!console_.is_terminal()) {
     std::string message;
     for (std::string_view piece : pieces) message += piece;
     message += '\n';
-    if (reason != nullptr) message.append("vxbullet: ").append(path).append(": ").append(reason->message()) += '\n';
+    if (reason != nullptr) message += reason_line(path, *reason);
     io_.standard_error.write_all(message.data(), message.size());
     return;
   }
@@ -146,10 +166,19 @@ void Driver::show_fatal(std::initializer_list<std::string_view> pieces, const ch
   console_.write("\a");
 }
 
-int Driver::report_open_error(const char* path, bool is_input, const Status& reason) {
-  show_fatal({"Error Opening ", path, " file for ", is_input ? "Input" : "Output", " ...... Aborting!"}, path,
-             &reason);
-  return close_all_files(kExitFailure);
+int Driver::report_open_error(const char* path, bool is_input, const Status& reason, const char* reason_path) {
+  if (reason_path == nullptr) reason_path = path;
+  show_fatal({"Error Opening ", path, " file for ", is_input ? "Input" : "Output", " ...... Aborting!"},
+             reason_path, &reason);
+  int status = close_all_files(kExitFailure);
+  // A sysop who tries a root run by hand sees why it was refused, once the
+  // display has ended; the display itself shows it as any failed open.
+  bool root_refusal = root_rules_apply() && (reason.what() == kWritableByOthers || reason.what() == kIsABlockDevice);
+  if (console_.is_terminal() && root_refusal) {
+    std::string line = reason_line(reason_path, reason);
+    io_.standard_error.write_all(line.data(), line.size());
+  }
+  return status;
 }
 
 int Driver::report_read_error(const char* path, int settings_found) {
@@ -201,12 +230,44 @@ int Driver::write_screen_files() {
   return close_all_files(kExitSuccess);
 }
 
+// Opens every screen file in order, or reports the first that must not or
+// cannot be opened. A run as root first checks the directories of every
+// screen path, so a refusal opens nothing for writing.
+int Driver::open_screen_files(const char* config_path) {
+  if (root_rules_apply()) {
+    for (const ScreenFile& screen : screens_) {
+      if (is_none(screen.path) || screen.path[0] == '\0') continue;
+      if (!untrusted_directory(screen.path).empty()) {
+        return report_open_error(screen.path, false, Status::failure(kWritableByOthers));
+      }
+    }
+  }
+  const RunInputs inputs(config_path);
+  for (ScreenFile& screen : screens_) {
+    if (is_none(screen.path)) continue;
+    if (Status own = inputs.check_screen(screen.path); !own.ok()) {
+      return report_open_error(screen.path, false, own);
+    }
+    if (Status opened = screen.file.open_screen(screen.path); !opened.ok()) {
+      return report_open_error(screen.path, false, opened);
+    }
+  }
+  return kExitSuccess;
+}
+
 int Driver::run(int argc, const char* const* argv) {
   const char* config_path = argc > 1 ? argv[1] : kDefaultConfigPath;
   paint_head();
 
+  // A run as root reads nothing that another user could have changed.
+  if (root_rules_apply() && !is_trusted(".")) {
+    return report_open_error(config_path, true, Status::failure(kWritableByOthers), ".");
+  }
   if (std::strlen(config_path) > kMaxSettingLength) {
     return report_open_error(config_path, true, Status::system_error(ENAMETOOLONG));
+  }
+  if (root_rules_apply() && !is_trusted_configuration(config_path)) {
+    return report_open_error(config_path, true, Status::failure(kWritableByOthers));
   }
   LockedFile config_file;
   if (Status opened = config_file.open_config(config_path); !opened.ok()) {
@@ -225,16 +286,7 @@ int Driver::run(int argc, const char* const* argv) {
   screens_[0].path = config_.ansi_path;
   screens_[1].path = config_.text_path;
   screens_[2].path = config_.rip_path;
-  const RunInputs inputs(config_path);
-  for (ScreenFile& screen : screens_) {
-    if (is_none(screen.path)) continue;
-    if (Status own = inputs.check_screen(screen.path); !own.ok()) {
-      return report_open_error(screen.path, false, own);
-    }
-    if (Status opened = screen.file.open_screen(screen.path); !opened.ok()) {
-      return report_open_error(screen.path, false, opened);
-    }
-  }
+  if (int failed = open_screen_files(config_path); failed != kExitSuccess) return failed;
 
   ScreenOutputs outputs;
   if (screens_[0].enabled()) outputs.ansi = &screens_[0].stream;

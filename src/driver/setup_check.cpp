@@ -13,6 +13,7 @@
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
 #include "platform/text_reader.h"
+#include "platform/trust.h"
 #include "scores/score_files.h"
 #include "scores/score_record.h"
 
@@ -107,6 +108,14 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// For a run as root: the first of `path`'s directories that another user
+// may write, but the current directory, which has a finding of its own.
+std::string untrusted_beyond_here(const char* path) {
+  if (!root_rules_apply()) return std::string();
+  std::string directory = untrusted_directory(path);
+  return directory == "." ? std::string() : directory;
+}
+
 std::string reason_of(const Status& status) {
   return status.error() != 0 ? std::strerror(status.error()) : status.what();
 }
@@ -146,6 +155,12 @@ class SetupCheck {
 
   std::vector<Finding> run() {
     probe_score_files();
+    if (root_rules_apply() && !is_trusted(".")) {
+      findings_.push_back(Finding{".", 0, Finding::error,
+                                  "the current directory is " + std::string(kWritableByOthers) +
+                                      ": a run as root stops before reading the configuration; run as the "
+                                      "user that owns the game's files instead"});
+    }
     check_configuration();
     check_score_files();
     return std::move(findings_);
@@ -155,8 +170,8 @@ class SetupCheck {
   void add(Finding::Severity severity, int line, std::string text) {
     findings_.push_back(Finding{config_path_, line, severity, std::move(text)});
   }
-  void add_for_file(const char* name, std::string text) {
-    findings_.push_back(Finding{name, 0, Finding::warning, std::move(text)});
+  void add_for_file(const char* name, std::string text, Finding::Severity severity = Finding::warning) {
+    findings_.push_back(Finding{name, 0, severity, std::move(text)});
   }
   int line_of(int setting) const { return reading_.lines[static_cast<std::size_t>(setting - 1)]; }
 
@@ -201,6 +216,16 @@ void SetupCheck::check_configuration() {
     return;
   }
   (void)probe_file(config_path_, config_facts_);
+  if (root_rules_apply() && config_facts_.kind == FileKind::regular) {
+    std::string directory = untrusted_beyond_here(config_path_);
+    if (!is_trusted(config_path_)) {
+      add(Finding::error, 0, "the configuration file is " + std::string(kWritableByOthers) +
+                                 ": a run as root stops before reading it");
+    } else if (!directory.empty()) {
+      add(Finding::error, 0, "directory " + in_quotes(directory) + " is " + kWritableByOthers +
+                                 ": a run as root stops before reading the configuration");
+    }
+  }
   RecordingSource recording(file);
   TextReader reader(recording);
   reading_ = read_configuration(reader, config_);
@@ -282,6 +307,11 @@ void SetupCheck::check_screen_path(int index) {
         "the " + name + " path " + in_quotes(path) +
             " holds ';': a comment must be a line of its own, so a run takes all of it as the file name");
   }
+  if (std::string directory = untrusted_beyond_here(path.c_str()); !directory.empty()) {
+    add(Finding::error, line,
+        "the " + name + " " + in_quotes(path) + ": directory " + in_quotes(directory) + " is " + kWritableByOthers +
+            ": a run as root stops before writing any bulletin");
+  }
   FileFacts& facts = screen_facts_[index];
   if (!check_screen_place(index, path, facts)) return;
   if (check_screen_identity(index, path, facts)) return;
@@ -310,6 +340,12 @@ bool SetupCheck::check_screen_place(int index, const std::string& path, FileFact
   }
   if (facts.kind == FileKind::directory) {
     add(Finding::error, line, "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + " is a directory");
+    return false;
+  }
+  if (facts.block_device) {
+    add(Finding::error, line,
+        "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) +
+            " is a block device: a run refuses to write a bulletin over a disk, and stops");
     return false;
   }
   if (facts.kind != FileKind::missing) {
@@ -513,6 +549,13 @@ void SetupCheck::check_score_files() {
       case FileKind::directory: add_for_file(score.name, "is a directory, not a score file; " + instead); continue;
       case FileKind::other: add_for_file(score.name, "not a regular file; " + instead); continue;
       case FileKind::regular: break;
+    }
+    if (std::string directory = untrusted_beyond_here(score.name); !directory.empty()) {
+      add_for_file(score.name,
+                   "directory " + in_quotes(directory) + " is " + kWritableByOthers + ": a run as root does not "
+                       "open it; " + instead,
+                   Finding::error);
+      continue;
     }
     if (Status status = test_score_file(score.name); !status) {
       if (status.what() == kLockedByAnotherProgram) {

@@ -25,6 +25,8 @@ struct FileFacts {
   // POSIX only: the owner's user ID; `has_owner` is false on Windows.
   bool has_owner = false;
   std::uint64_t owner = 0;
+  // A block device (POSIX), a kind of `other`: a disk or one of its parts.
+  bool block_device = false;
 };
 
 // Looks `path` up. A missing file is a success with kind `missing`; a path

@@ -20,6 +20,7 @@ Status probe_file(const char* path, FileFacts& facts) {
     facts.kind = FileKind::directory;
   } else {
     facts.kind = FileKind::other;
+    facts.block_device = S_ISBLK(info.st_mode);
   }
   facts.size = static_cast<std::uint64_t>(info.st_size);
   facts.device = static_cast<std::uint64_t>(info.st_dev);

@@ -1,5 +1,7 @@
 #include "platform/input_files.h"
 
+#include "platform/trust.h"
+
 namespace vx {
 
 LockedFile* DiskFiles::file(int slot) {
@@ -7,6 +9,9 @@ LockedFile* DiskFiles::file(int slot) {
 }
 
 int DiskFiles::open(const char* name, ShareMode mode) {
+  // A link another user planted could make a run as root copy a private
+  // file into a bulletin that anyone may read.
+  if (root_rules_apply() && !untrusted_directory(name).empty()) return -1;
   for (int slot = 0; slot < kSlots; ++slot) {
     if (files_[slot].is_open()) continue;
     return files_[slot].open_score(name, mode).ok() ? slot : -1;

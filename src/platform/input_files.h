@@ -20,7 +20,9 @@ class InputFiles {
   virtual void close(int slot) = 0;
 };
 
-// Score files on disk, through LockedFile. At most kSlots open at once.
+// Score files on disk, through LockedFile. At most kSlots open at once. In
+// a run as root a score file whose directories are not all trusted (see
+// trust.h) cannot be opened.
 class DiskFiles final : public InputFiles {
  public:
   static constexpr int kSlots = 4;

@@ -7,6 +7,7 @@
 #include "preview/input_file.h"
 #include "preview/output_file.h"
 #include "preview/output_names.h"
+#include "preview/root_rules.h"
 #include "preview/screen_format.h"
 #include "preview/web_page.h"
 #include "vxscores/score_json.h"
@@ -23,6 +24,7 @@ struct ConfiguredFile {
 // The screen files that the configuration names, in the order ANSI, text,
 // RIP.
 vx::Status read_configured_files(const std::string& config_path, std::vector<ConfiguredFile>& files) {
+  if (vx::Status trusted = check_configuration_trusted(config_path); !trusted) return trusted;
   std::vector<std::uint8_t> bytes;
   if (vx::Status read = read_screen_file(config_path, bytes); !read) return read;
   vx::SpanSource source(bytes.data(), bytes.size());
@@ -66,6 +68,9 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, c
   std::vector<vx::ScoreFileRecords> scores;
   if (vx::Status read = read_present_score_files(scores); !read) return read;
   if (vx::Status made = make_directories(dir); !made) return made;
+  for (const char* name : {"/scores.json", "/index.html"}) {
+    if (vx::Status trusted = check_output_trusted(dir + name); !trusted) return trusted;
+  }
   // Both files written before either replaces its old version, so the page
   // and its data never come from two different runs.
   PendingFile json, page;

@@ -11,6 +11,7 @@
 #include "preview/png_io.h"
 #include "preview/rgb_image.h"
 #include "preview/rip_parser.h"
+#include "preview/root_rules.h"
 #include "preview/svg_writer.h"
 #include "preview/web_page.h"
 
@@ -40,6 +41,7 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
     std::size_t scenes = drawn.screens.size();
     for (std::size_t i = 0; i < scenes; ++i) {
       std::string name = screen_picture_name(out, i, scenes);
+      if (vx::Status trusted = check_output_trusted(name); !trusted) return trusted;
       vx::Status written;
       if (kind == OutputKind::svg) {
         SvgOptions options;
@@ -56,6 +58,7 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
   if (kind == OutputKind::svg)
     return vx::Status::failure(
         out + ": SVG is written for RIPscrip screen files; write a text or ANSI file as .html or .png");
+  if (vx::Status trusted = check_output_trusted(out); !trusted) return trusted;
   if (kind == OutputKind::html) {
     std::string title = markup_of_utf8(base_name(path));
     std::string body = "<h1>" + title + "</h1>\n" + html_screen(interpret_ansi(bytes, kMaxTextRows));
@@ -83,6 +86,7 @@ vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat 
 
 vx::Status ScreenPreview::read_screen(const std::string& path, std::optional<ScreenFormat> format,
                                       std::vector<std::uint8_t>& bytes, ScreenFormat& found) {
+  if (vx::Status trusted = check_input_trusted(path); !trusted) return trusted;
   if (vx::Status read = read_screen_file(path, bytes); !read) return read;
   if (bytes.empty()) return vx::Status::failure(path + ": empty file, nothing to draw");
   found = format ? *format : detect_format(bytes);

@@ -6,6 +6,7 @@
 
 #include "preview/html_writer.h"
 #include "preview/markup_text.h"
+#include "preview/root_rules.h"
 #include "preview/svg_writer.h"
 #include "scores/score_files.h"
 #include "vxscores/vxscores.h"
@@ -43,6 +44,7 @@ vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files) {
   for (const char* path : vx::kScoreFileNames) {
     struct stat st{};
     if (::stat(path, &st) != 0 && errno == ENOENT) continue;
+    if (vx::Status trusted = check_input_trusted(path); !trusted) return trusted;
     vx::ScoreFileRecords content;
     if (vx::Status read = vx::read_score_file(path, content); !read)
       return vx::Status::failure(std::string(path) + ": " + read.message());

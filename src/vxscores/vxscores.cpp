@@ -10,6 +10,7 @@
 
 #include "scores/score_files.h"
 #include "version.h"
+#include "platform/trust.h"
 #include "platform/whole_file.h"
 #include "vxscores/score_csv.h"
 #include "vxscores/score_json.h"
@@ -113,6 +114,15 @@ int show_files(const std::vector<const char*>& paths, Format format, std::ostrea
 }
 
 int make_file(const char* path, bool force, std::istream& in, std::ostream& err) {
+  // As root, a file made where another user may write could be a link that
+  // user planted, or be handed to root, so the game could no longer save.
+  if (root_rules_apply()) {
+    if (std::string directory = untrusted_directory(path); !directory.empty()) {
+      report(err, std::string(path) + ": directory " + directory + " is " + kWritableByOthers +
+                      "; not written (run vxscores as the user who owns the game's files)");
+      return kScoresTrouble;
+    }
+  }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
     report(err, std::string("cannot read standard input; ") + path + " not written");

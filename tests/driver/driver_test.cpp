@@ -10,6 +10,7 @@
 
 #include "platform/memory_files.h"
 #include "platform/screen_model.h"
+#include "support/root_site.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -240,6 +241,22 @@ TEST_F(DriverTest, EveryFatalMessageWithoutATerminalIsOnePlainWrite) {
       EXPECT_EQ(output.data, "");
     }
   }
+}
+
+TEST_F(DriverTest, ARootRunOnATerminalShowsTheRefusalThenGivesItsReasonOnStandardError) {
+  if (std::string reason = test::root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  ASSERT_EQ(::mkdir("public", 0777), 0);
+  ASSERT_EQ(::chmod("public", 0777), 0);
+  ConfigLines lines;
+  lines.text = "public/vxbullet.msg";
+  write_file("VXBULLET.CFG", lines.text_of());
+  EXPECT_EQ(run({}), 1);
+  std::string message = "Error Opening public/vxbullet.msg file for Output ...... Aborting!";
+  std::size_t column = 40 - message.size() / 2;
+  EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
+  EXPECT_EQ(screen.bells(), 2);
+  EXPECT_EQ(err.data, "vxbullet: public/vxbullet.msg: writable by a user other than root\n");
+  EXPECT_FALSE(test::file_exists("public/vxbullet.msg"));
 }
 
 TEST_F(DriverTest, AUtf16ConfigurationIsRefusedBeforeAnyScreenFile) {

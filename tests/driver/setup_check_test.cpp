@@ -406,7 +406,11 @@ TEST(SetupCheck, FindingsAndExitStatusOfEachSetUp) {
     write_good_score_files(dir);
     write_file(dir / "VXBULLET.CFG", c.config);
     c.setup(dir);
-    hand_over(dir.path(), c.needs_root ? std::vector<std::string>{"vxbullet.rip"} : std::vector<std::string>{});
+    // A check given input runs as root, which refuses a directory of
+    // another user's.
+    if (c.input.empty()) {
+      hand_over(dir.path(), c.needs_root ? std::vector<std::string>{"vxbullet.rip"} : std::vector<std::string>{});
+    }
     RunResult r = run_check(dir.path(), c.arguments, c.input);
     EXPECT_EQ(r.out, c.expected);
     EXPECT_EQ(r.status, c.exit_status);

@@ -1,0 +1,23 @@
+// vxpreview run as root reads and writes nothing that another user could
+// have changed: a planted link or an edited configuration line must not
+// make it publish a private file or write over one.
+#pragma once
+
+#include <string>
+
+#include "platform/status.h"
+
+namespace vxpreview {
+
+// Before a configuration is read: the current directory, and a
+// configuration that is a regular file with its directories (see
+// platform/trust.h). Success when not run as root.
+vx::Status check_configuration_trusted(const std::string& path);
+
+// Before a screen file or score file is read: its directories.
+vx::Status check_input_trusted(const std::string& path);
+
+// Before an output file is written: its directories.
+vx::Status check_output_trusted(const std::string& path);
+
+}  // namespace vxpreview
