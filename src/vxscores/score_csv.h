@@ -51,12 +51,12 @@ struct ParsedScoreCsv {
 // first, then one record a row. Lines may end in LF or CR LF; a quoted field
 // may span lines. The text must be UTF-8 (a byte order mark before the
 // header is skipped). One apostrophe at the start of a name is taken away.
-// Every number must be a plain decimal within its
-// field's range, and the name at most 35 characters, each one that code
-// page 437 has, without NUL. Every bad row is listed, with the line of the
-// fault (a byte that is not UTF-8 and each character code page 437 lacks
-// are named on their own line within a quoted name); a fault that leaves the
-// rest unreadable (a quote never closed) ends the reading.
+// Every number must be a plain decimal within its field's range, and the
+// name at most 35 characters, each one that code page 437 has, without NUL.
+// Every bad row is listed, with the line of the fault (a byte that is not
+// UTF-8 and each character code page 437 lacks are named on their own line
+// within a quoted name); a fault that leaves the rest unreadable (a quote
+// never closed) ends the reading.
 ParsedScoreCsv parse_score_csv(std::string_view text);
 
 }  // namespace vx
