@@ -191,13 +191,49 @@ void check_ansi_file(const std::string& file, const Expected& e) {
   FUZZ_CHECK(w.done());
 }
 
-// The label of a RIP row button: the row and two spaces, with every '\',
-// '|' and '!' quoted by a backslash.
+bool is_variable_character(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// Where a RIPscrip text variable "$WORD$" starts in `text`, or npos.
+std::size_t find_text_variable(std::string_view text) {
+  for (std::size_t at = 0; (at = text.find('$', at)) != std::string_view::npos; ++at) {
+    std::size_t end = at + 1;
+    while (end < text.size() && is_variable_character(text[end])) ++end;
+    if (end > at + 1 && end < text.size() && text[end] == '$') return at;
+  }
+  return std::string_view::npos;
+}
+
+// What a RIP label shows of a row, in passes: every "<>" split by a space,
+// then the backslash before a bar and the '$' opening each "$WORD$" as '?'.
+std::string rip_text_of(const std::string& row) {
+  std::string text;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    text.push_back(row[i]);
+    if (row[i] == '<' && i + 1 < row.size() && row[i + 1] == '>') text.push_back(' ');
+  }
+  std::string shown = text;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '\\' && text[i + 1] == '|') shown[i] = '?';
+  }
+  for (std::size_t from = 0, at; (at = find_text_variable(std::string_view(text).substr(from))) != std::string_view::npos;
+       from += at + 1) {
+    shown[from + at] = '?';
+  }
+  return shown;
+}
+
+// The label of a RIP row button: the row and two spaces as the terminal
+// must show them, with every '\', '|' and '!' quoted by a backslash. No
+// "<>" that would end the label, no backslash right before a bar and no
+// text variable survive, whatever the name.
 void check_rip_label(std::string_view line, std::string_view prefix, const std::string& row) {
   FUZZ_CHECK(starts_with(line, prefix));
   line.remove_prefix(prefix.size());
   FUZZ_CHECK(starts_with(line, "<>") && ends_with(line, "  <>"));
   std::string_view label = line.substr(2, line.size() - 4);
+  FUZZ_CHECK(label.find("<>") == std::string_view::npos);
   std::string plain;
   for (std::size_t i = 0; i < label.size(); ++i) {
     char c = label[i];
@@ -211,7 +247,9 @@ void check_rip_label(std::string_view line, std::string_view prefix, const std::
       plain.push_back(c);
     }
   }
-  FUZZ_CHECK(plain == row);
+  FUZZ_CHECK(plain.find("\\|") == std::string::npos);
+  FUZZ_CHECK(find_text_variable(plain) == std::string_view::npos);
+  FUZZ_CHECK(plain == rip_text_of(row));
 }
 
 std::string hex2(unsigned v) {

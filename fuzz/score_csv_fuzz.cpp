@@ -1,8 +1,9 @@
 // The CSV of vxscores fed arbitrary text, and arbitrary records written as
 // CSV. Text the parser accepts must give records whose CSV reads back as
 // the same records and is then written again byte for byte; a record whose
-// name fits must come back from its own CSV unchanged. Every error names a
-// line of the text.
+// name fits must come back from its own CSV unchanged, and its name cell
+// never starts as a spreadsheet formula. Every error names a line of the
+// text.
 // fuzz-link: vxscores_core
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
   bytes[vx::ScoreRecord::kUserNameSize - 1] = 0;
   vx::ScoreRecord record = vx::decode_score_record(bytes);
-  std::string csv = std::string(vx::kScoreCsvHeader) + "\n" + vx::format_score_csv_row(record);
+  std::string row = vx::format_score_csv_row(record);
+  // No name cell starts as a spreadsheet formula, quoted or not.
+  std::string_view cell = row;
+  if (!cell.empty() && cell.front() == '"') cell.remove_prefix(1);
+  FUZZ_CHECK(std::string_view("=+-@\t\r").find(cell.front()) == std::string_view::npos);
+  std::string csv = std::string(vx::kScoreCsvHeader) + "\n" + row;
   vx::ParsedScoreCsv back = vx::parse_score_csv(csv);
   FUZZ_CHECK(back.errors.empty());
   FUZZ_CHECK(back.records.size() == 1 && same_record(back.records[0], record));

@@ -52,6 +52,19 @@ class ColumnLabels {
   char text_[2][kInteriorWidth];
 };
 
+bool is_variable_character(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// Whether the '$' at `at` opens a RIPscrip text variable: one or more
+// letters, digits or underscores and a closing '$', which may itself open
+// the next one ("$A$B$").
+bool begins_text_variable(std::string_view text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < text.size() && is_variable_character(text[end])) ++end;
+  return end > at + 1 && end < text.size() && text[end] == '$';
+}
+
 const ColumnLabels& column_labels() {
   static const ColumnLabels labels;
   return labels;
@@ -139,8 +152,21 @@ void RipScreenWriter::write_row_button(const RipBox& box, const ScoreRow& row) {
   out_.put("|1U");
   write_box(box);
   out_.put("0000<>");
-  // RIPscrip text quoting; only a user name can hold these characters.
-  for (char ch : row.view()) {
+  // Only the user name can hold any of the characters below, and the
+  // spaces around it end every pair, so the whole row is scanned as is.
+  std::string_view text = row.view();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (ch == '<' && next == '>') {
+      // The terminal splits a button's text at every "<>", quoted or not.
+      out_.put("< ");
+      continue;
+    }
+    // A quoted bar right after a quoted backslash is read as a command, and
+    // "$WORD$" as a text variable, quoted or not.
+    if ((ch == '\\' && next == '|') || (ch == '$' && begins_text_variable(text, i))) ch = '?';
+    // RIPscrip text quoting.
     if (ch == '\\' || ch == '|' || ch == '!') out_.put_char('\\');
     out_.put_char(ch);
   }

@@ -50,7 +50,9 @@ class RipScreenWriter {
   // "|1U" with the button's corners and the label between "<>" marks.
   void write_button(const RipBox& box, std::string_view label);
   // A score row's button: its label is the row and two spaces,
-  // RIPscrip-quoted.
+  // RIPscrip-quoted, with each "<>" of the name written "< >" and the
+  // backslash of "\|" and the '$' that opens "$WORD$" written '?'. No name
+  // character takes more than two label characters.
   void write_row_button(const RipBox& box, const ScoreRow& row);
   void write_frame(ColourRole top_left, ColourRole bottom_right, const RipBox& box);
   void write_line(int x0, int y0, int x1, int y1);

@@ -36,6 +36,14 @@ void append_field(std::string& row, std::string_view text) {
   row.push_back('"');
 }
 
+// A spreadsheet takes a cell that begins with one of these as a formula (or
+// drops a leading apostrophe), so such a name is written with an apostrophe
+// before it, which reading takes away again.
+constexpr char kNameMark = '\'';
+bool needs_name_mark(std::string_view name) {
+  return !name.empty() && std::string_view("=+-@\t\r'").find(name.front()) != std::string_view::npos;
+}
+
 // One record of CSV: its fields, the line it starts on and the line each
 // field starts on.
 struct CsvRecord {
@@ -190,13 +198,14 @@ bool check_utf8(const CsvRecord& row, std::vector<CsvError>& errors) {
   return true;
 }
 
-// The name in code page 437, one byte per character. Every character the
-// code page lacks is reported with its line.
+// The name in code page 437, one byte per character, without the one
+// apostrophe that may stand before it. Every character the code page lacks
+// is reported with its line.
 bool convert_name(const CsvRecord& row, std::string& name, std::vector<CsvError>& errors) {
   const std::string& field = row.fields[0];
   bool good = true;
   name.clear();
-  for (std::size_t offset = 0; offset < field.size();) {
+  for (std::size_t offset = field.starts_with(kNameMark) ? 1 : 0; offset < field.size();) {
     Utf8Character next = decode_utf8(std::string_view(field).substr(offset));
     int byte = cp437_of_unicode(next.character);
     if (byte < 0) {
@@ -260,6 +269,7 @@ std::string format_score_csv_row(const ScoreRecord& record) {
   for (std::size_t i = 0; i < ScoreRecord::kUserNameSize && record.user_name[i] != '\0'; ++i) {
     append_utf8(name, unicode_of_cp437(static_cast<unsigned char>(record.user_name[i])));
   }
+  if (needs_name_mark(name)) name.insert(name.begin(), kNameMark);
   std::string row;
   append_field(row, name);
   for (long long value : {static_cast<long long>(record.date_part_1), static_cast<long long>(record.date_part_2),

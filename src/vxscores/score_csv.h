@@ -23,9 +23,11 @@ inline constexpr std::string_view kScoreCsvFileColumn = "file";
 
 // One row with its line feed. The name goes out as UTF-8, each stored byte
 // its code page 437 character; bytes below 0x80 (control bytes too) stay
-// as they are. It is quoted (with doubled quotes) when it holds a comma, a
-// quote, a CR or LF, or starts or ends with a space or tab, so that reading
-// it back gives the same bytes.
+// as they are. A name that begins with '=', '+', '-', '@', tab, CR or an
+// apostrophe gets an apostrophe before it, so that no spreadsheet takes it
+// for a formula. The cell is then quoted (with doubled quotes) when it
+// holds a comma, a quote, a CR or LF, or starts or ends with a space or tab,
+// so that reading it back gives the same bytes.
 std::string format_score_csv_row(const ScoreRecord& record);
 
 // The header line and every record of `files` in order. With `file_column`
@@ -48,12 +50,13 @@ struct ParsedScoreCsv {
 // Reads CSV in the columns above, without the file column: the header line
 // first, then one record a row. Lines may end in LF or CR LF; a quoted field
 // may span lines. The text must be UTF-8 (a byte order mark before the
-// header is skipped). Every number must be a plain decimal within its
-// field's range, and the name at most 35 characters, each one that code
-// page 437 has, without NUL. Every bad row is listed, with the line of the
-// fault (a byte that is not UTF-8 and each character code page 437 lacks
-// are named on their own line within a quoted name); a fault that leaves the
-// rest unreadable (a quote never closed) ends the reading.
+// header is skipped). One apostrophe at the start of a name is taken away.
+// Every number must be a plain decimal within its field's range, and the
+// name at most 35 characters, each one that code page 437 has, without NUL.
+// Every bad row is listed, with the line of the fault (a byte that is not
+// UTF-8 and each character code page 437 lacks are named on their own line
+// within a quoted name); a fault that leaves the rest unreadable (a quote
+// never closed) ends the reading.
 ParsedScoreCsv parse_score_csv(std::string_view text);
 
 }  // namespace vx

@@ -34,7 +34,8 @@ constexpr std::string_view kUsage =
     "                 \"user_name_hex\", and every field}], \"trailing_bytes\"}]}\n"
     "      --make OUT read CSV from standard input and write the score file OUT;\n"
     "                 nothing is written if any row is bad\n"
-    "      --force    with --make, replace OUT if it exists\n"
+    "      --force    with --make, replace OUT if it exists; it may stand before\n"
+    "                 --make, right after it or after OUT\n"
     "      --         end of options; every later argument is a FILE\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
@@ -232,6 +233,12 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
     } else if (arg == "--force") {
       force = true;
     } else if (arg == "--make") {
+      // "--make --force OUT", as the usage line reads, as well as
+      // "--force --make OUT" and "--make OUT --force".
+      if (i + 1 < argc && std::string_view(argv[i + 1]) == "--force") {
+        force = true;
+        ++i;
+      }
       if (i + 1 >= argc) return usage_error(err, "--make needs the name of the file to write");
       make_path = argv[++i];
     } else {

@@ -218,6 +218,94 @@ TEST_F(SequenceTest, EveryRipLineBeginsWithBangButHeaderAndFooter) {
   EXPECT_EQ(lines, 6u + 10u + (4u + 3u + 1u) + (4u + 2u + 1u));
 }
 
+// Each name as the all-time best, through all three writers: the text and
+// ANSI rows show it after the control-byte and display-code rules; the RIP
+// label also makes "<>", the backslash of "\|" and the '$' of "$WORD$"
+// inert, then quotes '\', '|' and '!'. The pads are always those of the
+// name as stored.
+TEST_F(SequenceTest, HostileAndHarmlessNamesInEveryWriter) {
+  struct Case {
+    std::string name;
+    std::string shown;  // in the text and ANSI rows
+    std::string label;  // in the RIP label, as the file holds it
+  };
+  const std::string x27(27, 'x');
+  const std::string pairs18 = [] {
+    std::string s;
+    for (int i = 0; i < 18; ++i) s += "<>";
+    return s;
+  }();
+  const std::string spaced18 = [] {
+    std::string s;
+    for (int i = 0; i < 18; ++i) s += "< >";
+    return s;
+  }();
+  const Case cases[] = {
+      // A bar right after a backslash.
+      {"Evil\\|*", "Evil\\|*", "Evil?\\|*"},
+      {"x\\\\|y", "x\\\\|y", "x\\\\?\\|y"},
+      {"\\\\|", "\\\\|", "\\\\?\\|"},
+      // Text variables, the closing '$' opening the next one.
+      {"$DATE$ $TIME$", "$DATE$ $TIME$", "?DATE$ ?TIME$"},
+      {"$COFF$", "$COFF$", "?COFF$"},
+      {"$A$B$", "$A$B$", "?A?B$"},
+      {"$$A$", "$$A$", "$?A$"},
+      {"$_$", "$_$", "?_$"},
+      {"a$b$", "a$b$", "a?b$"},
+      // Button text separators.
+      {"a<>b", "a<>b", "a< >b"},
+      {"<<>>", "<<>>", "<< >>"},
+      {"<><>", "<><>", "< >< >"},
+      {"a<>>b<", "a<>>b<", "a< >>b<"},
+      {pairs18, pairs18, spaced18},
+      // With the display codes, judged after them.
+      {"\\|UN", "\\?UN", "\\\\?UN"},
+      {"|$DATE$", "?$DATE$", "??DATE$"},
+      {"@$X$@", "?$X$?", "??X$?"},
+      {"!\\|!", "!\\?!", "\\!\\\\?\\!"},
+      {"$AB$CD$" + x27, "?AB$CD$" + x27, "?AB?CD$" + x27},
+      {"|<>|", "|<>|", "\\|< >\\|"},
+      {"\x1B<>\x1B$\x07$", "?<>?$?$", "?< >?$?$"},
+      {"$A\x07" "B$", "$A?B$", "$A?B$"},
+      // Harmless: single dollars, "$$", backslashes before anything but a bar.
+      {"US$ 5", "US$ 5", "US$ 5"},
+      {"$$", "$$", "$$"},
+      {"$5", "$5", "$5"},
+      {"$a b$", "$a b$", "$a b$"},
+      {"$\x82$", "$\x82$", "$\x82$"},
+      {"C:\\DOS", "C:\\DOS", "C:\\\\DOS"},
+      {"a\\", "a\\", "a\\\\"},
+      {"x|y", "x|y", "x\\|y"},
+      {"a< >b", "a< >b", "a< >b"},
+      {"<a>", "<a>", "<a>"},
+      {"!Zer0Cool!", "!Zer0Cool!", "\\!Zer0Cool\\!"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.shown.size(), c.name.size()) << c.name;
+    alltime = RecordBytes();
+    alltime.name = c.name;
+    alltime.games_played = 7;
+    alltime.games_won = 3;
+    alltime.total_points = 9870;
+    alltime.date_part_1 = 12;
+    alltime.date_part_2 = 18;
+    alltime.date_year = 1996;
+    files.files[kAllTimeFile] = alltime.bytes();
+    for (StringTarget* t : {&text_target, &ansi_target, &rip_target}) t->data.clear();
+    run();
+
+    std::string row = expected_row(c.shown, 7, 3, 9870, 12, 18, 1996);
+    EXPECT_NE(text_target.data.find("\r\n" + row + " \r\n"), std::string::npos) << c.name;
+    EXPECT_NE(ansi_target.data.find("\r\n\x1B[0;0;37;40m" + row + " \x1B[0m\r\n"), std::string::npos) << c.name;
+    std::size_t left = c.name.size() < 35 ? (35 - c.name.size()) / 2 : 0;
+    std::string label = row.substr(0, left) + c.label + row.substr(left + c.name.size());
+    EXPECT_NE(rip_target.data.find("\r\n!|1B00000200740307000F080000000F07000000|1U0K2GH82W0000<>" + label +
+                                   "  <>\r\n"),
+              std::string::npos)
+        << c.name;
+  }
+}
+
 TEST(Sequence, TheLargestScreenFilesFitTheirBuffersWhole) {
   // Every setting and row at its longest: 256-character header and footer,
   // and full lists of 36-byte names that the RIP file quotes throughout.

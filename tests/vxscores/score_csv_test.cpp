@@ -63,6 +63,25 @@ TEST(ScoreCsv, EveryNameReadsBackAsTheSameBytes) {
   for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(name_of(parsed.records[i]), names[i]);
 }
 
+TEST(ScoreCsv, OneLeadingApostropheOfANameIsTakenAway) {
+  struct Case {
+    const char* cell;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"'=1", "=1"},      {"''x", "'x"},       {"'plain", "plain"},  // a CSV from before: one shorter
+      {"\"'=a,b\"", "=a,b"}, {"x'", "x'"},        {"'", ""},
+  };
+  for (const Case& c : cases) {
+    ParsedScoreCsv parsed = parse_score_csv(kHeader + c.cell + ",1,2,3,4,5,6\n");
+    ASSERT_TRUE(parsed.errors.empty()) << c.cell << ": " << parsed.errors[0].reason;
+    ASSERT_EQ(parsed.records.size(), 1u);
+    EXPECT_EQ(name_of(parsed.records[0]), c.name) << c.cell;
+  }
+  // The apostrophe does not count toward the 35 characters.
+  EXPECT_TRUE(parse_score_csv(kHeader + "'" + std::string(35, 'x') + ",1,2,3,4,5,6\n").errors.empty());
+}
+
 // Stored code page 437 bytes and the UTF-8 text of the same name.
 struct NameCase {
   std::string stored;

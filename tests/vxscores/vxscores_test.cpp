@@ -254,6 +254,69 @@ TEST(Vxscores, AnExistingFileIsReplacedOnlyWithForce) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(Vxscores, ForceMayStandOnEitherSideOfMakeOut) {
+  std::string csv = kHeader + "Night Owl,11,30,1996,61,44,270315\n";
+  const std::vector<std::vector<std::string>> orders = {
+      {"--make", "--force", "OUT"}, {"--force", "--make", "OUT"}, {"--make", "OUT", "--force"}};
+  for (std::vector<std::string> arguments : orders) {
+    TempDir dir;
+    fs::path out = dir / "VEXO.MB4";
+    write_file(out, "");
+    for (std::string& argument : arguments) {
+      if (argument == "OUT") argument = out.string();
+    }
+    ToolRun run = vxscores(arguments, csv);
+    EXPECT_EQ(run.status, 0) << arguments[0] << " " << arguments[1] << ": " << run.err;
+    EXPECT_EQ(vxscores({"--csv", out.string()}).out, csv) << arguments[0] << " " << arguments[1];
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
+// Every name a spreadsheet would take for a formula (or whose leading
+// apostrophe it would drop) goes out with an apostrophe before it, inside
+// the quotes of a quoted cell, and --make takes it away again: the score
+// file made from the CSV is the original, byte for byte.
+TEST(Vxscores, NamesWithAFormulaStartRoundTripThroughTheCsv) {
+  struct Case {
+    std::string name;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(1)", "'=HYPERLINK(1)"},
+      {"+1", "'+1"},
+      {"-5 pts", "'-5 pts"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTab", "'\tTab"},
+      {"\rCR", "\"'\rCR\""},
+      {"'quoted", "''quoted"},
+      {"=1,2", "\"'=1,2\""},
+      {"=\"x\"", "\"'=\"\"x\"\"\""},
+      {"-trail ", "\"'-trail \""},
+      {"@", "'@"},
+      {"=" + std::string(34, 'x'), "'=" + std::string(34, 'x')},
+      // Only the first character counts.
+      {"a=b", "a=b"},
+      {" =x", "\" =x\""},
+      {"O'Brien", "O'Brien"},
+  };
+  TempDir dir;
+  std::string original, csv = kHeader;
+  for (const Case& c : cases) {
+    test::RecordBytes r;
+    r.name = c.name;
+    r.games_played = 3;
+    original += r.bytes();
+    csv += c.cell + ",0,0,0,3,0,0\n";
+  }
+  write_file(dir / "names.scr", original);
+  ToolRun shown = vxscores({"--csv", (dir / "names.scr").string()});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, csv);
+  ToolRun made = vxscores({"--make", (dir / "made.scr").string()}, shown.out);
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(read_file(dir / "made.scr"), original);
+}
+
 TEST(Vxscores, ForceNeverLosesBytesTheCsvDoesNotCarry) {
   // A file the game wrote may hold data in the fields the bulletins never
   // read, or after a name's NUL; a file made again from its CSV would have
