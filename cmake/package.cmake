@@ -46,7 +46,8 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 if(WIN32)
   # vxbullet-VERSION-win64.zip: the programs, README, LICENSE and NEWS, the
-  # manual pages as HTML and the examples, all text with CR LF.
+  # sysop's guide, the manual pages as HTML and the examples, all text with
+  # CR LF.
   install(TARGETS vxbullet vxscores RUNTIME DESTINATION .)
   set(vxbullet_outputs)
   foreach(pair README.md:README.txt LICENSE:LICENSE.txt NEWS:NEWS.txt)
@@ -57,6 +58,9 @@ if(WIN32)
     install(FILES ${VXBULLET_GENERATED}/${to} DESTINATION .)
     list(APPEND vxbullet_outputs ${VXBULLET_GENERATED}/${to})
   endforeach()
+  vxbullet_crlf_copy(${PROJECT_SOURCE_DIR}/docs/sysop-guide.md ${VXBULLET_GENERATED}/doc/sysop-guide.txt)
+  install(FILES ${VXBULLET_GENERATED}/doc/sysop-guide.txt DESTINATION doc)
+  list(APPEND vxbullet_outputs ${VXBULLET_GENERATED}/doc/sysop-guide.txt)
   foreach(name IN LISTS vxbullet_examples_text)
     vxbullet_crlf_copy(${PROJECT_SOURCE_DIR}/examples/${name} ${VXBULLET_GENERATED}/examples/${name})
     install(FILES ${VXBULLET_GENERATED}/examples/${name} DESTINATION examples)
@@ -133,6 +137,8 @@ add_custom_target(package-files ALL DEPENDS ${vxbullet_outputs})
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NEWS ${changelog}.gz ${PROJECT_SOURCE_DIR}/package/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sysop's guide where README's link finds it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/sysop-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 list(TRANSFORM vxbullet_examples_text PREPEND ${PROJECT_SOURCE_DIR}/examples/ OUTPUT_VARIABLE vxbullet_text)
 list(TRANSFORM vxbullet_examples_binary PREPEND ${PROJECT_SOURCE_DIR}/examples/ OUTPUT_VARIABLE vxbullet_binary)
 install(FILES ${vxbullet_text} ${vxbullet_binary} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

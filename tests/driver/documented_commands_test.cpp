@@ -1,4 +1,4 @@
-// The commands that README and the manual pages give, run as a reader
+// The commands that README, the sysop's guide and the manual pages give, run as a reader
 // would type them on a fresh machine, with only the install paths
 // replaced by the build's.
 #include <gtest/gtest.h>
@@ -47,40 +47,51 @@ std::string literal_after(const fs::path& page, const std::string& marker) {
   return block;
 }
 
-// README's cron line, word for word but for the directory and the
-// program's place, under cron's conditions: no terminal, next to no
-// environment.
-TEST(DocumentedCommands, ReadmeCronLineRunsWithoutATerminalOrEnvironment) {
-  std::ifstream readme(kSource / "README.md");
-  ASSERT_TRUE(readme);
-  std::string line, cron;
-  while (std::getline(readme, line)) {
-    if (line.rfind("    15 4 * * * ", 0) == 0 && line.find('"') != std::string::npos) {
-      cron = line.substr(std::string("    15 4 * * * ").size());
-      break;
+// Every cron line of README and the sysop's guide, word for word but for
+// the directory and the program's place, under cron's conditions: no
+// terminal, next to no environment.
+TEST(DocumentedCommands, CronLinesRunWithoutATerminalOrEnvironment) {
+  const std::string prefix = "15 4 * * * ";
+  const std::string documented_program = "/usr/bin/vxbullet";
+  int found = 0;
+  for (const char* document : {"README.md", "docs/sysop-guide.md"}) {
+    std::ifstream in(kSource / document);
+    ASSERT_TRUE(in) << document;
+    std::string line;
+    while (std::getline(in, line)) {
+      // A code line, indented as such in a list item or not.
+      std::size_t indent = line.find_first_not_of(' ');
+      if (indent == std::string::npos || indent < 4 || line.compare(indent, prefix.size(), prefix) != 0) continue;
+      ++found;
+      std::string cron = line.substr(indent + prefix.size());
+      SCOPED_TRACE(std::string(document) + ": " + cron);
+      // The directory is the one after "cd ", quoted or not.
+      std::size_t begin = cron.find("cd ");
+      ASSERT_NE(begin, std::string::npos);
+      begin += 3;
+      bool quoted = cron[begin] == '"';
+      std::size_t end = quoted ? cron.find('"', begin + 1) + 1 : cron.find(' ', begin);
+      std::string documented_dir = cron.substr(begin + (quoted ? 1 : 0), end - begin - (quoted ? 2 : 0));
+      TempDir dir;
+      fs::path game = dir / fs::path(documented_dir).filename();
+      fs::create_directory(game);
+      cron.replace(begin + (quoted ? 1 : 0), documented_dir.size(), game.string());
+      std::size_t at_program = cron.find(documented_program);
+      ASSERT_NE(at_program, std::string::npos);
+      cron.replace(at_program, documented_program.size(), shell_command(program_path()));
+      copy_examples(game);
+
+      RunResult r = run_program("/usr/bin/env", {.arguments = {"-i", "/bin/sh", "-c", cron}, .directory = "/"});
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "");
+      for (const char* name : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"}) {
+        EXPECT_NE(read_file(game / name).find("Captain Crunch"), std::string::npos) << name;
+      }
     }
   }
-  ASSERT_FALSE(cron.empty()) << "README has no cron line";
-  const std::string readme_dir = "/srv/bbs/doors/Vexo Solitaire";
-  const std::string readme_program = "/usr/bin/vxbullet";
-  std::size_t at_dir = cron.find(readme_dir);
-  ASSERT_NE(at_dir, std::string::npos) << cron;
-  TempDir dir;
-  fs::path game = dir / "Vexo Solitaire";
-  fs::create_directory(game);
-  cron.replace(at_dir, readme_dir.size(), game.string());
-  std::size_t at_program = cron.find(readme_program);
-  ASSERT_NE(at_program, std::string::npos) << cron;
-  cron.replace(at_program, readme_program.size(), shell_command(program_path()));
-  copy_examples(game);
-
-  RunResult r = run_program("/usr/bin/env", {.arguments = {"-i", "/bin/sh", "-c", cron}, .directory = "/"});
-  EXPECT_EQ(r.status, 0) << cron;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  for (const char* name : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"}) {
-    EXPECT_NE(read_file(game / name).find("Captain Crunch"), std::string::npos) << name;
-  }
+  // README's line, and the guide's plain and quoted ones.
+  EXPECT_EQ(found, 3);
 }
 
 // vxscores(1): "Set up a test BBS", from the installed examples into a

@@ -21,6 +21,7 @@ share/man/man1/vxbullet.1.gz
 share/man/man1/vxscores.1.gz
 share/man/man5/vxbullet.cfg.5.gz
 share/doc/vxbullet/README.md
+share/doc/vxbullet/docs/sysop-guide.md
 share/doc/vxbullet/NEWS
 share/doc/vxbullet/changelog.gz
 share/doc/vxbullet/copyright

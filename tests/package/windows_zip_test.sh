@@ -28,7 +28,7 @@ mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$scratch/package/$name.zip")
 top=$scratch/unpacked/$name
 
-for file in vxbullet.exe vxscores.exe README.txt LICENSE.txt NEWS.txt \
+for file in vxbullet.exe vxscores.exe README.txt LICENSE.txt NEWS.txt doc/sysop-guide.txt \
     doc/vxbullet.1.html doc/vxbullet.cfg.5.html doc/vxscores.1.html \
     examples/VXBULLET.CFG examples/VALLTIME.DAT examples/VEXO.MB4 examples/VEXO.SCR \
     examples/GAMEHIGH.DAT examples/VEXO.SCR.csv; do
@@ -37,7 +37,8 @@ done
 
 # Every line of the text files ends in CR LF, and the text is the source's.
 cr=$(printf '\r')
-for pair in README.txt:README.md LICENSE.txt:LICENSE examples/VXBULLET.CFG:examples/VXBULLET.CFG \
+for pair in README.txt:README.md doc/sysop-guide.txt:docs/sysop-guide.md LICENSE.txt:LICENSE \
+    examples/VXBULLET.CFG:examples/VXBULLET.CFG \
     examples/VEXO.SCR.csv:examples/VEXO.SCR.csv; do
   packed=$top/${pair%%:*}
   original=$source/${pair#*:}
