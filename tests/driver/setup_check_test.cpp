@@ -551,7 +551,7 @@ TEST(SetupCheck, ChangesNoFileAndLeavesNoLockBehind) {
   fs::path previous = fs::current_path();
   fs::current_path(dir.path());
   StringTarget out, err;
-  int status = run_setup_check("VXBULLET.CFG", out, err);
+  int status = run_setup_check("VXBULLET.CFG", false, out, err);
   fs::current_path(previous);
   EXPECT_EQ(status, 1);
   EXPECT_NE(out.text.find("VXBULLET.CFG:3: error: the RIP screen file 'VEXO.SCR' is the score file VEXO.SCR"),
