@@ -222,6 +222,20 @@ TEST_F(ExamplesTest, SplitFilesJoinedAreTheWholeFilesAndTheWholeFilesStay) {
             crlf(text_heading_box(HeadingKind::single_game) + single_game_rows(" \n") + kTextCreditBox));
 }
 
+TEST(EndToEnd, WithoutSplitAHashIsAnOrdinaryCharacter) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.text = "vexo#.msg";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  RunResult r = run_program(program_path(), {.arguments = {"VXBULLET.CFG", "--split"}, .directory = dir.path()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kNoScoreFiles);
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 2u) << "the configuration and vexo#.msg";
+  EXPECT_TRUE(read_file(dir.file("vexo#.msg")).starts_with(crlf(kTextTop))) << "--split after the path is ignored";
+}
+
 TEST(EndToEnd, SplitNamesOfTheLongestPathsAreWrittenWhole) {
   // The longest whole line, 255 characters, and a RIP path of 256, the
   // most a setting holds (its line is cut there and its line end read as
