@@ -104,7 +104,8 @@ class Driver {
                   const Status* reason = nullptr);
   int close_all_files(int status);
   int write_screen_files();
-  // The screen files of the configuration, each format's `parts` in a row.
+  // The screen files of the configuration in their order, each format's
+  // one file, or with --split three, in a row.
   void list_screen_files(bool split);
   ScreenOutputs screen_outputs();
   std::span<ScreenFile> screens() { return std::span<ScreenFile>(screens_, screen_count_); }

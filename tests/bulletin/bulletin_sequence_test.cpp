@@ -24,6 +24,18 @@ ScoreRow row_of(const RecordBytes& r) {
 
 std::string text_row(const ScoreRow& row) { return std::string(row.view()) + " \n"; }
 
+// The text rows of numbered_records(count): "Player 1" to "Player N".
+std::string player_rows(int count) {
+  std::string rows;
+  for (int i = 1; i <= count; ++i) {
+    RecordBytes r;
+    r.name = "Player " + std::to_string(i);
+    r.games_played = static_cast<std::uint32_t>(i);
+    rows += text_row(row_of(r));
+  }
+  return rows;
+}
+
 // Runs the sequence over in-memory score files into the enabled outputs.
 class SequenceTest : public ::testing::Test {
  protected:
@@ -70,14 +82,7 @@ TEST_F(SequenceTest, TextScreenFileHoldsTheThreeScreensInOrder) {
   set(config.screen_header, "HEADER");
   set(config.screen_footer, "FOOTER");
   run();
-  std::string players, two_players;
-  for (int i = 1; i <= 3; ++i) {
-    RecordBytes r;
-    r.name = "Player " + std::to_string(i);
-    r.games_played = static_cast<std::uint32_t>(i);
-    players += text_row(row_of(r));
-    if (i == 2) two_players = players;
-  }
+  const std::string players = player_rows(3), two_players = player_rows(2);
   std::string expected = "HEADER\n" + text_heading_box(HeadingKind::alltime) + text_row(row_of(alltime)) +
                          text_heading_box(HeadingKind::last_month) + text_row(row_of(last_month)) +
                          kTextCreditBox + "FOOTER\n" +
@@ -253,14 +258,7 @@ TEST_F(SequenceTest, SplitScreensHoldOneScreenEachWithHeaderAndFooter) {
   set(config.screen_header, "HEADER");
   set(config.screen_footer, "FOOTER");
   SplitScreens split = run_split(config, files);
-  std::string players, two_players;
-  for (int i = 1; i <= 3; ++i) {
-    RecordBytes r;
-    r.name = "Player " + std::to_string(i);
-    r.games_played = static_cast<std::uint32_t>(i);
-    players += text_row(row_of(r));
-    if (i == 2) two_players = players;
-  }
+  const std::string players = player_rows(3), two_players = player_rows(2);
   EXPECT_EQ(split.text[0], crlf("HEADER\n" + text_heading_box(HeadingKind::alltime) + text_row(row_of(alltime)) +
                                 text_heading_box(HeadingKind::last_month) + text_row(row_of(last_month)) +
                                 kTextCreditBox + "FOOTER\n"));
