@@ -8,17 +8,35 @@
 
 namespace vx {
 
+CommandLine parse_command_line(int argc, const char* const* argv) {
+  CommandLine line;
+  auto is = [&](int index, const char* option) {
+    return index < argc && argv[index] != nullptr && std::strcmp(argv[index], option) == 0;
+  };
+  if (is(1, "--help")) line.action = CommandLineAction::help;
+  if (is(1, "--version")) line.action = CommandLineAction::version;
+  if (line.action != CommandLineAction::run) return line;
+  for (int index = 1; index <= 2; ++index) {
+    if (line.action != CommandLineAction::check && is(index, "--check")) {
+      line.action = CommandLineAction::check;
+    } else if (!line.split && is(index, "--split")) {
+      line.split = true;
+    } else {
+      break;
+    }
+    line.config_index = index + 1;
+  }
+  if (line.config_index > argc) line.config_index = argc;
+  return line;
+}
+
 CommandLineAction command_line_action(int argc, const char* const* argv) {
-  if (argc < 2 || argv[1] == nullptr) return CommandLineAction::run;
-  if (std::strcmp(argv[1], "--help") == 0) return CommandLineAction::help;
-  if (std::strcmp(argv[1], "--version") == 0) return CommandLineAction::version;
-  if (std::strcmp(argv[1], "--check") == 0) return CommandLineAction::check;
-  return CommandLineAction::run;
+  return parse_command_line(argc, argv).action;
 }
 
 std::string_view help_text() {
-  return "Usage: vxbullet [CONFIG]\n"
-         "  or:  vxbullet --check [CONFIG]\n"
+  return "Usage: vxbullet [--split] [CONFIG]\n"
+         "  or:  vxbullet --check [--split] [CONFIG]\n"
          "  or:  vxbullet --help | --version\n"
          "Write the Vexo card game's bulletin screens: the all-time and last month's\n"
          "best players, the top ten and the ten best single games, as an ANSI colour\n"
@@ -42,10 +60,17 @@ std::string_view help_text() {
          "                 CONFIG:LINE: warning: TEXT (FILE: ... for a score file),\n"
          "                 then a summary line; writes and creates nothing, and holds\n"
          "                 a score file's lock only while it tests it\n"
+         "      --split    write every screen to a file of its own: each screen path\n"
+         "                 gives three, in the order high scores, top ten, single\n"
+         "                 game, named by replacing each # of the file name with 1,\n"
+         "                 2, 3, or else by putting the digit before the extension\n"
+         "                 (vexo.ans: vexo1.ans, vexo2.ans, vexo3.ans); with --check,\n"
+         "                 look at those files\n"
          "      --help     display this help and exit\n"
          "      --version  output version information and exit\n"
-         "Only these three, given as the first argument, are options; any other first\n"
-         "argument is the configuration path (write ./--help for a file of that name).\n"
+         "Only these, given as the first argument (--check and --split also together,\n"
+         "in either order), are options; any other first argument is the configuration\n"
+         "path (write ./--help for a file of that name).\n"
          "\n"
          "Exit status:\n"
          " 0  every screen file was written whole (--check: no errors found)\n"
@@ -66,14 +91,16 @@ std::string_view version_text() {
 
 int run_check_command(int argc, const char* const* argv, OutputTarget& standard_output,
                       OutputTarget& standard_error) {
-  if (argc > 3) {
+  CommandLine line = parse_command_line(argc, argv);
+  if (argc - line.config_index > 1) {
     std::string_view message =
         "vxbullet: --check takes at most one configuration path\n"
         "Try 'vxbullet --help' for more information.\n";
     standard_error.write_all(message.data(), message.size());
     return kExitUsage;
   }
-  return run_setup_check(argc == 3 ? argv[2] : nullptr, standard_output, standard_error);
+  const char* config_path = line.config_index < argc ? argv[line.config_index] : nullptr;
+  return run_setup_check(config_path, line.split, standard_output, standard_error);
 }
 
 int print_information(CommandLineAction action, OutputTarget& standard_output, OutputTarget& standard_error) {

@@ -5,12 +5,15 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "bulletin/bulletin_sequence.h"
 #include "config/config_reader.h"
+#include "config/split_names.h"
+#include "driver/command_line.h"
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
 #include "platform/text_reader.h"
@@ -117,12 +120,21 @@ class Driver {
   int close_all_files(int status);
   int open_screen_files(const char* config_path);
   int write_screen_files();
+  // The screen files of the configuration in their order, each format's
+  // one file, or with --split three, in a row.
+  void list_screen_files(bool split);
+  ScreenOutputs screen_outputs();
+  std::span<ScreenFile> screens() { return std::span<ScreenFile>(screens_, screen_count_); }
 
   ProgramIo& io_;
   Console& console_;
   Configuration config_;
-  // In the fixed order ANSI, text, RIP.
-  ScreenFile screens_[3];
+  // In the fixed order ANSI, text, RIP; with --split each of them as three
+  // files, one per screen in the bulletins' order.
+  ScreenFile screens_[kMaxScreenFiles];
+  SplitName split_names_[kMaxScreenFiles];
+  std::size_t screen_count_ = 0;
+  int parts_ = 1;
 };
 
 void Driver::paint_head() {
@@ -203,7 +215,7 @@ int Driver::report_write_error(const char* path, const Status& reason) {
 // Every ending passes here. A screen file still open has not been written:
 // it is closed as it was, so a failed run leaves the old bulletins.
 int Driver::close_all_files(int status) {
-  for (ScreenFile& screen : screens_) static_cast<void>(screen.file.close());
+  for (ScreenFile& screen : screens()) static_cast<void>(screen.file.close());
   console_.move_to(1, kStatusRow);
   console_.clear_to_end_of_row();
   console_.write(" Closing All Files ");
@@ -218,7 +230,7 @@ int Driver::close_all_files(int status) {
 int Driver::write_screen_files() {
   const ScreenFile* failed = nullptr;
   Status failure;
-  for (ScreenFile& screen : screens_) {
+  for (ScreenFile& screen : screens()) {
     if (!screen.enabled()) continue;
     Status written = screen.write();
     if (!written.ok() && failed == nullptr) {
@@ -235,7 +247,7 @@ int Driver::write_screen_files() {
 // screen path, so a refusal opens nothing for writing.
 int Driver::open_screen_files(const char* config_path) {
   if (root_rules_apply()) {
-    for (const ScreenFile& screen : screens_) {
+    for (const ScreenFile& screen : screens()) {
       if (is_none(screen.path) || screen.path[0] == '\0') continue;
       if (!untrusted_directory(screen.path).empty()) {
         return report_open_error(screen.path, false, Status::failure(kWritableByOthers));
@@ -243,7 +255,7 @@ int Driver::open_screen_files(const char* config_path) {
     }
   }
   const RunInputs inputs(config_path);
-  for (ScreenFile& screen : screens_) {
+  for (ScreenFile& screen : screens()) {
     if (is_none(screen.path)) continue;
     if (Status own = inputs.check_screen(screen.path); !own.ok()) {
       return report_open_error(screen.path, false, own);
@@ -255,8 +267,41 @@ int Driver::open_screen_files(const char* config_path) {
   return kExitSuccess;
 }
 
+void Driver::list_screen_files(bool split) {
+  parts_ = split ? kScreens : 1;
+  for (const char* path : {config_.ansi_path, config_.text_path, config_.rip_path}) {
+    for (int part = 0; part < parts_; ++part) {
+      ScreenFile& screen = screens_[screen_count_];
+      screen.path = path;
+      if (split && !is_none(path)) {
+        split_names_[screen_count_] = split_name(path, part + 1);
+        screen.path = split_names_[screen_count_].text;
+      }
+      ++screen_count_;
+    }
+  }
+}
+
+// Each enabled format's streams, one per screen: the same file's stream for
+// all three, or with --split a file each.
+ScreenOutputs Driver::screen_outputs() {
+  ScreenOutputs outputs;
+  ScreenStreams* formats[] = {&outputs.ansi, &outputs.text, &outputs.rip};
+  for (std::size_t format = 0; format < std::size(formats); ++format) {
+    ScreenFile* parts = &screens_[format * static_cast<std::size_t>(parts_)];
+    if (!parts[0].enabled()) continue;
+    TextOutputStream* streams[kScreens];
+    for (int screen = 0; screen < kScreens; ++screen) {
+      streams[screen] = &parts[parts_ == 1 ? 0 : screen].stream;
+    }
+    *formats[format] = ScreenStreams(streams[0], streams[1], streams[2]);
+  }
+  return outputs;
+}
+
 int Driver::run(int argc, const char* const* argv) {
-  const char* config_path = argc > 1 ? argv[1] : kDefaultConfigPath;
+  const CommandLine line = parse_command_line(argc, argv);
+  const char* config_path = line.config_index < argc ? argv[line.config_index] : kDefaultConfigPath;
   paint_head();
 
   // A run as root reads nothing that another user could have changed.
@@ -283,17 +328,11 @@ int Driver::run(int argc, const char* const* argv) {
   console_.write("Opening Necassary Screens File To Write..........");
   console_.flush();
 
-  screens_[0].path = config_.ansi_path;
-  screens_[1].path = config_.text_path;
-  screens_[2].path = config_.rip_path;
+  list_screen_files(line.split);
   if (int failed = open_screen_files(config_path); failed != kExitSuccess) return failed;
 
-  ScreenOutputs outputs;
-  if (screens_[0].enabled()) outputs.ansi = &screens_[0].stream;
-  if (screens_[1].enabled()) outputs.text = &screens_[1].stream;
-  if (screens_[2].enabled()) outputs.rip = &screens_[2].stream;
   ScoreReader scores(io_.score_files, io_.standard_output);
-  create_bulletins(config_, outputs, scores);
+  create_bulletins(config_, screen_outputs(), scores);
   return write_screen_files();
 }
 

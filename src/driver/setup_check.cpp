@@ -9,6 +9,7 @@
 
 #include "charset/code_page_437.h"
 #include "config/config_reader.h"
+#include "config/split_names.h"
 #include "driver/driver.h"
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
@@ -136,6 +137,7 @@ struct ScoreFileInfo {
 };
 
 const char* const kScreenNames[3] = {"ANSI screen file", "text screen file", "RIP screen file"};
+const char* const kSplitScreens[3] = {"high score screen", "top ten screen", "single game screen"};
 
 const char* const kColourNames[ColourTable::kEntries] = {
     "background colour",
@@ -151,7 +153,7 @@ const char* const kColourNames[ColourTable::kEntries] = {
 
 class SetupCheck {
  public:
-  explicit SetupCheck(const char* config_path) : config_path_(config_path) {}
+  SetupCheck(const char* config_path, bool split) : config_path_(config_path), split_(split) {}
 
   std::vector<Finding> run() {
     probe_score_files();
@@ -179,20 +181,38 @@ class SetupCheck {
   void check_configuration();
   void read_raw_lines(const std::string& bytes);
   void check_screen_path(int index);
+  // One file that a run writes for the screen path of `index`: the path
+  // itself, or with --split one of its three names. Returns whether it is
+  // a plain file that a run can write, whose name is worth a look.
+  bool check_screen_file(int index, const std::string& path);
   bool check_screen_place(int index, const std::string& path, FileFacts& facts);
   bool check_screen_identity(int index, const std::string& path, const FileFacts& facts);
+  void check_split_name_against_paths(int index, const std::string& path);
+  // A file name that BBS packages do not look for.
+  void check_extension(int index, const std::string& path);
+  const char* screen_path(int index) const {
+    return index == 0 ? config_.ansi_path : index == 1 ? config_.text_path : config_.rip_path;
+  }
   void check_colour(int entry);
   void check_text_line(int setting, const char* name);
   void check_score_files();
 
+  // A screen file looked at so far, in the order a run opens them.
+  struct ScreenTarget {
+    int index;
+    std::string path;
+    FileFacts facts;
+  };
+
   const char* config_path_;
+  bool split_;
   std::vector<Finding> findings_;
   Configuration config_;
   ConfigReading reading_;
   FileFacts config_facts_;
   // The significant lines as they are in the file, up to a NUL.
   std::string raw_[kSignificantLines];
-  FileFacts screen_facts_[3];
+  std::vector<ScreenTarget> targets_;
   ScoreFileInfo scores_[4] = {
       {kAllTimeFile, true, {}, {}},
       {kLastMonthFile, true, {}, {}},
@@ -275,7 +295,7 @@ void SetupCheck::read_raw_lines(const std::string& bytes) {
 }
 
 void SetupCheck::check_screen_path(int index) {
-  const char* setting = index == 0 ? config_.ansi_path : index == 1 ? config_.text_path : config_.rip_path;
+  const char* setting = screen_path(index);
   if (is_none(setting)) return;
   int line = line_of(index + 1);
   std::string path = setting;
@@ -307,27 +327,59 @@ void SetupCheck::check_screen_path(int index) {
         "the " + name + " path " + in_quotes(path) +
             " holds ';': a comment must be a line of its own, so a run takes all of it as the file name");
   }
+  if (!split_) {
+    if (check_screen_file(index, path) && !odd_name) check_extension(index, path);
+    return;
+  }
+  bool plain_files = true;
+  for (int part = 0; part < 3; ++part) {
+    std::string split = split_name(setting, part + 1).text;
+    add(Finding::note, line,
+        "with --split the " + std::string(kSplitScreens[part]) + " of the " + name + " goes to " + in_quotes(split));
+    plain_files = check_screen_file(index, split) && plain_files;
+    check_split_name_against_paths(index, split);
+  }
+  // The three names share their extension.
+  if (plain_files && !odd_name) check_extension(index, split_name(setting, 1).text);
+}
+
+bool SetupCheck::check_screen_file(int index, const std::string& path) {
   if (std::string directory = untrusted_beyond_here(path.c_str()); !directory.empty()) {
-    add(Finding::error, line,
-        "the " + name + " " + in_quotes(path) + ": directory " + in_quotes(directory) + " is " + kWritableByOthers +
-            ": a run as root stops before writing any bulletin");
+    add(Finding::error, line_of(index + 1),
+        "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + ": directory " + in_quotes(directory) +
+            " is " + kWritableByOthers + ": a run as root stops before writing any bulletin");
   }
-  FileFacts& facts = screen_facts_[index];
-  if (!check_screen_place(index, path, facts)) return;
-  if (check_screen_identity(index, path, facts)) return;
-  if (!odd_name && (facts.kind == FileKind::regular || facts.kind == FileKind::missing)) {
-    static const char* const kExtensions[3][2] = {{".ans", nullptr}, {".asc", ".msg"}, {".rip", nullptr}};
-    static const char* const kExpected[3] = {".ans", ".asc or .msg", ".rip"};
-    bool usual = false;
-    for (const char* extension : kExtensions[index]) {
-      if (extension != nullptr && ends_with_ignoring_case(path, extension)) usual = true;
-    }
-    if (!usual) {
-      add(Finding::warning, line,
-          "the " + name + " " + in_quotes(path) + " does not end in " + kExpected[index] +
-              ", the name BBS packages look for");
-    }
+  targets_.push_back(ScreenTarget{index, path, FileFacts{}});
+  FileFacts& facts = targets_.back().facts;
+  if (!check_screen_place(index, path, facts)) return false;
+  if (check_screen_identity(index, path, facts)) return false;
+  return facts.kind == FileKind::regular || facts.kind == FileKind::missing;
+}
+
+// A split name that another screen path names as it stands: a run without
+// --split writes that file with the other screens.
+void SetupCheck::check_split_name_against_paths(int index, const std::string& path) {
+  std::string_view plain = plain_name(path);
+  for (int other = 0; other < 3; ++other) {
+    const char* setting = screen_path(other);
+    if (other >= reading_.settings || is_none(setting) || plain != plain_name(setting)) continue;
+    add(Finding::warning, line_of(index + 1),
+        "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + " of --split is the " + kScreenNames[other] +
+            " on line " + std::to_string(line_of(other + 1)) +
+            " of a run without --split: the two kinds of run write over each other's bulletins");
   }
+}
+
+void SetupCheck::check_extension(int index, const std::string& path) {
+  int line = line_of(index + 1);
+  static const char* const kExtensions[3][2] = {{".ans", nullptr}, {".asc", ".msg"}, {".rip", nullptr}};
+  static const char* const kExpected[3] = {".ans", ".asc or .msg", ".rip"};
+  for (const char* extension : kExtensions[index]) {
+    if (extension != nullptr && ends_with_ignoring_case(path, extension)) return;
+  }
+  add(Finding::warning, line,
+      "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + " does not end in " + kExpected[index] +
+          ", the name BBS packages look for");
 }
 
 // Whether a run could open the screen file: an existing one written, a new
@@ -410,13 +462,16 @@ bool SetupCheck::check_screen_identity(int index, const std::string& path, const
   }
   // A device or FIFO named twice is opened twice; only a file conflicts.
   if (facts.kind == FileKind::other) return false;
-  for (int earlier = 0; earlier < index; ++earlier) {
-    const char* other = earlier == 0 ? config_.ansi_path : config_.text_path;
-    if (is_none(other) || screen_facts_[earlier].kind == FileKind::other) continue;
-    if (same_file(facts, screen_facts_[earlier]) || plain == plain_name(other)) {
+  // Every file before this one, which is the last of the targets.
+  for (std::size_t earlier = 0; earlier + 1 < targets_.size(); ++earlier) {
+    const ScreenTarget& other = targets_[earlier];
+    if (other.facts.kind == FileKind::other) continue;
+    if (same_file(facts, other.facts) || plain == plain_name(other.path)) {
+      std::string other_name = kScreenNames[other.index];
+      if (split_) other_name += " " + in_quotes(other.path);
       add(Finding::error, line,
-          "the " + name + " " + in_quotes(path) + " is the same file as the " + kScreenNames[earlier] +
-              " on line " + std::to_string(line_of(earlier + 1)) + ": a run stops at the second");
+          "the " + name + " " + in_quotes(path) + " is the same file as the " + other_name + " on line " +
+              std::to_string(line_of(other.index + 1)) + ": a run stops at the second");
       return true;
     }
   }
@@ -583,7 +638,7 @@ std::string count_of(int count, const char* singular) {
 
 }  // namespace
 
-std::vector<Finding> check_setup(const char* config_path) { return SetupCheck(config_path).run(); }
+std::vector<Finding> check_setup(const char* config_path, bool split) { return SetupCheck(config_path, split).run(); }
 
 std::string format_findings(const char* config_path, const std::vector<Finding>& findings) {
   static const char* const kSeverities[] = {"note", "warning", "error"};
@@ -605,9 +660,10 @@ std::string format_findings(const char* config_path, const std::vector<Finding>&
   return out;
 }
 
-int run_setup_check(const char* config_path, OutputTarget& standard_output, OutputTarget& standard_error) {
+int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output,
+                    OutputTarget& standard_error) {
   if (config_path == nullptr) config_path = kDefaultConfigPath;
-  std::vector<Finding> findings = check_setup(config_path);
+  std::vector<Finding> findings = check_setup(config_path, split);
   std::string text = format_findings(config_path, findings);
   if (int error = standard_output.write_all(text.data(), text.size()); error != 0) {
     std::string message = std::string("vxbullet: cannot write standard output: ") + std::strerror(error) + "\n";

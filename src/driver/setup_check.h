@@ -22,8 +22,9 @@ struct Finding {
 // screen files would go. Opens nothing for writing, creates and truncates
 // nothing; a score file's lock is held only for the moment of its test.
 // Findings come in the order: the configuration by line, then the score
-// files.
-std::vector<Finding> check_setup(const char* config_path);
+// files. With `split` the screen files are those of `vxbullet --split`,
+// three per screen path, each named in a note.
+std::vector<Finding> check_setup(const char* config_path, bool split = false);
 
 // One line per finding, "WHERE:LINE: error: TEXT" (no ":LINE" for a whole
 // file), then the summary line "CONFIG: 1 error, 2 warnings".
@@ -32,6 +33,6 @@ std::string format_findings(const char* config_path, const std::vector<Finding>&
 // The whole of `--check`: prints the findings on `standard_output`.
 // Returns 0 when there is no error, 1 when there is one (or the findings
 // cannot be printed, with the reason on `standard_error`).
-int run_setup_check(const char* config_path, OutputTarget& standard_output, OutputTarget& standard_error);
+int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output, OutputTarget& standard_error);
 
 }  // namespace vx

@@ -22,6 +22,10 @@ enum class ShareMode {
 inline constexpr int kScoreOpenTries = 5;
 inline constexpr int kScoreOpenPauseMs = 20;
 
+// The most screen files a run holds at once: three formats, each split
+// into a file per screen.
+inline constexpr int kMaxScreenFiles = 9;
+
 // Why an open was refused when the system gave no error of its own.
 inline constexpr char kLockedByAnotherProgram[] = "locked by another program";
 inline constexpr char kAlreadyOpenAsScreenFile[] = "already open as another screen file";

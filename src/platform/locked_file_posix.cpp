@@ -80,7 +80,7 @@ struct Identity {
   ino_t inode = 0;
   bool used = false;
 };
-Identity held_screens[8];
+Identity held_screens[kMaxScreenFiles];
 
 int find_held(const struct stat& info) {
   for (int i = 0; i < static_cast<int>(sizeof held_screens / sizeof held_screens[0]); ++i) {

@@ -38,7 +38,7 @@ struct Identity {
   DWORD index_low = 0;
   bool used = false;
 };
-Identity held_screens[8];
+Identity held_screens[kMaxScreenFiles];
 
 bool identity_of(HANDLE handle, Identity& identity) {
   BY_HANDLE_FILE_INFORMATION info;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/config_reader.h"
+#include "config/split_names.h"
 #include "preview/input_file.h"
 #include "preview/output_file.h"
 #include "preview/output_names.h"
@@ -22,8 +23,8 @@ struct ConfiguredFile {
 };
 
 // The screen files that the configuration names, in the order ANSI, text,
-// RIP.
-vx::Status read_configured_files(const std::string& config_path, std::vector<ConfiguredFile>& files) {
+// RIP; with `split` each as the three files of its screens.
+vx::Status read_configured_files(const std::string& config_path, bool split, std::vector<ConfiguredFile>& files) {
   if (vx::Status trusted = check_configuration_trusted(config_path); !trusted) return trusted;
   std::vector<std::uint8_t> bytes;
   if (vx::Status read = read_screen_file(config_path, bytes); !read) return read;
@@ -39,17 +40,23 @@ vx::Status read_configured_files(const std::string& config_path, std::vector<Con
                                     {config.text_path, ScreenFormat::text},
                                     {config.rip_path, ScreenFormat::rip}};
   files.clear();
-  for (const ConfiguredFile& e : entries)
-    if (!vx::is_none(e.path.c_str())) files.push_back(e);
+  for (const ConfiguredFile& e : entries) {
+    if (vx::is_none(e.path.c_str())) continue;
+    if (!split) {
+      files.push_back(e);
+      continue;
+    }
+    for (int screen = 1; screen <= 3; ++screen) files.push_back({vx::split_name(e.path.c_str(), screen).text, e.format});
+  }
   return {};
 }
 
 }  // namespace
 
-vx::Status draw_all_screens(ScreenPreview& preview, Messages& messages, const std::string& config_path,
+vx::Status draw_all_screens(ScreenPreview& preview, Messages& messages, const std::string& config_path, bool split,
                             const std::string& dir) {
   std::vector<ConfiguredFile> files;
-  if (vx::Status read = read_configured_files(config_path, files); !read) return read;
+  if (vx::Status read = read_configured_files(config_path, split, files); !read) return read;
   if (vx::Status made = make_directories(dir); !made) return made;
   for (const ConfiguredFile& e : files) {
     std::string out = (dir.empty() ? std::string() : dir + "/") + base_name(e.path) + ".png";
@@ -58,9 +65,9 @@ vx::Status draw_all_screens(ScreenPreview& preview, Messages& messages, const st
   return {};
 }
 
-vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, const std::string& dir) {
+vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, bool split, const std::string& dir) {
   std::vector<ConfiguredFile> files;
-  if (vx::Status read = read_configured_files(config_path, files); !read) return read;
+  if (vx::Status read = read_configured_files(config_path, split, files); !read) return read;
   std::string sections;
   int scenes = 0;
   for (const ConfiguredFile& e : files)

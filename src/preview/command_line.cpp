@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vxpreview FILE [-o OUT.png|OUT.html|OUT.svg] [--format text|ansi|rip] | "
-    "vxpreview --all VXBULLET.CFG [-d DIR | --web DIR] | vxpreview --help | --version";
+    "vxpreview --all VXBULLET.CFG [--split] [-d DIR | --web DIR] | vxpreview --help | --version";
 
 std::optional<ScreenFormat> format_named(const std::string& name) {
   if (name == "text") return ScreenFormat::text;
@@ -32,6 +32,7 @@ vx::Status parse_command_line(int argc, const char* const* argv, PreviewOptions&
   }
   std::string file, out, all, dir, web;
   std::optional<ScreenFormat> format;
+  bool split = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string& into) {
@@ -47,6 +48,8 @@ vx::Status parse_command_line(int argc, const char* const* argv, PreviewOptions&
       if (!value(web) || web.empty()) return bad("--web needs a directory");
     } else if (arg == "--all") {
       if (!value(all)) return bad("--all needs a configuration file");
+    } else if (arg == "--split") {
+      split = true;
     } else if (arg == "--format") {
       std::string name;
       if (!value(name) || !(format = format_named(name)))
@@ -60,14 +63,15 @@ vx::Status parse_command_line(int argc, const char* const* argv, PreviewOptions&
     }
   }
   if (!all.empty()) {
-    if (!file.empty() || !out.empty() || format) return bad("--all takes only -d DIR or --web DIR");
+    if (!file.empty() || !out.empty() || format) return bad("--all takes only --split and -d DIR or --web DIR");
     if (!web.empty() && !dir.empty()) return vx::Status::failure("--all takes -d DIR or --web DIR, not both");
     options.config = all;
     options.action = web.empty() ? PreviewOptions::Action::all_pictures : PreviewOptions::Action::web_page;
     options.dir = web.empty() ? dir : web;
+    options.split = split;
     return {};
   }
-  if (!dir.empty() || !web.empty()) return bad("-d and --web go with --all");
+  if (!dir.empty() || !web.empty() || split) return bad("-d, --web and --split go with --all");
   if (file.empty()) return vx::Status::failure(kUsage);
   options.file = file;
   options.out = out.empty() ? file + ".png" : out;

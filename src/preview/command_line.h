@@ -1,7 +1,7 @@
 // The vxpreview command line taken apart:
 //
 //   vxpreview FILE [-o OUT.png|OUT.html|OUT.svg] [--format text|ansi|rip]
-//   vxpreview --all VXBULLET.CFG [-d DIR | --web DIR]
+//   vxpreview --all VXBULLET.CFG [--split] [-d DIR | --web DIR]
 //   vxpreview --help | --version
 #pragma once
 
@@ -21,9 +21,11 @@ struct PreviewOptions {
   std::string file;
   std::string out;
   std::optional<ScreenFormat> format;
-  // --all: the configuration, and -d's or --web's directory.
+  // --all: the configuration, and -d's or --web's directory; with --split
+  // the files of `vxbullet --split`, three per screen path.
   std::string config;
   std::string dir;
+  bool split = false;
 };
 
 // Reads the arguments into `options`; --help and --version count only as

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: vxpreview FILE [-o OUT] [--format text|ansi|rip]\n"
-    "  or:  vxpreview --all VXBULLET.CFG [-d DIR | --web DIR]\n"
+    "  or:  vxpreview --all VXBULLET.CFG [--split] [-d DIR | --web DIR]\n"
     "  or:  vxpreview --help | --version\n"
     "Draw vxbullet's screen files as a caller sees them: as PNG pictures, text and\n"
     "ANSI screens as HTML pages, RIPscrip screens as SVG drawings.\n"
@@ -34,6 +34,8 @@ constexpr std::string_view kHelp =
     "      --web DIR  with --all, the web page DIR/index.html of all the bulletins\n"
     "                 and the scores as DIR/scores.json, read from the score files\n"
     "                 in the current directory; both are replaced whole or not at all\n"
+    "      --split    with --all, the files of vxbullet --split: three for each\n"
+    "                 screen file, one per screen (vxbullet1.ans, vxbullet2.ans, ...)\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "Only as the first argument are --help and --version taken as options.\n"
@@ -67,9 +69,9 @@ vx::Status run(const PreviewOptions& options, std::ostream& out, Messages& messa
     case PreviewOptions::Action::version:
       return print(out, kVersion);
     case PreviewOptions::Action::all_pictures:
-      return draw_all_screens(preview, messages, options.config, options.dir);
+      return draw_all_screens(preview, messages, options.config, options.split, options.dir);
     case PreviewOptions::Action::web_page:
-      return publish_web(preview, options.config, options.dir);
+      return publish_web(preview, options.config, options.split, options.dir);
     case PreviewOptions::Action::one_file:
       break;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ ScoreRow row_of(const RecordBytes& r) {
 }
 
 std::string text_row(const ScoreRow& row) { return std::string(row.view()) + " \n"; }
+
+// The text rows of numbered_records(count): "Player 1" to "Player N".
+std::string player_rows(int count) {
+  std::string rows;
+  for (int i = 1; i <= count; ++i) {
+    RecordBytes r;
+    r.name = "Player " + std::to_string(i);
+    r.games_played = static_cast<std::uint32_t>(i);
+    rows += text_row(row_of(r));
+  }
+  return rows;
+}
 
 // Runs the sequence over in-memory score files into the enabled outputs.
 class SequenceTest : public ::testing::Test {
@@ -69,14 +82,7 @@ TEST_F(SequenceTest, TextScreenFileHoldsTheThreeScreensInOrder) {
   set(config.screen_header, "HEADER");
   set(config.screen_footer, "FOOTER");
   run();
-  std::string players, two_players;
-  for (int i = 1; i <= 3; ++i) {
-    RecordBytes r;
-    r.name = "Player " + std::to_string(i);
-    r.games_played = static_cast<std::uint32_t>(i);
-    players += text_row(row_of(r));
-    if (i == 2) two_players = players;
-  }
+  const std::string players = player_rows(3), two_players = player_rows(2);
   std::string expected = "HEADER\n" + text_heading_box(HeadingKind::alltime) + text_row(row_of(alltime)) +
                          text_heading_box(HeadingKind::last_month) + text_row(row_of(last_month)) +
                          kTextCreditBox + "FOOTER\n" +
@@ -303,6 +309,122 @@ TEST_F(SequenceTest, HostileAndHarmlessNamesInEveryWriter) {
                                    "  <>\r\n"),
               std::string::npos)
         << c.name;
+  }
+}
+
+// Each screen to a stream of its own: what the three files of every format
+// hold, in the bulletins' order.
+struct SplitScreens {
+  std::string text[3], ansi[3], rip[3];
+};
+
+SplitScreens run_split(const Configuration& config, MemoryFiles& files) {
+  StringTarget targets[9];
+  TextOutputStream streams[9];
+  for (int i = 0; i < 9; ++i) streams[i].attach(&targets[i]);
+  ScreenOutputs outputs;
+  outputs.ansi = ScreenStreams(&streams[0], &streams[1], &streams[2]);
+  outputs.text = ScreenStreams(&streams[3], &streams[4], &streams[5]);
+  outputs.rip = ScreenStreams(&streams[6], &streams[7], &streams[8]);
+  StringTarget standard_output;
+  ScoreReader reader(files, standard_output);
+  create_bulletins(config, outputs, reader);
+  SplitScreens split;
+  for (int screen = 0; screen < 3; ++screen) {
+    for (int format = 0; format < 3; ++format) {
+      EXPECT_EQ(streams[format * 3 + screen].flush(), 0);
+    }
+    split.ansi[screen] = targets[screen].data;
+    split.text[screen] = targets[3 + screen].data;
+    split.rip[screen] = targets[6 + screen].data;
+  }
+  return split;
+}
+
+TEST_F(SequenceTest, SplitScreensHoldOneScreenEachWithHeaderAndFooter) {
+  add_scores();
+  set(config.screen_header, "HEADER");
+  set(config.screen_footer, "FOOTER");
+  SplitScreens split = run_split(config, files);
+  const std::string players = player_rows(3), two_players = player_rows(2);
+  EXPECT_EQ(split.text[0], crlf("HEADER\n" + text_heading_box(HeadingKind::alltime) + text_row(row_of(alltime)) +
+                                text_heading_box(HeadingKind::last_month) + text_row(row_of(last_month)) +
+                                kTextCreditBox + "FOOTER\n"));
+  EXPECT_EQ(split.text[1], crlf("HEADER\n" + text_heading_box(HeadingKind::top_ten) + players + kTextCreditBox +
+                                "FOOTER\n"));
+  // Only the last text file ends without a line end, as the whole file does.
+  EXPECT_EQ(split.text[2], crlf("HEADER\n" + text_heading_box(HeadingKind::single_game) + two_players +
+                                kTextCreditBox + "FOOTER"));
+  for (int screen = 0; screen < 3; ++screen) {
+    SCOPED_TRACE(screen);
+    EXPECT_TRUE(split.ansi[screen].starts_with("HEADER\r\n\x1B[")) << split.ansi[screen].substr(0, 20);
+    EXPECT_TRUE(split.ansi[screen].ends_with("\xD9 \x1B[0m\r\nFOOTER\r\n"));
+    // Every RIP screen is a scene of its own, begun by clearing the mouse
+    // fields.
+    EXPECT_TRUE(split.rip[screen].starts_with("HEADER\r\n!|1K|w00")) << split.rip[screen].substr(0, 20);
+    EXPECT_TRUE(split.rip[screen].ends_with("<>\r\nFOOTER\r\n"));
+    EXPECT_EQ(split.rip[screen].find("!|1K", 10), std::string::npos) << "one scene per file";
+  }
+  EXPECT_NE(split.ansi[0].find("Alltime High Score"), std::string::npos);
+  EXPECT_NE(split.ansi[1].find("Top Ten Scores for Vexo"), std::string::npos);
+  EXPECT_NE(split.ansi[2].find("A Single Vexo Card Game"), std::string::npos);
+}
+
+// The three split files joined are the whole file, byte for byte, in every
+// format: the case of each edge that the tests above pin on whole files.
+TEST_F(SequenceTest, SplitScreensJoinedAreTheWholeFile) {
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+  };
+  const Case cases[] = {
+      {"header and footer", [this] {
+         add_scores();
+         set(config.screen_header, "HEADER");
+         set(config.screen_footer, "FOOTER");
+       }},
+      {"no header or footer", [this] { add_scores(); }},
+      {"footer only", [this] { add_scores(); set(config.screen_footer, "FOOTER"); }},
+      {"empty header, 'none' footer", [this] {
+         add_scores();
+         set(config.screen_header, "");
+         set(config.screen_footer, "none");
+       }},
+      {"header with escapes and percent signs", [this] {
+         add_scores();
+         set(config.screen_header, "100% \x1B[1mfun\x1B[0m %s %d");
+       }},
+      {"no score files", [] {}},
+      {"fifteen records", [this] {
+         add_scores();
+         files.files[kTopTenFile] = numbered_records(15);
+         files.files[kSingleGameFile] = numbered_records(15);
+       }},
+      {"empty lists", [this] {
+         add_scores();
+         files.files[kTopTenFile] = "";
+         files.files[kSingleGameFile] = "";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config = Configuration();
+    config.colours.entries = {40, 1, 36, 0, 36, 1, 33, 0, 33, 1, 37, 1, 32, 0, 37, 1, 35};
+    set(config.screen_header, "NONE");
+    set(config.screen_footer, "NONE");
+    files = MemoryFiles();
+    c.setup();
+    text_target.data.clear();
+    ansi_target.data.clear();
+    rip_target.data.clear();
+    run();
+    SplitScreens split = run_split(config, files);
+    EXPECT_EQ(split.text[0] + split.text[1] + split.text[2], text_target.data);
+    EXPECT_EQ(split.ansi[0] + split.ansi[1] + split.ansi[2], ansi_target.data);
+    EXPECT_EQ(split.rip[0] + split.rip[1] + split.rip[2], rip_target.data);
+    for (int screen = 0; screen < 3; ++screen) {
+      EXPECT_FALSE(split.text[screen].empty() || split.ansi[screen].empty() || split.rip[screen].empty()) << screen;
+    }
   }
 }
 

@@ -17,44 +17,69 @@ using test::run_program;
 using test::RunResult;
 using test::TempDir;
 
-TEST(CommandLine, OnlyTheThreeExactFirstArgumentsAreOptions) {
+TEST(CommandLine, OnlyExactLeadingArgumentsAreOptions) {
   struct Case {
     std::vector<const char*> arguments;
     CommandLineAction expected;
+    bool split = false;
+    const char* config = nullptr;  // the argument taken as the configuration path
   };
+  using enum CommandLineAction;
   const Case cases[] = {
-      {{}, CommandLineAction::run},
-      {{"--help"}, CommandLineAction::help},
-      {{"--version"}, CommandLineAction::version},
-      {{"--help", "other.cfg"}, CommandLineAction::help},
-      {{"--version", "--help"}, CommandLineAction::version},
-      {{"-x"}, CommandLineAction::run},
-      {{"-h"}, CommandLineAction::run},
-      {{"-V"}, CommandLineAction::run},
-      {{"--HELP"}, CommandLineAction::run},
-      {{"--helpme"}, CommandLineAction::run},
-      {{"--versio"}, CommandLineAction::run},
-      {{"--help "}, CommandLineAction::run},
-      {{"VXBULLET.CFG", "--help"}, CommandLineAction::run},
-      {{"--check"}, CommandLineAction::check},
-      {{"--check", "other.cfg"}, CommandLineAction::check},
-      {{"--check="}, CommandLineAction::run},
-      {{"other.cfg", "--check"}, CommandLineAction::run},
+      {{}, run},
+      {{"--help"}, help},
+      {{"--version"}, version},
+      {{"--help", "other.cfg"}, help},
+      {{"--version", "--help"}, version},
+      {{"-x"}, run, false, "-x"},
+      {{"-h"}, run, false, "-h"},
+      {{"-V"}, run, false, "-V"},
+      {{"--HELP"}, run, false, "--HELP"},
+      {{"--helpme"}, run, false, "--helpme"},
+      {{"--versio"}, run, false, "--versio"},
+      {{"--help "}, run, false, "--help "},
+      {{"VXBULLET.CFG", "--help"}, run, false, "VXBULLET.CFG"},
+      {{"--check"}, check},
+      {{"--check", "other.cfg"}, check, false, "other.cfg"},
+      {{"--check="}, run, false, "--check="},
+      {{"other.cfg", "--check"}, run, false, "other.cfg"},
+      // --split before the path, alone or with --check in either order.
+      {{"--split"}, run, true},
+      {{"--split", "other.cfg"}, run, true, "other.cfg"},
+      {{"--check", "--split", "other.cfg"}, check, true, "other.cfg"},
+      {{"--split", "--check", "other.cfg"}, check, true, "other.cfg"},
+      {{"--split", "--check"}, check, true},
+      {{"other.cfg", "--split"}, run, false, "other.cfg"},
+      {{"--check", "other.cfg", "--split"}, check, false, "other.cfg"},
+      {{"--split", "--split"}, run, true, "--split"},
+      {{"--check", "--check"}, check, false, "--check"},
+      {{"--split", "--help"}, run, true, "--help"},
+      {{"--split="}, run, false, "--split="},
+      {{"--SPLIT"}, run, false, "--SPLIT"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"vxbullet"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    EXPECT_EQ(command_line_action(static_cast<int>(argv.size()), argv.data()), c.expected)
-        << (c.arguments.empty() ? "(none)" : c.arguments[0]);
+    int argc = static_cast<int>(argv.size());
+    std::string label;
+    for (const char* a : c.arguments) label += std::string(a) + " ";
+    CommandLine line = parse_command_line(argc, argv.data());
+    EXPECT_EQ(line.action, c.expected) << label;
+    EXPECT_EQ(command_line_action(argc, argv.data()), c.expected) << label;
+    if (c.expected == help || c.expected == version) continue;
+    EXPECT_EQ(line.split, c.split) << label;
+    ASSERT_LE(line.config_index, argc) << label;
+    std::string config = line.config_index < argc ? argv[static_cast<std::size_t>(line.config_index)] : "(none)";
+    EXPECT_EQ(config, c.config != nullptr ? c.config : "(none)") << label;
   }
 }
 
 TEST(CommandLine, HelpNamesTheArgumentTheFilesAndTheExitStatuses) {
   StringTarget out, err;
   EXPECT_EQ(print_information(CommandLineAction::help, out, err), 0);
-  EXPECT_EQ(out.data.rfind("Usage: vxbullet [CONFIG]\n", 0), 0u);
+  EXPECT_EQ(out.data.rfind("Usage: vxbullet [--split] [CONFIG]\n", 0), 0u);
   for (const char* piece : {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT", "--help",
-                            "--version", "vxbullet --check [CONFIG]", "CONFIG:LINE: error: TEXT", "Exit status:",
+                            "--version", "--split", "vxbullet --check [--split] [CONFIG]", "CONFIG:LINE: error: TEXT", "Exit status:",
                             " 0 ", " 1 ", " 2 "}) {
     EXPECT_NE(out.data.find(piece), std::string::npos) << piece;
   }

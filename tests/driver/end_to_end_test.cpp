@@ -193,5 +193,72 @@ TEST_F(ExamplesTest, RipScreenFileLabelsTheRowsWithQuoting) {
             std::string::npos);
 }
 
+TEST_F(ExamplesTest, SplitFilesJoinedAreTheWholeFilesAndTheWholeFilesStay) {
+  ASSERT_EQ(result.status, 0);
+  const char* const formats[] = {"ans", "msg", "rip"};
+  std::string whole[3];
+  for (int f = 0; f < 3; ++f) {
+    whole[f] = read_file(dir.file(std::string("vxbullet.") + formats[f]));
+    write_file(dir.file(std::string("vxbullet.") + formats[f]), "kept");
+  }
+  RunResult split = run_program(program_path(), {.arguments = {"--split", "VXBULLET.CFG"}, .directory = dir.path()});
+  EXPECT_EQ(split.status, 0);
+  EXPECT_EQ(split.out + split.err, "");
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(formats[f]);
+    std::string joined;
+    for (const char* n : {"1", "2", "3"}) joined += read_file(dir.file(std::string("vxbullet") + n + "." + formats[f]));
+    EXPECT_EQ(joined, whole[f]);
+    EXPECT_EQ(read_file(dir.file(std::string("vxbullet.") + formats[f])), "kept") << "the whole file is left alone";
+  }
+  // The high score screen alone in the first file, the single game screen
+  // alone in the last.
+  std::string first = read_file(dir.file("vxbullet1.msg"));
+  EXPECT_EQ(first, crlf(text_heading_box(HeadingKind::alltime) + alltime_row() + " \n" +
+                        text_heading_box(HeadingKind::last_month) + last_month_row() + " \n" + kTextCreditBox));
+  EXPECT_EQ(read_file(dir.file("vxbullet3.msg")),
+            crlf(text_heading_box(HeadingKind::single_game) + single_game_rows(" \n") + kTextCreditBox));
+}
+
+TEST(EndToEnd, WithoutSplitAHashIsAnOrdinaryCharacter) {
+  TempDir dir;
+  ConfigLines lines;
+  lines.text = "vexo#.msg";
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  RunResult r = run_program(program_path(), {.arguments = {"VXBULLET.CFG", "--split"}, .directory = dir.path()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kNoScoreFiles);
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 2u) << "the configuration and vexo#.msg";
+  EXPECT_TRUE(read_file(dir.file("vexo#.msg")).starts_with(crlf(kTextTop))) << "--split after the path is ignored";
+}
+
+TEST(EndToEnd, SplitNamesOfTheLongestPathsAreWrittenWhole) {
+  // The longest whole line, 255 characters, and a RIP path of 256, the
+  // most a setting holds (its line is cut there and its line end read as
+  // the next setting): split names of 256 and 257 characters. A '#' in a
+  // directory is an ordinary character.
+  TempDir dir;
+  std::string directory = "art#" + std::string(96, 'd');
+  std::filesystem::create_directory(dir.file(directory));
+  std::string stem = directory + "/" + std::string(150, 'v');
+  ConfigLines lines;
+  lines.ansi = stem + ".ans";
+  lines.rip = stem + "v.rip";
+  ASSERT_EQ(lines.ansi.size(), 255u);
+  ASSERT_EQ(lines.rip.size(), 256u);
+  write_file(dir.file("VXBULLET.CFG"), lines.text_of());
+  RunResult r = run_program(program_path(), {.arguments = {"--split"}, .directory = dir.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* n : {"1", "2", "3"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(stem + n + ".ans"))) << n;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(stem + "v" + n + ".rip"))) << n;
+  }
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file(directory))) entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 6u);
+}
+
 }  // namespace
 }  // namespace vx

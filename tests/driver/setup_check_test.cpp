@@ -89,6 +89,20 @@ struct CheckCase {
 
 void no_setup(const TempDir&) {}
 
+// The three notes of --check --split for the screen path on `line`; the
+// names are `pattern` with its '#' as 1, 2, 3.
+std::string split_notes(int line, const std::string& format, const std::string& pattern) {
+  const char* const screens[] = {"high score screen", "top ten screen", "single game screen"};
+  std::string notes;
+  for (int n = 1; n <= 3; ++n) {
+    std::string name = pattern;
+    name[name.find('#')] = static_cast<char>('0' + n);
+    notes += "VXBULLET.CFG:" + std::to_string(line) + ": note: with --split the " + screens[n - 1] + " of the " +
+             format + " screen file goes to '" + name + "'\n";
+  }
+  return notes;
+}
+
 std::vector<CheckCase> check_cases() {
   const std::string ok = "VXBULLET.CFG: no errors, no warnings\n";
   return {
@@ -395,6 +409,58 @@ std::vector<CheckCase> check_cases() {
        "for\n"
        "VXBULLET.CFG: no errors, 2 warnings\n",
        0},
+      // --split: the files of a split run, each named in a note.
+      {"the nine names of --split", config_with([](ConfigLines&) {}), no_setup, {"--check", "--split"},
+       split_notes(1, "ANSI", "vxbullet#.ans") + split_notes(2, "text", "vxbullet#.msg") +
+           split_notes(3, "RIP", "vxbullet#.rip") + ok,
+       0},
+      {"--split before --check, and '#' in a name", config_with([](ConfigLines& c) {
+         c.ansi = "NONE";
+         c.text = "art/VXB#G";
+         c.rip = "NONE";
+       }),
+       [](const TempDir& dir) { fs::create_directory(dir / "art"); }, {"--split", "--check"},
+       split_notes(2, "text", "art/VXB#G") +
+           "VXBULLET.CFG:2: warning: the text screen file 'art/VXB1G' does not end in .asc or .msg, the name BBS "
+           "packages look for\n"
+           "VXBULLET.CFG: no errors, 1 warning\n",
+       0},
+      {"a split name that another screen path names", config_with([](ConfigLines& c) {
+         c.ansi = "bull.ans";
+         c.text = "NONE";
+         c.rip = "bull2.ans";
+       }),
+       no_setup, {"--check", "--split"},
+       "VXBULLET.CFG:1: note: with --split the high score screen of the ANSI screen file goes to 'bull1.ans'\n"
+       "VXBULLET.CFG:1: note: with --split the top ten screen of the ANSI screen file goes to 'bull2.ans'\n"
+       "VXBULLET.CFG:1: warning: the ANSI screen file 'bull2.ans' of --split is the RIP screen file on line 3 of a "
+       "run without --split: the two kinds of run write over each other's bulletins\n"
+       "VXBULLET.CFG:1: note: with --split the single game screen of the ANSI screen file goes to 'bull3.ans'\n" +
+           split_notes(3, "RIP", "bull2#.ans") +
+           "VXBULLET.CFG:3: warning: the RIP screen file 'bull21.ans' does not end in .rip, the name BBS packages "
+           "look for\n"
+           "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
+      {"split names that are a score file or another split file", config_with([](ConfigLines& c) {
+         c.ansi = "scores.ans";
+         c.text = "x#1.msg";
+         c.rip = "x1#.msg";
+       }),
+       [](const TempDir& dir) { fs::create_hard_link(dir / "GAMEHIGH.DAT", dir / "scores3.ans"); },
+       {"--check", "--split"},
+       split_notes(1, "ANSI", "scores#.ans") +
+           "VXBULLET.CFG:1: error: the ANSI screen file 'scores3.ans' is the score file GAMEHIGH.DAT: a run refuses "
+           "to write over the game's scores, and stops\n" +
+           split_notes(2, "text", "x#1.msg") +
+           "VXBULLET.CFG:3: note: with --split the high score screen of the RIP screen file goes to 'x11.msg'\n"
+           "VXBULLET.CFG:3: error: the RIP screen file 'x11.msg' is the same file as the text screen file "
+           "'x11.msg' on line 2: a run stops at the second\n"
+           "VXBULLET.CFG:3: note: with --split the top ten screen of the RIP screen file goes to 'x12.msg'\n"
+           "VXBULLET.CFG:3: note: with --split the single game screen of the RIP screen file goes to 'x13.msg'\n"
+           "VXBULLET.CFG: 2 errors, no warnings\n",
+       1},
+      {"without --split '#' is an ordinary character", config_with([](ConfigLines& c) { c.text = "bull#.msg"; }),
+       no_setup, {"--check"}, ok, 0},
   };
 }
 
@@ -489,6 +555,30 @@ TEST(SetupCheck, ScreenFilesHeldByAnotherProgramRightNow) {
   for (const char* name : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"}) EXPECT_EQ(read_file(dir / name), "old");
 }
 
+TEST(SetupCheck, SplitFileHeldByAnotherProgramRightNow) {
+  // A BBS showing the top ten screen holds its file for the whole display.
+  TempDir dir;
+  write_good_score_files(dir);
+  write_file(dir / "VXBULLET.CFG", config_with([](ConfigLines& c) {
+    c.ansi = "NONE";
+    c.rip = "NONE";
+  }));
+  for (const char* name : {"vxbullet.msg", "vxbullet1.msg", "vxbullet2.msg", "vxbullet3.msg"}) {
+    write_file(dir / name, "old");
+  }
+  hand_over(dir.path(), {});
+  HeldLock shown(dir / "vxbullet2.msg", LOCK_SH);
+  ASSERT_TRUE(shown.locked());
+  RunResult r = run_check(dir.path(), {"--check", "--split"});
+  // The warning follows the note of the top ten screen's file.
+  std::string expected = split_notes(2, "text", "vxbullet#.msg");
+  expected.insert(expected.find("VXBULLET.CFG:2: note: with --split the single"),
+                  "VXBULLET.CFG:2: warning: the text screen file 'vxbullet2.msg' is held by another program right "
+                  "now; a run now would stop and keep the old bulletins\n");
+  EXPECT_EQ(r.out, expected + "VXBULLET.CFG: no errors, 1 warning\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(SetupCheck, MoreThanOneConfigurationIsBadUsage) {
   TempDir dir;
   RunResult r = run_check(dir.path(), {"--check", "a.cfg", "b.cfg"});
@@ -555,7 +645,7 @@ TEST(SetupCheck, ChangesNoFileAndLeavesNoLockBehind) {
   fs::path previous = fs::current_path();
   fs::current_path(dir.path());
   StringTarget out, err;
-  int status = run_setup_check("VXBULLET.CFG", out, err);
+  int status = run_setup_check("VXBULLET.CFG", false, out, err);
   fs::current_path(previous);
   EXPECT_EQ(status, 1);
   EXPECT_NE(out.text.find("VXBULLET.CFG:3: error: the RIP screen file 'VEXO.SCR' is the score file VEXO.SCR"),

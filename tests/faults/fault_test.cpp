@@ -359,6 +359,58 @@ TEST(FaultTest, AHeldScreenFileStopsTheRunAndEveryBulletinStays) {
   }
 }
 
+// With --split every screen path is three files, all opened and held in
+// the order ANSI 1 to 3, text 1 to 3, RIP 1 to 3 before any is written: a
+// failing sixth file (text 3) stops the run and keeps all nine.
+TEST(FaultTest, AFailingSixthSplitFileStopsTheRunAndEveryBulletinStays) {
+  enum class Hold { no, by_flock, by_record_lock };
+  struct Case {
+    const char* name;
+    Hold hold;
+    std::function<void(const Scratch&)> setup;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"held by flock", Hold::by_flock, [](const Scratch&) {}, "locked by another program"},
+      {"held by a record lock", Hold::by_record_lock, [](const Scratch&) {}, "locked by another program"},
+      {"the same file as the first", Hold::no, [](const Scratch& d) {
+         fs::remove(d / "out3.msg");
+         fs::create_hard_link(d / "out1.ans", d / "out3.msg");
+       }, "already open as another screen file"},
+      {"a link to a score file", Hold::no, [](const Scratch& d) {
+         fs::remove(d / "out3.msg");
+         write_file(d / "VEXO.SCR", "the game's top ten");
+         fs::create_symlink("VEXO.SCR", d / "out3.msg");
+       }, "a score file of the game, not a screen file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch dir;
+    dir.write_config("out.ans", "out#.msg", "out.rip");
+    for (const char* format : {"ans", "msg", "rip"}) {
+      for (const char* n : {"1", "2", "3"}) write_file(dir / ("out" + std::string(n) + "." + format), kOldBulletin);
+    }
+    c.setup(dir);
+    std::optional<HeldLock> lock;
+    std::optional<vx::test::HeldRecordLock> record;
+    if (c.hold == Hold::by_flock) {
+      lock.emplace(dir / "out3.msg", LOCK_EX);
+      ASSERT_TRUE(lock->locked());
+    } else if (c.hold == Hold::by_record_lock) {
+      record.emplace(dir / "out3.msg", F_WRLCK, 1LL << 32, 1, vx::test::HeldRecordLock::classic);
+      ASSERT_TRUE(record->locked());
+    }
+    const std::map<std::string, std::string> before = regular_files_in(dir.path());
+    RunResult run = run_in(dir.path(), {"--split"});
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, open_error("out3.msg", "Output", c.reason)) << "the split name of the file that failed";
+    EXPECT_EQ(run.out, "") << "the score files are never reached";
+    EXPECT_EQ(regular_files_in(dir.path()), before);
+    for (const char* unsplit : {"out.ans", "out#.msg", "out.rip"}) EXPECT_FALSE(fs::exists(dir / unsplit)) << unsplit;
+  }
+}
+
 // --- Score files that are not plain files, or are held ---------------------
 
 enum class Fault { directory, fifo, dev_zero, dev_null, held_exclusive, held_shared, screen_file, read_fails };

@@ -139,6 +139,22 @@ TEST(LockedFile, SameScreenFileTwiceIsRefusedTheSecondTime) {
   EXPECT_TRUE(second.open_screen(dir.file("alias.txt").c_str()));
 }
 
+TEST(LockedFile, EveryOneOfTheMostScreenFilesARunHoldsIsKnownByIdentity) {
+  // Three formats split into three files each: the last one opened is
+  // refused a second time like the first.
+  TempDir dir;
+  LockedFile screens[kMaxScreenFiles];
+  for (int i = 0; i < kMaxScreenFiles; ++i) {
+    ASSERT_TRUE(screens[i].open_screen(dir.file("screen" + std::to_string(i)).c_str())) << i;
+  }
+  for (int i : {0, kMaxScreenFiles - 1}) {
+    std::string name = dir.file("screen" + std::to_string(i));
+    LockedFile again;
+    EXPECT_EQ(again.open_screen(name.c_str()).message(), kAlreadyOpenAsScreenFile) << i;
+    EXPECT_EQ(again.open_score(name.c_str(), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile) << i;
+  }
+}
+
 TEST(LockedFile, ScreenPathsThatCannotBeFiles) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);

@@ -115,6 +115,7 @@ TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {
       {{text, "-o", dir.file("text.svg")}, "SVG is written for RIPscrip"},
       {{text, "-o", full_page}, "full.html: cannot write"},
       {{text, "-d", dir.file("d")}, "go with --all"},
+      {{text, "--split"}, "go with --all"},
       {{"--all", text, "-d", dir.file("d"), "--web", dir.file("w")}, "not both"},
       {{"--all", text, "--web"}, "--web needs a directory"},
   };
@@ -280,6 +281,44 @@ TEST(PreviewCommandLine, WebPublishesThePageAndTheScoresIntoAMissingDirectory) {
   for (const char* file : {"\"VALLTIME.DAT\"", "\"VEXO.MB4\"", "\"VEXO.SCR\"", "\"GAMEHIGH.DAT\""})
     EXPECT_NE(json.find(file), std::string::npos) << file;
   EXPECT_NE(json.find("\"Captain Crunch\""), std::string::npos);
+}
+
+TEST(PreviewCommandLine, SplitDrawsTheFilesOfEachScreen) {
+  TempDir out;
+  std::string dir = out.file("pics");
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--split", "-d", dir});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // One scene in each RIP file: one picture of its own name.
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{"vxbullet1.ans.png", "vxbullet1.msg.png", "vxbullet1.rip.png",
+                                                     "vxbullet2.ans.png", "vxbullet2.msg.png", "vxbullet2.rip.png",
+                                                     "vxbullet3.ans.png", "vxbullet3.msg.png", "vxbullet3.rip.png"}));
+  // Each RIP screen of its own file draws as that scene of the whole file.
+  Outcome whole = run_in_examples({"--all", "VXBULLET.CFG", "-d", out.file("whole")});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  for (const char* n : {"1", "2", "3"}) {
+    EXPECT_EQ(slurp(dir + "/vxbullet" + n + ".rip.png"), slurp(out.file(std::string("whole/vxbullet.rip-") + n + ".png")))
+        << n;
+  }
+}
+
+TEST(PreviewCommandLine, SplitWebPageShowsEveryFileOfEachScreen) {
+  TempDir out;
+  std::string dir = out.file("www");
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", dir, "--split"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string page = slurp(dir + "/index.html");
+  std::size_t at = 0;
+  for (const char* format : {"ans", "msg", "rip"}) {
+    for (const char* n : {"1", "2", "3"}) {
+      std::string heading = std::string("<h2>vxbullet") + n + "." + format + "</h2>";
+      std::size_t found = page.find(heading);
+      EXPECT_NE(found, std::string::npos) << heading;
+      EXPECT_GT(found, at) << heading << " in the order ANSI, text, RIP and screen by screen";
+      at = found;
+    }
+  }
+  EXPECT_EQ(page.find("<h2>vxbullet.ans</h2>"), std::string::npos);
 }
 
 TEST(PreviewCommandLine, AFailedWebRunLeavesThePublishedPageAsItWas) {
