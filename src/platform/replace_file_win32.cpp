@@ -99,7 +99,12 @@ Status FileReplacement::begin(const char* path, LockedFile* held) {
   held_ = held;
   in_place_ = InPlace::no;
   renamed_ = emptied_ = failed_ = false;
-  if (!widen(path, target_)) return Status::failure(kCannotOpen, path[0] == '\0' ? ENOENT : ENAMETOOLONG);
+  // A full path: the replace call takes no other, and the new file's
+  // directory is then the target's.
+  wchar_t given[kWidePathChars];
+  if (!widen(path, given)) return Status::failure(kCannotOpen, path[0] == '\0' ? ENOENT : ENAMETOOLONG);
+  DWORD length = GetFullPathNameW(given, sizeof target_ / sizeof target_[0], target_, nullptr);
+  if (length == 0 || length >= sizeof target_ / sizeof target_[0]) return Status::failure(kCannotOpen, ENAMETOOLONG);
   if (held != nullptr && held->is_stream()) {
     in_place_ = InPlace::stream;
     return Status();
@@ -219,10 +224,22 @@ Status FileReplacement::commit() {
   // too: it is let go right before.
   if (held_ != nullptr) static_cast<void>(held_->close());
   bool exists = GetFileAttributesW(target_) != INVALID_FILE_ATTRIBUTES;
-  BOOL done = exists ? ReplaceFileW(target_, new_path_, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                     : MoveFileExW(new_path_, target_, MOVEFILE_WRITE_THROUGH);
+  // An open that the replace call would meet is seen first, so that the
+  // call is made only where it can succeed.
+  DWORD failure = 0;
+  if (exists) {
+    HANDLE probe = CreateFileW(target_, GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) failure = GetLastError();
+    else CloseHandle(probe);
+  }
+  BOOL done = FALSE;
+  if (failure == 0) {
+    done = exists ? ReplaceFileW(target_, new_path_, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                  : MoveFileExW(new_path_, target_, MOVEFILE_WRITE_THROUGH);
+    if (done == 0) failure = GetLastError();
+  }
   if (done == 0) {
-    DWORD failure = GetLastError();
     if (!exists || !is_open_elsewhere(failure)) {
       abandon();
       return Status::failure(kCannotReplace, errno_of(failure));
