@@ -41,6 +41,8 @@ const char* in_place_reason(InPlace why);
 // limit; a leftover of a run that was killed has this form.
 inline constexpr char kNewFileMark[] = ".vxnew-";
 inline constexpr std::size_t kNewFileRandom = 6;
+// One of the six letters or digits of a new file's name.
+char new_name_character();
 // Whether the directory entry `entry` is a new file made for `name`.
 bool is_new_file_for(std::string_view entry, std::string_view name);
 

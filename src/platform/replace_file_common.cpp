@@ -1,7 +1,25 @@
 // The parts of a replacement that are the same on every system.
 #include "platform/replace_file.h"
 
+#include <chrono>
+
 namespace vx {
+
+char new_name_character() {
+  // Not secret, only unlikely to meet a name in use: the exclusive create
+  // settles that.
+  static unsigned long long state = 0;
+  if (state == 0) {
+    int here = 0;
+    state = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (reinterpret_cast<unsigned long long>(&here) << 16) ^ 0x9E3779B97F4A7C15ULL;
+  }
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  return kAlphabet[state % (sizeof kAlphabet - 1)];
+}
 
 const char* in_place_reason(InPlace why) {
   switch (why) {

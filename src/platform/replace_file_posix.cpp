@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/xattr.h>
@@ -71,23 +70,6 @@ bool split_path(const char* path, char (&dir)[PATH_MAX], char (&base)[256]) {
   return true;
 }
 
-// Letters and digits for the new file's name: not secret, only unlikely to
-// meet a name in use (the exclusive create settles that).
-char random_character() {
-  static unsigned long long state = 0;
-  if (state == 0) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    state = (static_cast<unsigned long long>(now.tv_nsec) << 20) ^ static_cast<unsigned long long>(now.tv_sec) ^
-            (static_cast<unsigned long long>(getpid()) << 40) ^ 0x9E3779B97F4A7C15ULL;
-  }
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  return kAlphabet[state % (sizeof kAlphabet - 1)];
-}
-
 // "." + base + ".vxnew-" + six characters, the base shortened to fit
 // `limit` bytes.
 void make_new_name(const char* base, long limit, char (&name)[256]) {
@@ -102,7 +84,7 @@ void make_new_name(const char* base, long limit, char (&name)[256]) {
   at += take;
   memcpy(name + at, kNewFileMark, mark);
   at += mark;
-  for (std::size_t i = 0; i < kNewFileRandom; ++i) name[at++] = random_character();
+  for (std::size_t i = 0; i < kNewFileRandom; ++i) name[at++] = new_name_character();
   name[at] = '\0';
 }
 

@@ -29,21 +29,6 @@ bool is_open_elsewhere(DWORD error) {
          error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
-wchar_t random_character() {
-  static unsigned long long state = 0;
-  if (state == 0) {
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    state = static_cast<unsigned long long>(now.QuadPart) ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 40) ^
-            0x9E3779B97F4A7C15ULL;
-  }
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  static const wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  return kAlphabet[state % (sizeof kAlphabet / sizeof kAlphabet[0] - 1)];
-}
-
 // The new file's path: the directory of `target`, then "." + its name
 // (shortened to fit 255 characters) + ".vxnew-" + six characters. False
 // when it does not fit.
@@ -62,7 +47,7 @@ bool make_new_path(const wchar_t* target, wchar_t (&out)[1024]) {
   out[at++] = L'.';
   for (std::size_t i = 0; i < take; ++i) out[at++] = name[i];
   for (std::size_t i = 0; i < mark; ++i) out[at++] = static_cast<wchar_t>(kNewFileMark[i]);
-  for (std::size_t i = 0; i < kNewFileRandom; ++i) out[at++] = random_character();
+  for (std::size_t i = 0; i < kNewFileRandom; ++i) out[at++] = static_cast<wchar_t>(static_cast<unsigned char>(new_name_character()));
   out[at] = L'\0';
   return true;
 }
