@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "bulletin/bulletin_sequence.h"
@@ -16,6 +17,7 @@
 #include "driver/command_line.h"
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
+#include "platform/replace_file.h"
 #include "platform/text_reader.h"
 #include "platform/trust.h"
 #include "scores/score_files.h"
@@ -74,28 +76,38 @@ class RunInputs {
   FileFacts scores_[std::size(kScoreFileNames)];
 };
 
-// One screen file: its configured path, the open file and its stream,
-// which holds the file's whole new content until it is written. It is
-// enabled while the file is open.
+// One screen file: its configured path, the open file, its stream, which
+// holds the file's whole new content until it is written, and the
+// replacement that puts that content in place. It is enabled while the
+// file is open.
 struct ScreenFile {
   const char* path = nullptr;
   LockedFile file;
   TextOutputStream stream;
+  FileReplacement replacement;
 
   bool enabled() const { return file.is_open(); }
-  // Empties the file, writes the content and closes it.
-  Status write();
+  // Replaces the file with the content (or writes it in place) and closes
+  // it; a failure keeps the old file.
+  Status replace();
 };
 
-Status ScreenFile::write() {
+// The system's reason alone, as the reason line gives it.
+Status reason_of(const Status& failure) {
+  return failure.error() != 0 ? Status::system_error(failure.error()) : failure;
+}
+
+Status ScreenFile::replace() {
   // Content that did not fit is never written, so the old file stays.
-  Status written = stream.error() != 0 ? Status::system_error(stream.error()) : file.empty();
-  if (written.ok()) {
-    stream.attach(&file);
-    if (int error = stream.flush(); error != 0) written = Status::system_error(error);
+  if (stream.error() != 0) return Status::system_error(stream.error());
+  Status done = replacement.begin(path, &file);
+  if (done.ok()) {
+    stream.attach(&replacement);
+    if (int error = stream.flush(); error != 0) done = Status::system_error(error);
   }
-  Status closed = file.close();
-  return written.ok() ? closed : written;
+  if (done.ok()) done = replacement.commit();
+  if (!done.ok()) replacement.abandon();
+  return reason_of(done);
 }
 
 class Driver {
@@ -119,7 +131,7 @@ class Driver {
                   const Status* reason = nullptr);
   int close_all_files(int status);
   int open_screen_files(const char* config_path);
-  int write_screen_files();
+  int replace_screen_files();
   // The screen files of the configuration in their order, each format's
   // one file, or with --split three, in a row.
   void list_screen_files(bool split);
@@ -213,9 +225,10 @@ int Driver::report_write_error(const char* path, const Status& reason) {
 }
 
 // Every ending passes here. A screen file still open has not been written:
-// it is closed as it was, so a failed run leaves the old bulletins.
+// it is closed as it was, so a failed run leaves the old bulletins, and one
+// that this run created is removed again.
 int Driver::close_all_files(int status) {
-  for (ScreenFile& screen : screens()) static_cast<void>(screen.file.close());
+  for (ScreenFile& screen : screens()) screen.file.discard();
   console_.move_to(1, kStatusRow);
   console_.clear_to_end_of_row();
   console_.write(" Closing All Files ");
@@ -224,18 +237,34 @@ int Driver::close_all_files(int status) {
   return status;
 }
 
-// Every bulletin is complete: each screen file is emptied and written, in
-// the fixed order, even after one of them failed, so a full disk costs at
-// most that one file. The message names the first that failed.
-int Driver::write_screen_files() {
+// Every bulletin is complete: each screen file is replaced, in the fixed
+// order, even after one of them failed, so a full disk costs none of the
+// old files; then the directories are flushed. The message names the first
+// that failed.
+int Driver::replace_screen_files() {
   const ScreenFile* failed = nullptr;
   Status failure;
+  FileReplacement* replaced[std::extent_v<decltype(screens_)>];
+  std::size_t count = 0;
   for (ScreenFile& screen : screens()) {
     if (!screen.enabled()) continue;
-    Status written = screen.write();
+    Status written = screen.replace();
+    if (screen.replacement.renamed()) replaced[count++] = &screen.replacement;
     if (!written.ok() && failed == nullptr) {
       failed = &screen;
       failure = std::move(written);
+    }
+  }
+  std::size_t unflushed = 0;
+  if (Status flushed = flush_directories(replaced, count, unflushed); !flushed.ok()) {
+    // Named as the first failure in the screen files' order.
+    for (ScreenFile& screen : screens()) {
+      if (&screen == failed) break;
+      if (&screen.replacement == replaced[unflushed]) {
+        failed = &screen;
+        failure = reason_of(flushed);
+        break;
+      }
     }
   }
   if (failed != nullptr) return report_write_error(failed->path, failure);
@@ -333,7 +362,7 @@ int Driver::run(int argc, const char* const* argv) {
 
   ScoreReader scores(io_.score_files, io_.standard_output);
   create_bulletins(config_, screen_outputs(), scores);
-  return write_screen_files();
+  return replace_screen_files();
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "driver/driver.h"
 #include "platform/input_files.h"
 #include "platform/console.h"
+#include "platform/end_signals.h"
 #include "platform/process.h"
 #include "platform/standard_stream.h"
 #include "platform/terminal_echo.h"
 
 int main(int argc, char** argv) {
   vx::prepare_process();
+  vx::end_cleanly_on_signals();
   // --help, --version and --check are answered before the terminal is
   // touched.
   if (vx::CommandLineAction action = vx::command_line_action(argc, argv); action != vx::CommandLineAction::run) {

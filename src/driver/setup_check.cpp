@@ -13,6 +13,7 @@
 #include "driver/driver.h"
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
+#include "platform/replace_file.h"
 #include "platform/text_reader.h"
 #include "platform/trust.h"
 #include "scores/score_files.h"
@@ -185,6 +186,7 @@ class SetupCheck {
   // itself, or with --split one of its three names. Returns whether it is
   // a plain file that a run can write, whose name is worth a look.
   bool check_screen_file(int index, const std::string& path);
+  void check_replacement(int index, const std::string& path, const FileFacts& facts);
   bool check_screen_place(int index, const std::string& path, FileFacts& facts);
   bool check_screen_identity(int index, const std::string& path, const FileFacts& facts);
   void check_split_name_against_paths(int index, const std::string& path);
@@ -353,6 +355,7 @@ bool SetupCheck::check_screen_file(int index, const std::string& path) {
   FileFacts& facts = targets_.back().facts;
   if (!check_screen_place(index, path, facts)) return false;
   if (check_screen_identity(index, path, facts)) return false;
+  check_replacement(index, path, facts);
   return facts.kind == FileKind::regular || facts.kind == FileKind::missing;
 }
 
@@ -380,6 +383,38 @@ void SetupCheck::check_extension(int index, const std::string& path) {
   add(Finding::warning, line,
       "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + " does not end in " + kExpected[index] +
           ", the name BBS packages look for");
+}
+
+// How a run puts the new bulletin in place: a file that a replacement would
+// harm is rewritten in place, where a BBS reading it then can see it half
+// written; and a new file that a killed run left beside it.
+void SetupCheck::check_replacement(int index, const std::string& path, const FileFacts& facts) {
+  int line = line_of(index + 1);
+  std::string name = kScreenNames[index];
+  if (facts.kind == FileKind::regular && check_writable(path.c_str(), facts.kind).ok()) {
+    if (InPlace why = in_place_for(path.c_str()); why != InPlace::no) {
+      add(Finding::warning, line,
+          "the " + name + " " + in_quotes(path) + " is rewritten in place, not replaced by a new file: " +
+              in_place_reason(why) + "; a BBS that shows it during a run can show it half written");
+    }
+  }
+  // The new file is made beside the real file (a link's target), named
+  // after it.
+  std::error_code error;
+  std::filesystem::path real = path;
+  if (facts.kind == FileKind::regular && std::filesystem::is_symlink(real, error)) {
+    real = std::filesystem::canonical(path, error);
+  }
+  if (error || facts.kind == FileKind::other) return;
+  std::string bulletin = real.filename().string();
+  std::string directory = directory_of(real.string());
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    std::string entry_name = entry.path().filename().string();
+    if (!is_new_file_for(entry_name, bulletin)) continue;
+    add(Finding::warning, line,
+        in_quotes(directory == "." ? entry_name : directory + "/" + entry_name) + " is a new " + name +
+            " that an earlier run made and could not put in place (it was killed); it can be removed");
+  }
 }
 
 // Whether a run could open the screen file: an existing one written, a new

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/end_signals.h"
 #include "platform/system_io.h"
 #include "platform/vt_console.h"
 
@@ -15,7 +16,12 @@ namespace {
 class TtyTarget final : public OutputTarget {
  public:
   explicit TtyTarget(int fd) : fd_(fd) {}
-  int write_all(const char* data, std::size_t size) override { return write_fd(fd_, data, size); }
+  // From the first write on, the status display is painted: a run ended by
+  // a signal sets the terminal back.
+  int write_all(const char* data, std::size_t size) override {
+    note_painted_terminal(fd_);
+    return write_fd(fd_, data, size);
+  }
 
  private:
   int fd_;

@@ -72,6 +72,20 @@ class LockedFile final : public ByteSource, public OutputTarget {
   Status open_screen(const char* path);
 
   bool is_open() const;
+  // Whether the open created the file: a screen path that named nothing.
+  bool created() const { return created_; }
+  // Whether it is written as a stream (a device, a FIFO, standard output).
+  bool is_stream() const { return stream_; }
+  // The file holds its new content: a failed run no longer removes it.
+  void keep_created();
+  // Closes the file; one that this open created is removed again, so a
+  // failed run leaves the directory as it found it.
+  void discard();
+#ifdef _WIN32
+  void* native() const { return handle_; }
+#else
+  int native() const { return fd_; }
+#endif
   // Empties a screen file that is not a stream.
   Status empty();
   // One read of the file: a short count only at its end, or from a pipe or
@@ -91,6 +105,9 @@ class LockedFile final : public ByteSource, public OutputTarget {
 #endif
   bool stream_ = false;   // written as a stream: never emptied
   int held_slot_ = -1;    // its entry among the screen files held, or -1
+  bool created_ = false;  // created by open_screen, removed by discard()
+  int removal_slot_ = -1; // its entry among the files a signal removes
+  char created_path_[4096] = {};
 };
 
 }  // namespace vx

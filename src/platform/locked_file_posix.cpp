@@ -1,10 +1,12 @@
 #include "platform/locked_file.h"
 
+#include "platform/end_signals.h"
 #include "platform/system_io.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -188,18 +190,39 @@ Status LockedFile::open_score(const char* path, ShareMode mode) {
 
 Status LockedFile::open_screen(const char* path) {
   static_cast<void>(close());
+  keep_created();
   if (is_held_screen(path)) return Status::failure(kAlreadyOpenAsScreenFile);
-  // Without blocking, so a FIFO with no reader fails instead of hanging.
-  int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  // Without blocking, so a FIFO with no reader fails instead of hanging. A
+  // missing file is created exclusively, so the run knows it made it (and
+  // removes it again if it fails); the signals wait while it is noted.
+  int fd = open_retrying(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && strlen(path) < sizeof created_path_) {
+    SignalsDeferred deferred;
+    fd = open_retrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      created_ = true;
+      memcpy(created_path_, path, strlen(path) + 1);
+      removal_slot_ = note_removal(AT_FDCWD, created_path_);
+    } else if (errno == EEXIST) {
+      // A link to a missing file, or a file made by another program since.
+      fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    }
+  }
   if (fd < 0) return Status::system_error(errno);
+  // A failure after the open closes the file, and removes it if it is new.
+  auto refuse = [&](Status status) {
+    fd_ = fd;
+    discard();
+    return status;
+  };
   struct stat info;
-  if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
+  if (fstat(fd, &info) != 0) return refuse(Status::system_error(errno));
   // /dev/stdout or /dev/stderr sent to a file (a cron log) reopens that file
   // with an offset of its own; written through the process's own
   // descriptor instead, it stays a stream after the lines already there.
   if (int standard = standard_stream_of(info); standard >= 0) {
     int copy = fcntl(standard, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return close_with(fd, Status::system_error(errno));
+    if (copy < 0) return refuse(Status::system_error(errno));
     ::close(fd);
     fd_ = copy;
     stream_ = true;
@@ -209,7 +232,7 @@ Status LockedFile::open_screen(const char* path) {
     // A lock on a device would be shared by every process on the system, so
     // only regular files are locked, and only they are emptied.
     if (take_flock(fd, LOCK_EX) == Lock::refused || take_record_lock(fd, F_WRLCK) == Lock::refused) {
-      return close_with(fd, Status::failure(kLockedByAnotherProgram));
+      return refuse(Status::failure(kLockedByAnotherProgram));
     }
     held_slot_ = hold_screen(info);
   } else {
@@ -220,6 +243,24 @@ Status LockedFile::open_screen(const char* path) {
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
   return Status();
+}
+
+void LockedFile::keep_created() {
+  created_ = false;
+  if (removal_slot_ < 0) return;
+  SignalsDeferred deferred;
+  forget_removal(removal_slot_);
+  removal_slot_ = -1;
+}
+
+void LockedFile::discard() {
+  static_cast<void>(close());
+  if (!created_) return;
+  SignalsDeferred deferred;
+  ::unlink(created_path_);
+  forget_removal(removal_slot_);
+  removal_slot_ = -1;
+  created_ = false;
 }
 
 Status LockedFile::empty() {
@@ -254,6 +295,10 @@ Status LockedFile::close() {
   // After EINTR the descriptor is gone on Linux; the data reached the kernel.
   if (result != 0 && errno != EINTR) return Status::system_error(errno);
   return Status();
+}
+
+bool lock_like_screen_file(int fd) {
+  return take_flock(fd, LOCK_EX) != Lock::refused && take_record_lock(fd, F_WRLCK) != Lock::refused;
 }
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/system_io.h"
 
@@ -147,6 +148,12 @@ Status LockedFile::open_screen(const char* path) {
   HANDLE handle = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
   if (handle == INVALID_HANDLE_VALUE) return open_failure(wide, GetLastError());
+  // Created by this open: a failed run removes it again.
+  if (GetLastError() != ERROR_ALREADY_EXISTS && GetFileType(handle) == FILE_TYPE_DISK &&
+      std::strlen(path) < sizeof created_path_) {
+    created_ = true;
+    std::memcpy(created_path_, path, std::strlen(path) + 1);
+  }
   // A device (NUL, CON) or a pipe is written as a stream, never emptied.
   if (GetFileType(handle) == FILE_TYPE_DISK) {
     held_slot_ = hold_screen(handle);
@@ -155,6 +162,16 @@ Status LockedFile::open_screen(const char* path) {
   }
   handle_ = handle;
   return Status();
+}
+
+void LockedFile::keep_created() { created_ = false; }
+
+void LockedFile::discard() {
+  static_cast<void>(close());
+  if (!created_) return;
+  created_ = false;
+  wchar_t wide[kWidePathChars];
+  if (widen(created_path_, wide)) DeleteFileW(wide);
 }
 
 Status LockedFile::empty() {

@@ -41,12 +41,9 @@ int write_fd(int fd, const char* data, std::size_t size);
 // Writes all of `bytes`, syncs (where the file can be synced) and closes
 // `fd`; returns 0 or the errno value of the first failure.
 int write_sync_close(int fd, std::string_view bytes);
-// Creates a new file from `name_template`, whose last six characters are
-// XXXXXX and become a unique name (written back into it), with the mode
-// the user's umask gives any new file: unlike mkstemp's private file, one
-// that replaces a shared file is as readable as the file it replaces.
-// Returns its descriptor, or -1 with errno set.
-int create_unique_file(std::string& name_template);
+// Takes a screen file's locks (flock LOCK_EX and a whole-file write record
+// lock) on `fd` without waiting; false when another holder refuses them.
+bool lock_like_screen_file(int fd);
 #endif
 
 }  // namespace vx

@@ -1,8 +1,6 @@
 #include "platform/system_io.h"
 
 #include <errno.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vx {
@@ -27,21 +25,6 @@ int write_sync_close(int fd, std::string_view bytes) {
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   return error;
-}
-
-int create_unique_file(std::string& name_template) {
-  int fd = ::mkstemp(name_template.data());
-  if (fd < 0) return -1;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) {
-    int error = errno;
-    ::close(fd);
-    ::unlink(name_template.c_str());
-    errno = error;
-    return -1;
-  }
-  return fd;
 }
 
 }  // namespace vx

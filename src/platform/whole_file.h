@@ -4,19 +4,17 @@
 
 #include <string>
 
+#include "platform/replace_file.h"
 #include "platform/status.h"
 
 namespace vx {
 
-// What a failed step of the functions below gives as its Status text; the
-// error number says why (EISDIR for a directory, EEXIST for a file that is
-// there already).
-inline constexpr char kCannotOpen[] = "cannot open";
+// What a failed step of the functions below gives as its Status text,
+// besides those of replace_file.h; the error number says why (EISDIR for a
+// directory, EEXIST for a file that is there already).
 inline constexpr char kNotRegular[] = "not a regular file";
 inline constexpr char kCannotRead[] = "cannot read";
 inline constexpr char kCannotCreate[] = "cannot create";
-inline constexpr char kCannotCreateBeside[] = "cannot create a file beside it";
-inline constexpr char kCannotWrite[] = "cannot write";
 
 // Reads all of `path` into `bytes`. Only a regular file is read: a
 // directory, FIFO, pipe or device in its place is refused, never waited on.
@@ -26,10 +24,10 @@ inline constexpr char kCannotWrite[] = "cannot write";
 Status read_whole_file(const char* path, std::string& bytes);
 
 // Writes `bytes` as the file `path`, whole or not at all. Without `replace`
-// an existing file is never touched (kCannotCreate with EEXIST); with it a
-// new file is written beside the old one and put in its place in one step,
-// so a reader sees either the old file or the new one; only a regular file
-// is replaced (kNotRegular otherwise).
+// an existing file is never touched (kCannotCreate with EEXIST); with it the
+// file is replaced as replace_file() replaces it (owner, group and mode
+// kept, a reader sees either the old file or the new one); only a regular
+// file is replaced (kNotRegular otherwise).
 Status write_whole_file(const char* path, const std::string& bytes, bool replace);
 
 // Standard input and output carry bytes unchanged: no line-end translation,

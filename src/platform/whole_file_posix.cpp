@@ -58,17 +58,7 @@ Status write_whole_file(const char* path, const std::string& bytes, bool replace
   // directory would put a file in the place of something else.
   struct stat existing;
   if (::stat(path, &existing) == 0 && !S_ISREG(existing.st_mode)) return Status::failure(kNotRegular);
-  // A new file beside the old one, then renamed over it.
-  std::string temporary = std::string(path) + ".vxscores-XXXXXX";
-  int fd = create_unique_file(temporary);
-  if (fd < 0) return Status::failure(kCannotCreateBeside, errno);
-  int error = write_sync_close(fd, bytes);
-  if (error == 0 && ::rename(temporary.c_str(), path) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return Status::failure(kCannotWrite, error);
-  }
-  return Status();
+  return replace_file(path, bytes);
 }
 
 // POSIX streams carry bytes as they are.

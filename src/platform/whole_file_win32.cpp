@@ -106,33 +106,7 @@ Status write_whole_file(const char* path, const std::string& bytes, bool replace
     }
     return Status();
   }
-  // A new file beside the old one, under a name no other file has, then
-  // moved over it.
-  std::wstring temporary;
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  DWORD error = ERROR_FILE_EXISTS;
-  for (unsigned attempt = 0; handle == INVALID_HANDLE_VALUE && error == ERROR_FILE_EXISTS && attempt < 100;
-       ++attempt) {
-    temporary = wide + L".vxscores-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(GetTickCount() + attempt);
-    handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) error = GetLastError();
-  }
-  if (handle == INVALID_HANDLE_VALUE) return Status::failure(kCannotCreateBeside, errno_of(error));
-  if (is_device(handle)) {
-    CloseHandle(handle);
-    return Status::failure(kCannotCreateBeside, EACCES);
-  }
-  int failure = write_and_close(handle, bytes);
-  if (failure == 0 &&
-      MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    failure = last_errno();
-  }
-  if (failure != 0) {
-    DeleteFileW(temporary.c_str());
-    return Status::failure(kCannotWrite, failure);
-  }
-  return Status();
+  return replace_file(path, bytes.data() == nullptr ? std::string_view() : std::string_view(bytes));
 }
 
 // In the C library's text mode a Ctrl-Z byte in a name would end the CSV

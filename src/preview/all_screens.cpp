@@ -80,11 +80,8 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, b
   }
   // Both files written before either replaces its old version, so the page
   // and its data never come from two different runs.
-  PendingFile json, page;
-  if (vx::Status written = json.write(dir + "/scores.json", vx::format_score_json(scores)); !written) return written;
-  if (vx::Status written = page.write(dir + "/index.html", web_index_page(sections)); !written) return written;
-  if (vx::Status put = json.commit(); !put) return put;
-  return page.commit();
+  std::string json = vx::format_score_json(scores), page = web_index_page(sections);
+  return write_files_together({{dir + "/scores.json", json}, {dir + "/index.html", page}});
 }
 
 }  // namespace vxpreview

@@ -1,63 +1,44 @@
 #include "preview/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 
-#include "platform/system_io.h"
+#include "platform/replace_file.h"
 
 namespace vxpreview {
+namespace {
 
-PendingFile::~PendingFile() {
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+vx::Status named(const std::string& path, const vx::Status& status) {
+  if (status.ok()) return status;
+  if (status.what() == vx::kCannotOpen && status.error() == EISDIR) return vx::Status::failure(path + ": is a directory");
+  return vx::Status::failure(path + ": " + status.what(), status.error());
 }
 
-vx::Status PendingFile::write(const std::string& path, std::string_view bytes) {
-  path_ = path;
-  struct stat st{};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) return vx::Status::failure(path + ": is a directory");
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return vx::Status::failure(path + ": cannot open", errno);
-    int error = vx::write_sync_close(fd, bytes);
-    if (error != 0) return vx::Status::failure(path + ": cannot write", error);
-    return {};
-  }
-  // A link to a page is kept: the page it names is the one replaced.
-  std::filesystem::path target(path);
-  std::error_code ignored;
-  if (std::filesystem::is_symlink(target, ignored)) {
-    std::filesystem::path resolved = std::filesystem::canonical(target, ignored);
-    if (!ignored) target = resolved;
-  }
-  std::string temporary =
-      (target.parent_path() / ("." + target.filename().string() + ".vxpreview-XXXXXX")).string();
-  int fd = vx::create_unique_file(temporary);
-  if (fd < 0) return vx::Status::failure(path + ": cannot create a file beside it", errno);
-  temporary_ = temporary;
-  target_ = target.string();
-  if (int error = vx::write_sync_close(fd, bytes); error != 0) {
-    return vx::Status::failure(path + ": cannot write", error);
-  }
-  return {};
-}
-
-vx::Status PendingFile::commit() {
-  if (temporary_.empty()) return {};  // written as it is, or nothing to put
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    return vx::Status::failure(path_ + ": cannot replace", errno);
-  }
-  temporary_.clear();
-  return {};
-}
+}  // namespace
 
 vx::Status write_file_whole(const std::string& path, std::string_view bytes) {
-  PendingFile file;
-  if (vx::Status written = file.write(path, bytes); !written) return written;
-  return file.commit();
+  return write_files_together({{path, bytes}});
+}
+
+vx::Status write_files_together(const std::vector<std::pair<std::string, std::string_view>>& files) {
+  std::vector<std::unique_ptr<vx::FileReplacement>> replacements;
+  std::vector<vx::FileReplacement*> renamed;
+  for (const auto& [path, bytes] : files) {
+    replacements.push_back(std::make_unique<vx::FileReplacement>());
+    vx::FileReplacement& file = *replacements.back();
+    if (vx::Status begun = file.begin(path.c_str()); !begun.ok()) return named(path, begun);
+    if (int error = file.write_all(bytes.data(), bytes.size()); error != 0) {
+      return named(path, vx::Status::failure(vx::kCannotWrite, error));
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (vx::Status put = replacements[i]->commit(); !put.ok()) return named(files[i].first, put);
+    renamed.push_back(replacements[i].get());
+  }
+  std::size_t failed = 0;
+  vx::Status flushed = vx::flush_directories(renamed.data(), renamed.size(), failed);
+  return flushed.ok() ? flushed : named(files[failed].first, flushed);
 }
 
 vx::Status make_directories(const std::string& dir) {

@@ -153,7 +153,8 @@ Status worded(Status failure) {
   if (failure.what() == kCannotCreate && failure.error() == EEXIST) {
     return Status::failure("exists; not replaced (use --force to replace it)");
   }
-  if (failure.what() == kCannotCreateBeside || failure.what() == kCannotWrite) {
+  if (failure.what() == kCannotCreateBeside || failure.what() == kCannotWrite || failure.what() == kCannotReplace ||
+      failure.what() == kCannotFlushDirectory) {
     return Status::failure(failure.message() + "; not written");
   }
   return failure;

@@ -332,12 +332,35 @@ std::vector<CheckCase> check_cases() {
          fs::create_hard_link(dir / "bull.ans", dir / "link.rip");
        },
        {"--check"},
+       "VXBULLET.CFG:1: warning: the ANSI screen file 'bull.ans' is rewritten in place, not replaced by a new "
+       "file: it has several names (hard links), which a new file would part; a BBS that shows it during a run "
+       "can show it half written\n"
        "VXBULLET.CFG:2: error: the text screen file './bull.ans' is the same file as the ANSI screen file on "
        "line 1: a run stops at the second\n"
        "VXBULLET.CFG:3: error: the RIP screen file 'link.rip' is the same file as the ANSI screen file on line 1: "
        "a run stops at the second\n"
-       "VXBULLET.CFG: 2 errors, no warnings\n",
+       "VXBULLET.CFG: 2 errors, 1 warning\n",
        1},
+      {"bulletins that a run rewrites in place, and new files a killed run left",
+       config_with([](ConfigLines& c) { c.text = "screens/vxbullet.msg"; }),
+       [](const TempDir& dir) {
+         write_file(dir / "vxbullet.ans", "old");
+         fs::create_hard_link(dir / "vxbullet.ans", dir / "copy.ans");
+         fs::create_directory(dir / "screens");
+         write_file(dir / "screens" / ".vxbullet.msg.vxnew-x7Q2pA", "half");
+         write_file(dir / ".vxbullet.rip.vxnew-000000", "");
+         write_file(dir / ".vxbullet.rip.other", "not a new file");
+       },
+       {"--check"},
+       "VXBULLET.CFG:1: warning: the ANSI screen file 'vxbullet.ans' is rewritten in place, not replaced by a new "
+       "file: it has several names (hard links), which a new file would part; a BBS that shows it during a run "
+       "can show it half written\n"
+       "VXBULLET.CFG:2: warning: 'screens/.vxbullet.msg.vxnew-x7Q2pA' is a new text screen file that an earlier "
+       "run made and could not put in place (it was killed); it can be removed\n"
+       "VXBULLET.CFG:3: warning: '.vxbullet.rip.vxnew-000000' is a new RIP screen file that an earlier run made "
+       "and could not put in place (it was killed); it can be removed\n"
+       "VXBULLET.CFG: no errors, 3 warnings\n",
+       0},
       {"the same new file named twice",
        config_with([](ConfigLines& c) {
          c.ansi = "new.ans";

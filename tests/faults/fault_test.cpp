@@ -209,7 +209,7 @@ TEST(FaultTest, ClosedStandardStreamsNeverReachTheScreenFiles) {
     }
   }
   // With standard error closed the message of a failed open is lost, and
-  // the screen file opened before it stays empty.
+  // the screen file created before it is removed again.
   {
     Scratch dir;
     dir.copy_score_files();
@@ -221,7 +221,7 @@ TEST(FaultTest, ClosedStandardStreamsNeverReachTheScreenFiles) {
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(read_file(dir / "out.ans"), "");
+    EXPECT_FALSE(fs::exists(dir / "out.ans"));
   }
 }
 
@@ -311,14 +311,19 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
          message = open_error("setup/../VXBULLET.CFG", "Output", "the configuration file, not a screen file");
        }},
   };
+  // With yesterday's bulletins, and with none: a screen file that the run
+  // created before the failing open is removed again.
+  for (bool existing : {true, false}) {
   for (const OpenFailure& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (existing ? "" : ", no old bulletins"));
     // No score files: a run that reached them would report each.
     Scratch dir;
     std::vector<std::string> args;
     std::string message;
     c.setup(dir, args, message);
-    for (const char* name : {"out.ans", "out.rip"}) write_file(dir / name, kOldBulletin);
+    if (existing) {
+      for (const char* name : {"out.ans", "out.rip"}) write_file(dir / name, kOldBulletin);
+    }
     const std::map<std::string, std::string> before = regular_files_in(dir.path());
     RunResult run = run_in(dir.path(), args);
     ASSERT_FALSE(run.hung);
@@ -326,9 +331,10 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
     EXPECT_EQ(run.err, message);
     EXPECT_EQ(run.out, "") << "the score files are never reached";
     // The screen files before the failing one were opened and held, those
-    // after it not reached: all keep the old bulletins, and every other
-    // file is as it was.
+    // after it not reached: all keep the old bulletins (or are gone again),
+    // and every other file is as it was.
     EXPECT_EQ(regular_files_in(dir.path()), before);
+  }
   }
 }
 

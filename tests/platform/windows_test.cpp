@@ -467,7 +467,7 @@ TEST(WindowsProgram, SameScreenFileNamedTwiceIsRefusedAtItsSecondOpen) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Error Opening same.msg file for Output ...... Aborting!\r\n"
                      "vxbullet: same.msg: already open as another screen file\r\n");
-  EXPECT_EQ(read_whole(dir.file("same.msg")), "") << "created by the first open";
+  EXPECT_FALSE(exists(dir.file("same.msg"))) << "created by the first open, removed again by the failed run";
 }
 
 TEST(WindowsProgram, AScreenPathNamingAScoreFileIsRefusedAndTheScoresStay) {

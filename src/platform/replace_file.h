@@ -1,0 +1,115 @@
+// The one way the three programs put a file's new content in place: a new
+// file beside it, written whole, flushed to the disk and renamed over it, so
+// a reader sees the whole old file or the whole new one, and a failure, a
+// kill or a power cut never leaves a file cut short. What cannot be
+// replaced that way without harm is written in place.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/output_stream.h"
+#include "platform/status.h"
+
+namespace vx {
+
+class LockedFile;
+
+// What a failed step gives as its Status text; the error number says why.
+inline constexpr char kCannotOpen[] = "cannot open";
+inline constexpr char kCannotCreateBeside[] = "cannot create a file beside it";
+inline constexpr char kCannotWrite[] = "cannot write";
+inline constexpr char kCannotReplace[] = "cannot replace";
+inline constexpr char kCannotFlushDirectory[] = "cannot flush its directory";
+
+// Why a file is written in place, emptied right before its new content,
+// instead of being replaced.
+enum class InPlace {
+  no,               // replaced by a new file
+  stream,           // a device, a FIFO or the program's own output
+  several_names,    // hard links: a new file would part them
+  directory,        // its directory may not be written, the file may
+  access_list,      // an access control list, which a new file would lose
+  owner,            // an owner or group the process may not give a new file
+  held_open,        // another program's open forbids a replacement (Windows)
+};
+// A few words for --check: "it has several names (hard links)", ...
+const char* in_place_reason(InPlace why);
+
+// The new file beside `name` is "." + name + ".vxnew-" + six letters or
+// digits, with the name shortened so that the whole fits the file system's
+// limit; a leftover of a run that was killed has this form.
+inline constexpr char kNewFileMark[] = ".vxnew-";
+inline constexpr std::size_t kNewFileRandom = 6;
+// One of the six letters or digits of a new file's name.
+char new_name_character();
+// Whether the directory entry `entry` is a new file made for `name`.
+bool is_new_file_for(std::string_view entry, std::string_view name);
+
+// One file being replaced. Fixed storage: no allocation.
+class FileReplacement final : public OutputTarget {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement() override;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Starts replacing `path`. `held` is the file already open and locked
+  // there (a screen file), whose attributes the new file takes and which is
+  // written in place where a new file cannot be used; without it the path
+  // is looked at here, a missing file is created by the rename, and a file
+  // written in place is opened here. A directory is refused (EISDIR).
+  Status begin(const char* path, LockedFile* held = nullptr);
+  // The new content: into the new file, or (in place) into the file, which
+  // is emptied right before the first byte.
+  int write_all(const char* data, std::size_t size) override;
+  // Flushes the new file to the disk and renames it over the old one, or
+  // flushes the file written in place; closes the held file after it.
+  Status commit();
+  // Removes a new file not yet renamed; a failed step does it too.
+  void abandon();
+
+  InPlace in_place() const { return in_place_; }
+  bool renamed() const { return renamed_; }
+
+ private:
+  friend Status flush_directories(FileReplacement* const* files, std::size_t count, std::size_t& failed);
+  Status open_in_place(const char* path);
+  void close_all();
+
+  LockedFile* held_ = nullptr;
+  InPlace in_place_ = InPlace::no;
+  bool renamed_ = false;
+  bool emptied_ = false;
+  bool failed_ = false;
+#ifdef _WIN32
+  void* handle_ = reinterpret_cast<void*>(static_cast<long long>(-1));  // the new file, or in place
+  bool own_handle_ = false;
+  wchar_t target_[1024] = {};
+  wchar_t new_path_[1024] = {};
+#else
+  int fd_ = -1;          // the new file, or the file written in place when not held
+  int dir_fd_ = -1;      // the directory of the real path
+  bool regular_ = false; // fsync'd, and emptied before writing in place
+  int removal_slot_ = -1;
+  unsigned long long dir_device_ = 0, dir_inode_ = 0;  // which directory, for its one flush
+  char base_[256] = {};      // the real path's last component
+  char new_name_[256] = {};  // the new file, in the same directory
+#endif
+};
+
+// Flushes the directory of each file renamed, once per directory, after
+// all the renames; a file system that cannot flush a directory is not asked
+// again. On a failure, `failed` is the first file renamed into that
+// directory. Closes the directories.
+Status flush_directories(FileReplacement* const* files, std::size_t count, std::size_t& failed);
+
+// One file replaced whole: begin, write, commit, flush its directory.
+Status replace_file(const char* path, std::string_view bytes);
+
+// What --check says in advance: how `path`, an existing file, would be
+// written. Where the process may set the owner and whether the directory
+// may be written are judged by its user and groups, without trying.
+InPlace in_place_for(const char* path);
+
+}  // namespace vx

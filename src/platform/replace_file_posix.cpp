@@ -1,0 +1,378 @@
+#include "platform/replace_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
+
+#include "platform/end_signals.h"
+#include "platform/locked_file.h"
+#include "platform/system_io.h"
+
+namespace vx {
+namespace {
+
+// An ACL beyond the mode bits is kept in this attribute; a file whose ACL
+// says no more than its mode has none.
+[[maybe_unused]] constexpr char kAccessListAttribute[] = "system.posix_acl_access";
+
+bool has_access_list(int fd) {
+#ifdef __linux__
+  return ::fgetxattr(fd, kAccessListAttribute, nullptr, 0) >= 0;
+#else
+  static_cast<void>(fd);
+  return false;
+#endif
+}
+
+bool has_access_list(const char* path) {
+#ifdef __linux__
+  return ::getxattr(path, kAccessListAttribute, nullptr, 0) >= 0;
+#else
+  static_cast<void>(path);
+  return false;
+#endif
+}
+
+// Whether `info` is the file that standard output or error writes to.
+int standard_stream_of(const struct stat& info) {
+  for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat open;
+    if (::fstat(standard, &open) == 0 && open.st_dev == info.st_dev && open.st_ino == info.st_ino) return standard;
+  }
+  return -1;
+}
+
+// Splits `path` into its directory and its last component; false when it
+// has no last component (it ends in '/') or one too long for a name.
+bool split_path(const char* path, char (&dir)[PATH_MAX], char (&base)[256]) {
+  const char* slash = strrchr(path, '/');
+  const char* name = slash == nullptr ? path : slash + 1;
+  std::size_t name_length = strlen(name);
+  if (name_length == 0 || name_length >= sizeof base) return false;
+  memcpy(base, name, name_length + 1);
+  if (slash == nullptr) {
+    memcpy(dir, ".", 2);
+  } else if (slash == path) {
+    memcpy(dir, "/", 2);
+  } else {
+    std::size_t dir_length = static_cast<std::size_t>(slash - path);
+    if (dir_length >= sizeof dir) return false;
+    memcpy(dir, path, dir_length);
+    dir[dir_length] = '\0';
+  }
+  return true;
+}
+
+// "." + base + ".vxnew-" + six characters, the base shortened to fit
+// `limit` bytes.
+void make_new_name(const char* base, long limit, char (&name)[256]) {
+  std::size_t longest = limit > 0 && limit < static_cast<long>(sizeof name) ? static_cast<std::size_t>(limit)
+                                                                              : sizeof name - 1;
+  std::size_t mark = strlen(kNewFileMark);
+  std::size_t room = longest - 1 - mark - kNewFileRandom;
+  std::size_t take = strlen(base) < room ? strlen(base) : room;
+  std::size_t at = 0;
+  name[at++] = '.';
+  memcpy(name + at, base, take);
+  at += take;
+  memcpy(name + at, kNewFileMark, mark);
+  at += mark;
+  for (std::size_t i = 0; i < kNewFileRandom; ++i) name[at++] = new_name_character();
+  name[at] = '\0';
+}
+
+// Creates the new file exclusively, never through a link, and notes it
+// for the signal handler in the same step.
+int create_new_file(int dir_fd, const char* base, mode_t mode, char (&name)[256], int& slot) {
+  long limit = fpathconf(dir_fd, _PC_NAME_MAX);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    make_new_name(base, limit, name);
+    SignalsDeferred deferred;
+    int fd;
+    do {
+      fd = ::openat(dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      slot = note_removal(dir_fd, name);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  name[0] = '\0';
+  return -1;
+}
+
+// Whether the process may give a new file the owner and group of `info`:
+// root may; another user only its own files, in one of its groups.
+bool may_give_owner(const struct stat& info) {
+  if (geteuid() == 0) return true;
+  if (info.st_uid != geteuid()) return false;
+  if (info.st_gid == getegid()) return true;
+  gid_t groups[256];
+  int count = getgroups(static_cast<int>(sizeof groups / sizeof groups[0]), groups);
+  for (int i = 0; i < count; ++i) {
+    if (groups[i] == info.st_gid) return true;
+  }
+  return false;
+}
+
+int sync_file(int fd) {
+  // EINVAL: a file that has nothing to sync.
+  return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+int empty_file(int fd) {
+  int result;
+  do {
+    result = ::ftruncate(fd, 0);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+FileReplacement::~FileReplacement() { close_all(); }
+
+Status FileReplacement::begin(const char* path, LockedFile* held) {
+  close_all();
+  held_ = held;
+  in_place_ = InPlace::no;
+  renamed_ = emptied_ = failed_ = regular_ = false;
+  struct stat old{};
+  bool exists = true;
+  if (held != nullptr) {
+    if (held->is_stream()) {
+      in_place_ = InPlace::stream;
+      return Status();
+    }
+    if (::fstat(held->native(), &old) != 0) return Status::failure(kCannotOpen, errno);
+  } else if (::stat(path, &old) != 0) {
+    if (errno != ENOENT) return Status::failure(kCannotOpen, errno);
+    exists = false;
+  } else if (S_ISDIR(old.st_mode)) {
+    return Status::failure(kCannotOpen, EISDIR);
+  } else if (!S_ISREG(old.st_mode) || standard_stream_of(old) >= 0) {
+    in_place_ = InPlace::stream;
+    return open_in_place(path);
+  }
+  regular_ = true;
+  if (exists && old.st_nlink > 1) in_place_ = InPlace::several_names;
+  else if (exists && (held != nullptr ? has_access_list(held->native()) : has_access_list(path))) {
+    in_place_ = InPlace::access_list;
+  }
+  if (in_place_ != InPlace::no) return open_in_place(path);
+
+  // The new file goes beside the real file, so that a link to the bulletin
+  // stays a link to it.
+  char real[PATH_MAX];
+  const char* where = path;
+  if (exists) {
+    if (::realpath(path, real) == nullptr) return Status::failure(kCannotOpen, errno);
+    where = real;
+  }
+  char dir[PATH_MAX];
+  if (!split_path(where, dir, base_)) return Status::failure(kCannotOpen, exists ? ENAMETOOLONG : EISDIR);
+  do {
+    dir_fd_ = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (dir_fd_ < 0 && errno == EINTR);
+  if (dir_fd_ < 0) return Status::failure(kCannotCreateBeside, errno);
+  struct stat dir_info;
+  if (::fstat(dir_fd_, &dir_info) != 0) return Status::failure(kCannotCreateBeside, errno);
+  dir_device_ = static_cast<unsigned long long>(dir_info.st_dev);
+  dir_inode_ = static_cast<unsigned long long>(dir_info.st_ino);
+
+  // Private until it has the old file's owner and mode; a file that is new
+  // altogether gets what the umask gives.
+  fd_ = create_new_file(dir_fd_, base_, exists ? 0600 : 0666, new_name_, removal_slot_);
+  if (fd_ < 0) {
+    int error = errno;
+    if (exists && (error == EACCES || error == EPERM)) {
+      in_place_ = InPlace::directory;
+      return open_in_place(path);
+    }
+    return Status::failure(kCannotCreateBeside, error);
+  }
+  if (exists) {
+    struct stat now;
+    if (::fstat(fd_, &now) != 0) {
+      int error = errno;
+      abandon();
+      return Status::failure(kCannotCreateBeside, error);
+    }
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+      int error = errno;
+      abandon();
+      if (error != EPERM) return Status::failure(kCannotCreateBeside, error);
+      in_place_ = InPlace::owner;
+      return open_in_place(path);
+    }
+    if (::fchmod(fd_, old.st_mode & 0777) != 0) {
+      int error = errno;
+      abandon();
+      return Status::failure(kCannotCreateBeside, error);
+    }
+  }
+  if (!lock_like_screen_file(fd_)) {
+    abandon();
+    return Status::failure(kLockedByAnotherProgram);
+  }
+  return Status();
+}
+
+Status FileReplacement::open_in_place(const char* path) {
+  if (dir_fd_ >= 0) {
+    ::close(dir_fd_);
+    dir_fd_ = -1;
+  }
+  if (held_ != nullptr) return Status();
+  // The program's own output is written through its descriptor, after what
+  // is there already.
+  struct stat info;
+  if (::stat(path, &info) == 0 && standard_stream_of(info) >= 0) {
+    fd_ = fcntl(standard_stream_of(info), F_DUPFD_CLOEXEC, 0);
+    regular_ = false;
+    return fd_ >= 0 ? Status() : Status::failure(kCannotOpen, errno);
+  }
+  // Without blocking, so a FIFO with no reader fails instead of hanging.
+  do {
+    fd_ = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) return Status::failure(kCannotOpen, errno);
+  int flags = fcntl(fd_, F_GETFL);
+  if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  return Status();
+}
+
+int FileReplacement::write_all(const char* data, std::size_t size) {
+  if (in_place_ == InPlace::no) return fd_ >= 0 ? write_fd(fd_, data, size) : EBADF;
+  if (!emptied_ && regular_) {
+    emptied_ = true;
+    if (held_ != nullptr) {
+      if (Status emptied = held_->empty(); !emptied.ok()) return emptied.error();
+    } else if (int error = empty_file(fd_); error != 0) {
+      return error;
+    }
+  }
+  if (held_ != nullptr) return held_->write_all(data, size);
+  return fd_ >= 0 ? write_fd(fd_, data, size) : EBADF;
+}
+
+Status FileReplacement::commit() {
+  if (in_place_ != InPlace::no) {
+    int error = write_all(nullptr, 0);
+    int target = held_ != nullptr ? held_->native() : fd_;
+    if (error == 0 && regular_) error = sync_file(target);
+    if (held_ != nullptr) {
+      Status closed = held_->close();
+      if (error == 0 && !closed.ok()) error = closed.error();
+      if (error == 0) held_->keep_created();
+    } else {
+      if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+      fd_ = -1;
+    }
+    return error == 0 ? Status() : Status::failure(kCannotWrite, error);
+  }
+  int error = ::fsync(fd_) == 0 ? 0 : errno;
+  if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+  fd_ = -1;
+  if (error != 0) {
+    abandon();
+    return Status::failure(kCannotWrite, error);
+  }
+  {
+    SignalsDeferred deferred;
+    if (::renameat(dir_fd_, new_name_, dir_fd_, base_) != 0) {
+      error = errno;
+    } else {
+      renamed_ = true;
+      forget_removal(removal_slot_);
+      removal_slot_ = -1;
+      new_name_[0] = '\0';
+      if (held_ != nullptr) held_->keep_created();
+    }
+  }
+  if (error != 0) {
+    abandon();
+    return Status::failure(kCannotReplace, error);
+  }
+  // The old file's descriptor holds what is now no file's content.
+  if (held_ != nullptr) static_cast<void>(held_->close());
+  return Status();
+}
+
+void FileReplacement::abandon() {
+  if (in_place_ == InPlace::no && fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (new_name_[0] != '\0' && dir_fd_ >= 0) {
+    SignalsDeferred deferred;
+    ::unlinkat(dir_fd_, new_name_, 0);
+    forget_removal(removal_slot_);
+    removal_slot_ = -1;
+  }
+  new_name_[0] = '\0';
+}
+
+void FileReplacement::close_all() {
+  abandon();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+  dir_fd_ = -1;
+  held_ = nullptr;
+}
+
+Status flush_directories(FileReplacement* const* files, std::size_t count, std::size_t& failed) {
+  Status result;
+  // The file systems that cannot flush a directory (EINVAL, ENOTSUP).
+  unsigned long long unflushable[8];
+  std::size_t unflushable_count = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    FileReplacement& file = *files[i];
+    if (!file.renamed_ || file.dir_fd_ < 0) continue;
+    bool done = false;
+    for (std::size_t j = 0; j < i && !done; ++j) {
+      done = files[j]->renamed_ && files[j]->dir_device_ == file.dir_device_ && files[j]->dir_inode_ == file.dir_inode_;
+    }
+    for (std::size_t j = 0; j < unflushable_count && !done; ++j) done = unflushable[j] == file.dir_device_;
+    if (done) continue;
+    if (::fsync(file.dir_fd_) == 0) continue;
+    int error = errno;
+    if (error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP) {
+      if (unflushable_count < sizeof unflushable / sizeof unflushable[0]) unflushable[unflushable_count++] = file.dir_device_;
+    } else if (result.ok()) {
+      result = Status::failure(kCannotFlushDirectory, error);
+      failed = i;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (files[i]->dir_fd_ >= 0) ::close(files[i]->dir_fd_);
+    files[i]->dir_fd_ = -1;
+  }
+  return result;
+}
+
+InPlace in_place_for(const char* path) {
+  struct stat info;
+  if (::stat(path, &info) != 0) return InPlace::no;
+  if (!S_ISREG(info.st_mode) || standard_stream_of(info) >= 0) return InPlace::stream;
+  if (info.st_nlink > 1) return InPlace::several_names;
+  if (has_access_list(path)) return InPlace::access_list;
+  char real[PATH_MAX], dir[PATH_MAX], base[256];
+  if (::realpath(path, real) != nullptr && split_path(real, dir, base) &&
+      ::faccessat(AT_FDCWD, dir, W_OK | X_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
+    return InPlace::directory;
+  }
+  if (!may_give_owner(info)) return InPlace::owner;
+  return InPlace::no;
+}
+
+}  // namespace vx

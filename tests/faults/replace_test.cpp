@@ -1,0 +1,372 @@
+// Bulletins replaced whole: a reader that takes no lock, a kill, a signal
+// or a full disk at any system call of a run never sees or leaves a cut
+// bulletin; what cannot be replaced without harm is written in place; the
+// owner and mode of a replaced file stay. Kills and faults are injected
+// with strace, so those tests run only natively, without a sanitizer.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/replace_file.h"
+#include "support/program_run.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace vx::test;
+
+const std::string kNames[] = {"out.ans", "out.msg", "out.rip"};
+constexpr const char* kScoreFiles[] = {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"};
+const std::string kOldBulletin = "yesterday's bulletin";
+
+class Scratch : public TempDir {
+ public:
+  Scratch() {
+    ConfigLines lines;
+    lines.ansi = kNames[0];
+    lines.text = kNames[1];
+    lines.rip = kNames[2];
+    write_file(*this / "VXBULLET.CFG", lines.text_of());
+    for (const char* name : kScoreFiles) fs::copy_file(fs::path(VXBULLET_EXAMPLES_DIR) / name, *this / name);
+  }
+  void write_old_bulletins() const {
+    for (const std::string& name : kNames) write_file(*this / name, kOldBulletin);
+  }
+};
+
+RunResult run_in(const fs::path& dir, const std::string& program, const std::vector<std::string>& args = {}) {
+  RunOptions options;
+  options.directory = dir.string();
+  options.arguments = args;
+  return run_program(program, options);
+}
+
+// The bulletins of a good run over the examples' score files.
+std::map<std::string, std::string> new_bulletins() {
+  Scratch dir;
+  RunResult run = run_in(dir.path(), program_path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::map<std::string, std::string> made;
+  for (const std::string& name : kNames) made[name] = read_file(dir / name);
+  return made;
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Why the fault tests cannot run here, or empty.
+std::string why_no_strace() {
+#ifdef VXBULLET_SANITIZED
+  return "a sanitizer's runtime makes system calls of its own";
+#else
+  if (under_emulator()) return "under an emulator the system calls are the emulator's";
+  if (::access("/usr/bin/strace", X_OK) != 0) return "strace is not installed; .ci/run installs it";
+  return "";
+#endif
+}
+
+// The system calls of one good run, in order, as (name, how many of that
+// name so far): every point at which a fault can be injected.
+std::vector<std::pair<std::string, int>> system_calls_of_a_run() {
+  Scratch dir;
+  dir.write_old_bulletins();
+  fs::path log = dir / "trace.log";
+  RunResult run = run_in(dir.path(), "/usr/bin/strace", {"-qq", "-o", log.string(), program_path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::pair<std::string, int>> calls;
+  std::map<std::string, int> seen;
+  std::istringstream lines(read_file(log));
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t paren = line.find('(');
+    if (paren == std::string::npos || paren == 0 || line[0] == '+' || line[0] == '-') continue;
+    std::string name = line.substr(0, paren);
+    if (name.find(' ') != std::string::npos) continue;
+    calls.emplace_back(name, ++seen[name]);
+  }
+  return calls;
+}
+
+// Every bulletin is yesterday's or today's, whole; `allowed` says what
+// else may be in the directory besides the run's own files.
+void expect_whole(const Scratch& dir, const std::map<std::string, std::string>& made,
+                  const std::function<bool(const std::string&)>& allowed, const std::string& point) {
+  for (const std::string& name : kNames) {
+    std::string now = read_file(dir / name);
+    EXPECT_TRUE(now == kOldBulletin || now == made.at(name)) << point << ": " << name << " holds " << now.size()
+                                                             << " bytes";
+  }
+  for (const std::string& name : names_in(dir.path())) {
+    bool own = name == "VXBULLET.CFG" || std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames) ||
+               std::find(std::begin(kScoreFiles), std::end(kScoreFiles), name) != std::end(kScoreFiles);
+    EXPECT_TRUE(own || allowed(name)) << point << ": left " << name;
+  }
+}
+
+bool is_leftover(const std::string& entry) {
+  for (const std::string& name : kNames) {
+    if (vx::is_new_file_for(entry, name)) return true;
+  }
+  return false;
+}
+
+TEST(Replacement, AReaderWithoutALockSeesOnlyWholeBulletins) {
+  // Runs alternate between two nights (the examples' scores and no score
+  // files at all) while another thread reads every bulletin in a loop.
+  Scratch dir;
+  std::map<std::string, std::string> versions[2];
+  for (int night = 0; night < 2; ++night) {
+    if (night == 1) {
+      for (const char* name : kScoreFiles) fs::rename(dir / name, dir / (std::string(name) + ".away"));
+    }
+    ASSERT_EQ(run_in(dir.path(), program_path()).status, 0);
+    for (const std::string& name : kNames) versions[night][name] = read_file(dir / name);
+  }
+  for (const std::string& name : kNames) ASSERT_NE(versions[0][name], versions[1][name]) << name;
+  std::atomic<bool> done{false};
+  long reads = 0, torn = 0;
+  std::thread reader([&] {
+    while (!done) {
+      for (const std::string& name : kNames) {
+        std::string seen = read_file(dir / name);
+        ++reads;
+        if (seen != versions[0][name] && seen != versions[1][name]) ++torn;
+      }
+    }
+  });
+  for (int run = 0; run < 200; ++run) {
+    bool with_scores = run % 2 == 0;
+    for (const char* name : kScoreFiles) {
+      fs::path here = dir / name, away = dir / (std::string(name) + ".away");
+      fs::rename(with_scores ? away : here, with_scores ? here : away);
+    }
+    RunResult result = run_in(dir.path(), program_path());
+    if (result.status != 0) {
+      ADD_FAILURE() << "run " << run << ": " << result.err;
+      break;
+    }
+  }
+  done = true;
+  reader.join();
+  EXPECT_GT(reads, 200);
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+}
+
+TEST(Replacement, AKillOrASignalAtEverySystemCallLeavesEveryBulletinWhole) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  const std::map<std::string, std::string> made = new_bulletins();
+  const std::vector<std::pair<std::string, int>> calls = system_calls_of_a_run();
+  ASSERT_GT(calls.size(), 20u);
+  Scratch dir;
+  for (const auto& [call, nth] : calls) {
+    std::string point = call + " #" + std::to_string(nth);
+    // SIGKILL: nothing runs after it, so a new file may stay behind, under
+    // the name that says what it is.
+    dir.write_old_bulletins();
+    RunResult killed = run_in(dir.path(), "/usr/bin/strace",
+                              {"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":signal=KILL:when=" +
+                                                                   std::to_string(nth), program_path()});
+    EXPECT_FALSE(killed.hung) << point;
+    expect_whole(dir, made, is_leftover, point + ", SIGKILL");
+    for (const std::string& name : names_in(dir.path())) {
+      if (is_leftover(name)) fs::remove(dir / name);
+    }
+    // SIGTERM: the run removes its new files, and the RIP file that it
+    // created, then ends by the signal.
+    dir.write_old_bulletins();
+    fs::remove(dir / kNames[2]);
+    RunResult ended = run_in(dir.path(), "/usr/bin/strace",
+                             {"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":signal=TERM:when=" +
+                                                                  std::to_string(nth), program_path()});
+    EXPECT_FALSE(ended.hung) << point;
+    EXPECT_TRUE(ended.signal == SIGTERM || ended.status == 0) << point << ": status " << ended.status;
+    EXPECT_EQ(ended.out, "") << point;
+    EXPECT_EQ(ended.err, "") << point << ": nothing else is written";
+    if (!fs::exists(dir / kNames[2])) write_file(dir / kNames[2], kOldBulletin);  // gone again: as found
+    expect_whole(dir, made, [](const std::string&) { return false; }, point + ", SIGTERM");
+  }
+}
+
+TEST(Replacement, AFullDiskAtEveryWriteOrFlushKeepsTheOldBulletin) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  const std::map<std::string, std::string> made = new_bulletins();
+  int writes = 0, syncs = 0;
+  for (const auto& [call, nth] : system_calls_of_a_run()) {
+    if (call == "write") writes = nth;
+    if (call == "fsync") syncs = nth;
+  }
+  ASSERT_GE(writes, 3);
+  ASSERT_GE(syncs, 3);
+  Scratch dir;
+  for (const auto& [call, count] : {std::pair<std::string, int>{"write", writes}, {"fsync", syncs}}) {
+    for (int nth = 1; nth <= count; ++nth) {
+      std::string point = call + " #" + std::to_string(nth);
+      dir.write_old_bulletins();
+      RunResult run = run_in(dir.path(), "/usr/bin/strace",
+                             {"-qq", "-o", "/dev/null", "-e",
+                              "inject=" + call + ":error=ENOSPC:when=" + std::to_string(nth), program_path()});
+      EXPECT_EQ(run.status, 1) << point;
+      EXPECT_NE(run.err.find(": No space left on device\n"), std::string::npos) << point << ": " << run.err;
+      expect_whole(dir, made, [](const std::string&) { return false; }, point);
+      // The bulletin whose write or flush failed kept its old content, the
+      // others are new; the last flush is the directory's, after every
+      // rename, which fails the run with every bulletin new.
+      int old = 0;
+      for (const std::string& name : kNames) old += read_file(dir / name) == kOldBulletin;
+      EXPECT_EQ(old, call == "fsync" && nth == count ? 0 : 1) << point;
+    }
+  }
+}
+
+// --- Written in place --------------------------------------------------------
+
+bool running_as_root() { return ::geteuid() == 0; }
+
+ino_t inode_of(const fs::path& path) {
+  struct stat info{};
+  ::stat(path.c_str(), &info);
+  return info.st_ino;
+}
+
+RunResult run_as_nobody(const Scratch& dir) {
+  return run_in(dir.path(), "/usr/bin/setpriv",
+                {"--reuid=65534", "--regid=65534", "--clear-groups", program_path()});
+}
+
+TEST(Replacement, WhatANewFileWouldHarmIsWrittenInPlace) {
+  const std::map<std::string, std::string> made = new_bulletins();
+  struct Case {
+    const char* name;
+    bool as_nobody;  // needs root to set up, and runs the program as uid 65534
+    std::function<bool(const Scratch&)> setup;  // false: cannot be set up here
+  } cases[] = {
+      {"a second name (hard link)", false,
+       [](const Scratch& d) {
+         fs::create_hard_link(d / "out.msg", d / "second-name.msg");
+         return true;
+       }},
+      {"an access control list", false,
+       [](const Scratch& d) {
+         std::string command = "setfacl -m u:65534:r '" + (d / "out.msg").string() + "' 2>/dev/null";
+         return std::system(command.c_str()) == 0;
+       }},
+      {"a directory the user may not write", true,
+       [](const Scratch& d) {
+         fs::permissions(d.path(), fs::perms(0755));
+         return ::chown((d / "out.msg").c_str(), 65534, 65534) == 0;
+       }},
+      {"a group the user may not give", true,
+       [](const Scratch& d) {
+         fs::permissions(d.path(), fs::perms(0777));
+         return ::chown((d / "out.msg").c_str(), 65534, 0) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.as_nobody && !running_as_root()) continue;  // needs a file of another user
+    Scratch dir;
+    dir.write_old_bulletins();
+    for (const std::string& name : kNames) ::chmod((dir / name).c_str(), 0666);
+    if (!c.setup(dir)) {
+      ADD_FAILURE() << "could not be set up (setfacl from the acl package, and a file system with ACLs)";
+      continue;
+    }
+    ino_t before = inode_of(dir / "out.msg");
+    RunResult run = c.as_nobody ? run_as_nobody(dir) : run_in(dir.path(), program_path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(inode_of(dir / "out.msg"), before) << "rewritten in place";
+    EXPECT_EQ(read_file(dir / "out.msg"), made.at("out.msg"));
+    EXPECT_NE(inode_of(dir / "out.ans"), 0u);
+    for (const std::string& name : names_in(dir.path())) EXPECT_FALSE(is_leftover(name)) << name;
+    if (fs::exists(dir / "second-name.msg")) {
+      EXPECT_EQ(read_file(dir / "second-name.msg"), made.at("out.msg"));
+    }
+  }
+}
+
+TEST(Replacement, AReplacedFileKeepsItsOwnerGroupAndMode) {
+  const std::map<std::string, std::string> made = new_bulletins();
+  struct Case {
+    mode_t mode;
+    bool other_owner;  // uid and gid 65534, set by root
+  } cases[] = {{0640, false}, {0604, false}, {0444, false}, {0640, true}, {0600, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.other_owner ? " owned by 65534" : ""));
+    if (c.other_owner && !running_as_root()) continue;
+    Scratch dir;
+    dir.write_old_bulletins();
+    ASSERT_EQ(::chmod((dir / "out.msg").c_str(), c.mode), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(::chown((dir / "out.msg").c_str(), 65534, 65534), 0);
+    }
+    struct stat before{}, after{};
+    ASSERT_EQ(::stat((dir / "out.msg").c_str(), &before), 0);
+    RunResult run = run_in(dir.path(), program_path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(::stat((dir / "out.msg").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a new file";
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(read_file(dir / "out.msg"), made.at("out.msg"));
+  }
+}
+
+TEST(Replacement, ALinkStaysALinkAndALongNameWorks) {
+  const std::map<std::string, std::string> made = new_bulletins();
+  Scratch dir;
+  fs::create_directory(dir / "bulletins");
+  write_file(dir / "bulletins" / "real.msg", kOldBulletin);
+  fs::create_symlink("bulletins/real.msg", dir / "link.msg");
+  // The longest name a file system takes, less nothing: the new file's
+  // name is shortened to fit.
+  std::string long_name(255, 'b');
+  ConfigLines lines;
+  lines.ansi = long_name;
+  lines.text = "link.msg";
+  lines.rip = "NONE";
+  write_file(dir / "VXBULLET.CFG", lines.text_of());
+  RunResult run = run_in(dir.path(), program_path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.msg"));
+  EXPECT_EQ(read_file(dir / "bulletins" / "real.msg"), made.at("out.msg"));
+  EXPECT_EQ(read_file(dir / long_name), made.at("out.ans"));
+  EXPECT_EQ(names_in(dir / "bulletins"), std::set<std::string>{"real.msg"});
+}
+
+TEST(Replacement, NewFileNamesAreToldApartFromOthers) {
+  const struct {
+    std::string entry, bulletin;
+    bool is_new;
+  } cases[] = {
+      {".vexo.ans.vxnew-Ab3dE9", "vexo.ans", true},
+      {".vexo.ans.vxnew-Ab3dE", "vexo.ans", false},   // five characters
+      {".vexo.ans.vxnew-Ab3d_9", "vexo.ans", false},  // not a letter or digit
+      {"vexo.ans.vxnew-Ab3dE9", "vexo.ans", false},   // no leading dot
+      {".vexo.msg.vxnew-Ab3dE9", "vexo.ans", false},  // another bulletin's
+      {".vexo.ans", "vexo.ans", false},
+      {"." + std::string(241, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), true},  // shortened
+      {"." + std::string(200, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vx::is_new_file_for(c.entry, c.bulletin), c.is_new) << c.entry;
+}
+
+}  // namespace
