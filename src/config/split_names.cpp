@@ -23,6 +23,10 @@ SplitName split_name(const char* path, int number) {
 
   std::size_t file_start = length;
   while (file_start > 0 && !is_separator(path[file_start - 1])) --file_start;
+  if (file_start == length) {
+    std::memcpy(name.text, path, length);
+    return name;
+  }
   const char* hash = static_cast<const char*>(std::memchr(path + file_start, '#', length - file_start));
 
   // Where the digit goes when the file name has no '#'.

@@ -22,6 +22,9 @@ struct SplitName {
 // digit before its extension, which starts at its last '.' unless that is
 // its first character, or at its end when it has none:
 // "vexo.ans" gives "vexo1.ans", "VXB#G" "VXB1G", ".hidden" ".hidden1".
+// A path with no file name (empty, or ending in a separator) stays as it
+// is, so that it fails its open as it does without --split instead of
+// making files named "1", "2" and "3".
 SplitName split_name(const char* path, int number);
 
 }  // namespace vx

@@ -28,6 +28,9 @@ TEST(SplitNames, EachScreenPathGivesThreeNames) {
       {"vexo#.ans", {"vexo1.ans", "vexo2.ans", "vexo3.ans"}},
       {"#a#b#.asc", {"1a1b1.asc", "2a2b2.asc", "3a3b3.asc"}},
       {"#", {"1", "2", "3"}},
+      // No file name: nothing to number, so the open fails as without --split.
+      {"", {"", "", ""}},
+      {"art/", {"art/", "art/", "art/"}},
       // Directories keep their '#' and their dots.
       {"bull#/vexo.ans", {"bull#/vexo1.ans", "bull#/vexo2.ans", "bull#/vexo3.ans"}},
       {"bull#/VXB#G", {"bull#/VXB1G", "bull#/VXB2G", "bull#/VXB3G"}},
