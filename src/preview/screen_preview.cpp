@@ -2,7 +2,7 @@
 
 #include "preview/ansi_render.h"
 #include "preview/ansi_screen.h"
-#include "preview/console_font.h"
+#include "preview/fonts.h"
 #include "preview/html_writer.h"
 #include "preview/input_file.h"
 #include "preview/markup_text.h"
@@ -45,7 +45,7 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
         SvgOptions options;
         options.title = markup_of_utf8(base_name(path));
         if (scenes > 1) options.title += ", scene " + std::to_string(i + 1) + " of " + std::to_string(scenes);
-        written = write_file_whole(name, svg_of_scene(drawn.drawings[i], *glyphs_, options));
+        written = write_file_whole(name, svg_of_scene(drawn.drawings[i], rip_font(), options));
       } else {
         written = write_png(name, to_rgb(drawn.screens[i]));
       }
@@ -77,7 +77,7 @@ vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat 
   }
   RipRendering drawn;
   if (vx::Status rendered = draw_rip(path, bytes, drawn); !rendered) return rendered;
-  body += web_rip_section(path, drawn.drawings, *glyphs_, scenes);
+  body += web_rip_section(path, drawn.drawings, rip_font(), scenes);
   return {};
 }
 
@@ -96,12 +96,7 @@ vx::Status ScreenPreview::read_screen(const std::string& path, std::optional<Scr
 
 vx::Status ScreenPreview::draw_rip(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                    RipRendering& drawn) {
-  if (!glyphs_) {
-    Glyphs glyphs;
-    if (vx::Status loaded = load_console_glyphs("", glyphs); !loaded) return loaded;
-    glyphs_ = glyphs;
-  }
-  drawn = render_rip(bytes, *glyphs_);
+  drawn = render_rip(bytes, rip_font());
   if (!drawn.unknown_commands.empty()) {
     const auto& unknown = drawn.unknown_commands;
     std::string names;

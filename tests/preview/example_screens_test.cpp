@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "preview/ansi_render.h"
-#include "preview/console_font.h"
+#include "preview/fonts.h"
 #include "preview/rip_renderer.h"
 #include "preview_test_support.h"
 
@@ -38,11 +38,8 @@ struct Frame {
 class HighScoreScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    Glyphs glyphs;
-    vx::Status loaded = load_console_glyphs("", glyphs);
-    ASSERT_TRUE(loaded.ok()) << loaded.message();
     auto rip = slurp(std::string(VXPREVIEW_EXAMPLES_BLUE_DIR) + "/vxbullet.rip");
-    RipRendering drawn = render_rip(rip, glyphs);
+    RipRendering drawn = render_rip(rip, rip_font());
     ASSERT_EQ(drawn.screens.size(), 3u);
     EXPECT_TRUE(drawn.unknown_commands.empty());
     EXPECT_TRUE(drawn.problems.empty());
