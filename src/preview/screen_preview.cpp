@@ -9,7 +9,6 @@
 #include "preview/output_file.h"
 #include "preview/output_names.h"
 #include "preview/png_io.h"
-#include "preview/rgb_image.h"
 #include "preview/rip_parser.h"
 #include "preview/svg_writer.h"
 #include "preview/web_page.h"
@@ -47,7 +46,7 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
         if (scenes > 1) options.title += ", scene " + std::to_string(i + 1) + " of " + std::to_string(scenes);
         written = write_file_whole(name, svg_of_scene(drawn.drawings[i], rip_font(), options));
       } else {
-        written = write_png(name, to_rgb(drawn.screens[i]));
+        written = write_png(name, drawn.screens[i]);
       }
       if (!written) return written;
     }
@@ -61,9 +60,8 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
     std::string body = "<h1>" + title + "</h1>\n" + html_screen(interpret_ansi(bytes, kMaxTextRows));
     return write_file_whole(out, html_page(title, body));
   }
-  RgbImage image;
-  if (vx::Status drawn = render_ansi(bytes, image); !drawn) return vx::Status::failure(path + ": " + drawn.message());
-  return write_png(out, image);
+  TextPicture picture = draw_text_screen(interpret_ansi(bytes, kMaxTextRows));
+  return write_png(out, TextPicture::kWidth, picture.height, picture.pixels);
 }
 
 vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat format, std::string& body,
