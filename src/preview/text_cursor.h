@@ -46,7 +46,8 @@ struct SgrColours {
   std::uint8_t shown_background() const;
 };
 
-// How a screen moves its cursor through text.
+// How a screen moves its cursor through text. The defaults are a
+// terminal's, as in the RIPscrip text window.
 struct CursorRules {
   long columns = 80;
   // A row continues on the next one when a character passes its last
@@ -56,7 +57,8 @@ struct CursorRules {
   // the last column, whatever the next byte (so 80 characters and a line
   // feed end two rows lower); false: only when a character is written there.
   bool wrap_before_any_byte = false;
-  // A line feed also returns to column 0; a carriage return does nothing.
+  // A line feed also returns to column 0 and a carriage return does
+  // nothing; false: a carriage return goes to column 0, a line feed down.
   bool line_feed_returns = false;
   // A tab goes on 8 columns, unbounded; false: to the next multiple of 8
   // but no further than the last column.
