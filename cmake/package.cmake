@@ -163,8 +163,6 @@ JSON and makes score files from CSV.")
 if(TARGET vxpreview)
   string(APPEND CPACK_PACKAGE_DESCRIPTION
     " vxpreview draws the screen files as PNG\npictures, HTML pages and SVG drawings.")
-  # vxpreview reads its 8x8 font from console-data at run time.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-data)
 endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,11 +1,9 @@
 #include "bulletin/rip_writer.h"
 
+#include "bulletin/ega_colours.h"
+
 namespace vx {
 namespace {
-
-// Palette index by the last digit of a code (30-37, 40-47).
-constexpr std::uint16_t kNormalIndex[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr std::uint16_t kBrightIndex[8] = {8, 12, 10, 14, 9, 13, 11, 15};
 
 constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -80,9 +78,9 @@ RipColourTable convert_rip_colours(const ColourTable& colours) {
     if (v == 0 || v == 1) {
       // An intensity in the last entry has nothing to govern.
       if (++p == ColourTable::kEntries) break;
-      if (c[p] >= 30 && c[p] <= 37) rip.entries[p] = (v == 0 ? kNormalIndex : kBrightIndex)[c[p] - 30];
+      if (c[p] >= 30 && c[p] <= 37) rip.entries[p] = ega_of_sgr(c[p] - 30, v == 1);
     } else if (v >= 40 && v <= 47) {
-      rip.entries[p] = kNormalIndex[v - 40];
+      rip.entries[p] = ega_of_sgr(v - 40, false);
     }
   }
   return rip;

@@ -1,46 +1,34 @@
 #include "preview/ansi_render.h"
 
-#include <ansilove.h>
-#include <sys/mman.h>
+#include <algorithm>
 
-#include <string>
-#include <vector>
-
-#include "preview/png_io.h"
+#include "bulletin/ega_colours.h"
+#include "preview/fonts.h"
 
 namespace vxpreview {
 
-vx::Status render_ansi(std::span<const std::uint8_t> bytes, RgbImage& image) {
-  ansilove_ctx ctx{};
-  ansilove_options options{};
-  if (ansilove_init(&ctx, &options) != 0) return vx::Status::failure("cannot start libansilove");
-  options.columns = 80;
-  options.font = ANSILOVE_FONT_CP437;
-  options.bits = 8;
-  options.icecolors = false;
-
-  // The library reads the screen file from a buffer of its own choosing;
-  // hand it a copy and take it back before cleaning up, so it never unmaps
-  // memory it did not map.
-  std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-  ctx.buffer = copy.data();
-  ctx.length = copy.size();
-  ctx.maplen = 0;
-
-  vx::Status drawn;
-  if (ansilove_ansi(&ctx, &options) != 0) {
-    const char* reason = ansilove_error(&ctx);
-    drawn = vx::Status::failure(std::string("libansilove cannot draw it: ") +
-                                (reason != nullptr ? reason : "unknown error"));
-  } else if (ctx.png.buffer == nullptr || ctx.png.length <= 0) {
-    drawn = vx::Status::failure("libansilove gave no picture");
-  } else {
-    drawn = decode_png(std::span<const std::uint8_t>(ctx.png.buffer, static_cast<std::size_t>(ctx.png.length)),
-                       image);
+TextPicture draw_text_screen(const AnsiScreen& screen) {
+  const ScreenFont& font = screen_font();
+  TextPicture picture;
+  std::size_t rows = std::max<std::size_t>(screen.rows.size(), 1);
+  picture.height = static_cast<int>(rows) * TextPicture::kRowHeight;
+  picture.pixels.assign(static_cast<std::size_t>(TextPicture::kWidth) * static_cast<std::size_t>(picture.height), 0);
+  std::uint8_t* out = picture.pixels.data();
+  for (std::size_t r = 0; r < screen.rows.size(); ++r) {
+    const auto& cells = screen.rows[r];
+    for (int line = 0; line < TextPicture::kRowHeight; ++line) {
+      std::uint8_t* row = out + (r * TextPicture::kRowHeight + static_cast<std::size_t>(line)) * TextPicture::kWidth;
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        const AnsiCell& cell = cells[c];
+        if (!cell.written) continue;
+        std::uint8_t bits = font.glyph[cell.character][static_cast<std::size_t>(line)];
+        std::uint8_t fg = vx::ega_of_sgr(cell.foreground & 7, cell.foreground >= 8);
+        std::uint8_t bg = vx::ega_of_sgr(cell.background & 7, false);
+        for (int x = 0; x < 8; ++x) row[c * 8 + static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) != 0 ? fg : bg;
+      }
+    }
   }
-  ctx.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
-  ansilove_clean(&ctx);
-  return drawn;
+  return picture;
 }
 
 }  // namespace vxpreview

@@ -2,13 +2,19 @@
 
 #include <string_view>
 
+#include "preview/output_kinds.h"
+
 namespace vxpreview {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: vxpreview FILE [-o OUT.png|OUT.html|OUT.svg] [--format text|ansi|rip] | "
-    "vxpreview --all VXBULLET.CFG [--split] [-d DIR | --web DIR] | vxpreview --help | --version";
+std::string usage() {
+  std::string outs;
+  for (const OutputKind& kind : output_kinds()) outs += (outs.empty() ? "OUT" : "|OUT") + std::string(kind.endings[0]);
+  return "usage: vxpreview FILE [-o " + outs +
+         "] [--format text|ansi|rip] | vxpreview --all VXBULLET.CFG [--split] [-d DIR | --web DIR] | vxpreview --help | "
+         "--version";
+}
 
 std::optional<ScreenFormat> format_named(const std::string& name) {
   if (name == "text") return ScreenFormat::text;
@@ -17,7 +23,7 @@ std::optional<ScreenFormat> format_named(const std::string& name) {
   return std::nullopt;
 }
 
-vx::Status bad(const std::string& what) { return vx::Status::failure(what + "; " + kUsage); }
+vx::Status bad(const std::string& what) { return vx::Status::failure(what + "; " + usage()); }
 
 }  // namespace
 
@@ -72,7 +78,7 @@ vx::Status parse_command_line(int argc, const char* const* argv, PreviewOptions&
     return {};
   }
   if (!dir.empty() || !web.empty() || split) return bad("-d, --web and --split go with --all");
-  if (file.empty()) return vx::Status::failure(kUsage);
+  if (file.empty()) return vx::Status::failure(usage());
   options.file = file;
   options.out = out.empty() ? file + ".png" : out;
   options.format = format;

@@ -1,36 +1,17 @@
 #include "preview/output_names.h"
 
-#include <string_view>
+#include "preview/output_kinds.h"
 
 namespace vxpreview {
 
-namespace {
-
-// Whether `s` ends in `suffix` (lower case), in any case.
-bool ends_with(const std::string& s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = s[s.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-OutputKind output_kind(const std::string& out) {
-  if (ends_with(out, ".html") || ends_with(out, ".htm")) return OutputKind::html;
-  if (ends_with(out, ".svg")) return OutputKind::svg;
-  return OutputKind::png;
-}
-
 std::string screen_picture_name(const std::string& out, std::size_t index, std::size_t screens) {
   if (screens == 1) return out;
-  std::string stem = out;
-  std::string ending = output_kind(out) == OutputKind::svg ? stem.substr(stem.size() - 4) : ".png";
-  if (ends_with(stem, ".png") || ends_with(stem, ".svg")) stem.resize(stem.size() - 4);
-  return stem + "-" + std::to_string(index + 1) + ending;
+  const OutputKind& kind = output_kind(out);
+  std::string number = "-" + std::to_string(index + 1);
+  std::size_t ending = ending_length(kind, out);
+  if (ending == 0) return out + number + kind.endings[0];
+  std::size_t stem = out.size() - ending;
+  return out.substr(0, stem) + number + out.substr(stem);
 }
 
 std::string base_name(const std::string& path) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bulletin/ega_colours.h"
+
 namespace vxpreview {
 
 struct Rgb {
@@ -21,16 +23,12 @@ inline constexpr std::array<Rgb, 16> kEgaPalette = {{
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
 }};
 
-// The EGA colour that the SGR colour n (30 + n, 40 + n) selects: the SGR
-// order swaps the EGA's red and blue bits.
-inline constexpr std::array<std::uint8_t, 8> kEgaOfSgr = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // The same colours numbered as the SGR escapes select them: 0 black, 1 red,
 // 2 green, 3 brown, 4 blue, 5 magenta, 6 cyan, 7 light grey, then their
 // bright forms 8 to 15.
 inline constexpr std::array<Rgb, 16> kAnsiPalette = [] {
   std::array<Rgb, 16> palette{};
-  for (std::size_t i = 0; i < 16; ++i) palette[i] = kEgaPalette[kEgaOfSgr[i % 8] + (i / 8) * 8];
+  for (std::size_t i = 0; i < 16; ++i) palette[i] = kEgaPalette[vx::ega_of_sgr(static_cast<int>(i % 8), i >= 8)];
   return palette;
 }();
 

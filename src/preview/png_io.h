@@ -1,19 +1,30 @@
-// PNG files through libpng: pictures as 8-bit RGB rows.
+// PNG files through libpng. Pictures are written as indexed 16-colour PNGs
+// (the EGA palette, four bits a pixel) and read back as 8-bit RGB rows.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/status.h"
+#include "preview/canvas.h"
 #include "preview/rgb_image.h"
 
 namespace vxpreview {
 
+// Encodes `width` by `height` EGA palette indices (kEgaPalette), row by
+// row, as a PNG in `encoded`. Fails with libpng's reason.
+vx::Status encode_png(int width, int height, std::span<const std::uint8_t> pixels,
+                      std::vector<std::uint8_t>& encoded);
+
 // Encodes the picture and writes it to `path` whole or not at all, as
 // write_file_whole does: a failed write keeps the old file. A failure
 // names `path`.
-vx::Status write_png(const std::string& path, const RgbImage& image);
+vx::Status write_png(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels);
+inline vx::Status write_png(const std::string& path, const Canvas& canvas) {
+  return write_png(path, Canvas::kWidth, Canvas::kHeight, canvas.pixels());
+}
 
 // A PNG of any kind as RGB: from memory, and from the file `path`.
 vx::Status decode_png(std::span<const std::uint8_t> bytes, RgbImage& image);

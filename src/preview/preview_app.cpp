@@ -1,12 +1,14 @@
 #include "preview/preview_app.h"
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "platform/status.h"
 #include "preview/all_screens.h"
 #include "preview/command_line.h"
 #include "preview/messages.h"
+#include "preview/output_kinds.h"
 #include "preview/screen_preview.h"
 #include "version.h"
 
@@ -14,7 +16,8 @@ namespace vxpreview {
 
 namespace {
 
-constexpr std::string_view kHelp =
+// The help text, around the lines of the output kinds.
+constexpr std::string_view kHelpHead =
     "Usage: vxpreview FILE [-o OUT] [--format text|ansi|rip]\n"
     "  or:  vxpreview --all VXBULLET.CFG [--split] [-d DIR | --web DIR]\n"
     "  or:  vxpreview --help | --version\n"
@@ -22,10 +25,8 @@ constexpr std::string_view kHelp =
     "ANSI screens as HTML pages, RIPscrip screens as SVG drawings.\n"
     "\n"
     "FILE is a text, ANSI or RIPscrip screen file; its format is taken from its\n"
-    "content unless --format names it. OUT's ending chooses what is written:\n"
-    "  .png    a picture (the default, FILE.png)\n"
-    "  .html   a web page of the screen's text in its colours (text and ANSI)\n"
-    "  .svg    a drawing of the screen (RIPscrip)\n"
+    "content unless --format names it. OUT's ending chooses what is written:\n";
+constexpr std::string_view kHelpTail =
     "A RIPscrip file of several scenes gives OUT-1.png, OUT-2.png, ... (or .svg).\n"
     "\n"
     "      --all CFG  every screen file that the configuration CFG names, as\n"
@@ -53,6 +54,15 @@ constexpr std::string_view kVersion =
     "Licence: MIT. This is free software: you are free to change and\n"
     "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 
+std::string help_text() {
+  std::string help(kHelpHead);
+  for (const OutputKind& kind : output_kinds()) {
+    std::string ending = kind.endings[0];
+    help += "  " + ending + std::string(ending.size() < 8 ? 8 - ending.size() : 1, ' ') + kind.help + "\n";
+  }
+  return help + std::string(kHelpTail);
+}
+
 // Writes `text` to `out`, all of it or a failure.
 vx::Status print(std::ostream& out, std::string_view text) {
   out << text;
@@ -65,7 +75,7 @@ vx::Status run(const PreviewOptions& options, std::ostream& out, Messages& messa
   ScreenPreview preview(messages);
   switch (options.action) {
     case PreviewOptions::Action::help:
-      return print(out, kHelp);
+      return print(out, help_text());
     case PreviewOptions::Action::version:
       return print(out, kVersion);
     case PreviewOptions::Action::all_pictures:

@@ -2,12 +2,12 @@
 
 namespace vxpreview {
 
-RgbImage to_rgb(const Canvas& canvas) {
+RgbImage to_rgb(int width, int height, std::span<const std::uint8_t> pixels) {
   RgbImage image;
-  image.width = Canvas::kWidth;
-  image.height = Canvas::kHeight;
-  image.rgb.reserve(canvas.pixels().size() * 3);
-  for (std::uint8_t index : canvas.pixels()) {
+  image.width = width;
+  image.height = height;
+  image.rgb.reserve(pixels.size() * 3);
+  for (std::uint8_t index : pixels) {
     const Rgb& c = kEgaPalette[index & 15];
     image.rgb.push_back(c.r);
     image.rgb.push_back(c.g);

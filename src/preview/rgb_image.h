@@ -1,9 +1,10 @@
-// A picture as 8-bit RGB rows, and the canvas turned into one through the
-// EGA palette.
+// A picture as 8-bit RGB rows, and palette indices turned into one through
+// the EGA palette.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "preview/canvas.h"
@@ -23,6 +24,8 @@ struct RgbImage {
   }
 };
 
-RgbImage to_rgb(const Canvas& canvas);
+// EGA palette indices (kEgaPalette), row by row, as RGB.
+RgbImage to_rgb(int width, int height, std::span<const std::uint8_t> pixels);
+inline RgbImage to_rgb(const Canvas& canvas) { return to_rgb(Canvas::kWidth, Canvas::kHeight, canvas.pixels()); }
 
 }  // namespace vxpreview

@@ -85,14 +85,8 @@ std::string unquote_rip_text(const std::string& text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      char next = text[i + 1];
-      if (next == '\\' || next == '|' || next == '!') {
-        out += next;
-        ++i;
-        continue;
-      }
-    }
+    // A backslash shows the character after it, whichever it is.
+    if (c == '\\' && i + 1 < text.size()) c = text[++i];
     out += c;
   }
   return out;

@@ -30,8 +30,9 @@ struct RipItem {
 
 std::vector<RipItem> parse_rip(std::span<const std::uint8_t> bytes);
 
-// Undoes RIPscrip's quoting of text parameters: "\|", "\!" and "\\" stand
-// for "|", "!" and "\"; any other backslash stays as it is.
+// Undoes RIPscrip's quoting of text parameters: a backslash stands for
+// nothing and shows the character after it ("\|", "\!", "\\", "\$", "\<");
+// a backslash that ends the text stays.
 std::string unquote_rip_text(const std::string& text);
 
 // A fixed-width base-36 number ("0K" is 20); -1 when `text` is shorter than

@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdlib>
 #include <set>
+#include <span>
 #include <string_view>
 
 #include "preview/palette.h"
 #include "preview/rip_parser.h"
+#include "preview/text_cursor.h"
 
 namespace vxpreview {
 
@@ -537,9 +539,9 @@ class Renderer {
     if (next.x0 > next.x1 || next.y0 > next.y1) next.visible = false;
     bool same = next.x0 == window_.x0 && next.y0 == window_.y0 && next.x1 == window_.x1 &&
                 next.y1 == window_.y1 && next.size == window_.size;
+    next.cursor = TextCursor(window_rules(next));
     if (same) {
-      next.column = window_.column;
-      next.row = window_.row;
+      next.cursor.set_position(window_.cursor.row(), window_.cursor.column());
     } else {
       // The old window's text stays on the screen, out of reach of scrolls.
       shapes_.insert(shapes_.end(), window_labels_.begin(), window_labels_.end());
@@ -552,73 +554,34 @@ class Renderer {
   // A line of the file that is no command, followed by its line end.
   void text_line(const std::string& s) {
     if (!window_.visible) return;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      if (c == 27 && i + 1 < s.size() && s[i + 1] == '[') {
-        i = escape(s, i + 2);
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == kEscape && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        ControlSequence seq = read_control_sequence(bytes, i + 2);
+        i = seq.end;
+        if (seq.final == 'm') sgr_.apply(seq);
         continue;
       }
-      tty_byte(c);
+      tty_byte(bytes[i]);
     }
     tty_byte('\r');
     tty_byte('\n');
   }
 
-  // Reads a control sequence from `pos` (after "ESC["); only colours are
-  // acted on. Returns the index of its final byte.
-  std::size_t escape(const std::string& s, std::size_t pos) {
-    std::vector<int> params(1, 0);
-    std::size_t i = pos;
-    for (; i < s.size(); ++i) {
-      char c = s[i];
-      if (c >= '0' && c <= '9') {
-        params.back() = std::min(params.back() * 10 + (c - '0'), 9999);
-      } else if (c == ';') {
-        if (params.size() < 32) params.push_back(0);
-      } else if (c >= 0x40 && c <= 0x7E) {
-        break;
-      }
-    }
-    if (i < s.size() && s[i] == 'm') {
-      for (int p : params) {
-        if (p == 0) {
-          fg_ = 7;
-          bg_ = 0;
-          bold_ = false;
-        } else if (p == 1) {
-          bold_ = true;
-        } else if (p == 22) {
-          bold_ = false;
-        } else if (p >= 30 && p <= 37) {
-          fg_ = kEgaOfSgr[static_cast<std::size_t>(p - 30)];
-        } else if (p >= 40 && p <= 47) {
-          bg_ = kEgaOfSgr[static_cast<std::size_t>(p - 40)];
-        }
-      }
-    }
-    return std::min(i, s.size() - 1);
-  }
-
   void tty_byte(unsigned char c) {
     TextWindow& w = window_;
-    int columns = w.x1 - w.x0 + 1;
-    switch (c) {
-      case '\r': w.column = 0; return;
-      case '\n': new_line(); return;
-      case '\b': if (w.column > 0) --w.column; return;
-      case '\t': w.column = std::min((w.column / 8 + 1) * 8, columns - 1); return;
-      default: break;
+    TextCursor::Step step = w.cursor.text_byte(c);
+    if (long last = w.y1 - w.y0; w.cursor.row() > last) {
+      w.cursor.set_position(last, w.cursor.column());
+      scroll_window();
     }
-    if (c < 32) return;
-    if (w.column >= columns) {
-      if (!w.wrap) return;
-      w.column = 0;
-      new_line();
-    }
+    if (step != TextCursor::Step::character) return;
     const CellSize& cell = kCellSizes[static_cast<std::size_t>(w.size)];
-    int x = (w.x0 + w.column) * cell.width, y = (w.y0 + w.row) * cell.height;
-    cell_glyph(x, y, cell, c, static_cast<std::uint8_t>(fg_ | (bold_ ? 8 : 0)), bg_);
-    ++w.column;
+    int x = (w.x0 + static_cast<int>(w.cursor.column())) * cell.width;
+    int y = (w.y0 + static_cast<int>(w.cursor.row())) * cell.height;
+    std::uint8_t fg = sgr_.shown_foreground();
+    cell_glyph(x, y, cell, c, vx::ega_of_sgr(fg & 7, fg >= 8), vx::ega_of_sgr(sgr_.shown_background(), false));
+    w.cursor.written();
   }
 
   // A character cell of the text window: the cell in the background colour,
@@ -666,13 +629,9 @@ class Renderer {
     run_open_ = true;
   }
 
-  void new_line() {
+  // Scrolls the window up one cell row; the new bottom row is blank.
+  void scroll_window() {
     TextWindow& w = window_;
-    if (w.row < w.y1 - w.y0) {
-      ++w.row;
-      return;
-    }
-    // Scroll the window up one cell row; the new bottom row is blank.
     const CellSize& cell = kCellSizes[static_cast<std::size_t>(w.size)];
     int left = w.x0 * cell.width, right = (w.x1 + 1) * cell.width - 1;
     int top = w.y0 * cell.height, bottom = (w.y1 + 1) * cell.height - 1;
@@ -721,8 +680,17 @@ class Renderer {
     bool wrap = true;
     int size = 0;
     bool visible = true;
-    int column = 0, row = 0;
+    TextCursor cursor{window_rules(*this)};
   };
+
+  // The text window's cursor: its own width, a wrap only when its flag
+  // says so, carriage returns and line feeds as on a terminal.
+  static CursorRules window_rules(const TextWindow& w) {
+    CursorRules rules;
+    rules.columns = w.x1 - w.x0 + 1;
+    rules.wrap = w.wrap;
+    return rules;
+  }
 
   const Glyphs& glyphs_;
   Canvas canvas_;
@@ -751,8 +719,7 @@ class Renderer {
   ButtonStyle style_;
 
   TextWindow window_;
-  std::uint8_t fg_ = 7, bg_ = 0;
-  bool bold_ = false;
+  SgrColours sgr_;
 };
 
 }  // namespace

@@ -1,18 +1,12 @@
 #include "preview/screen_preview.h"
 
-#include "preview/ansi_render.h"
 #include "preview/ansi_screen.h"
-#include "preview/console_font.h"
-#include "preview/html_writer.h"
+#include "preview/fonts.h"
 #include "preview/input_file.h"
-#include "preview/markup_text.h"
-#include "preview/output_file.h"
-#include "preview/output_names.h"
-#include "preview/png_io.h"
-#include "preview/rgb_image.h"
+#include "preview/output_kinds.h"
 #include "preview/rip_parser.h"
+#include "preview/output_names.h"
 #include "preview/root_rules.h"
-#include "preview/svg_writer.h"
 #include "preview/web_page.h"
 
 namespace vxpreview {
@@ -29,44 +23,23 @@ constexpr std::size_t kMaxUnknownNames = 20;
 
 vx::Status ScreenPreview::write(const std::string& path, const std::string& out, std::optional<ScreenFormat> format) {
   std::vector<std::uint8_t> bytes;
-  ScreenFormat f;
-  if (vx::Status read = read_screen(path, format, bytes, f); !read) return read;
-  OutputKind kind = output_kind(out);
-  if (f == ScreenFormat::rip) {
-    if (kind == OutputKind::html)
-      return vx::Status::failure(
-          out + ": HTML is written for text and ANSI screen files; write a RIPscrip file as .svg or .png");
-    RipRendering drawn;
-    if (vx::Status rendered = draw_rip(path, bytes, drawn); !rendered) return rendered;
-    std::size_t scenes = drawn.screens.size();
-    for (std::size_t i = 0; i < scenes; ++i) {
-      std::string name = screen_picture_name(out, i, scenes);
-      if (vx::Status trusted = check_output_trusted(name); !trusted) return trusted;
-      vx::Status written;
-      if (kind == OutputKind::svg) {
-        SvgOptions options;
-        options.title = markup_of_utf8(base_name(path));
-        if (scenes > 1) options.title += ", scene " + std::to_string(i + 1) + " of " + std::to_string(scenes);
-        written = write_file_whole(name, svg_of_scene(drawn.drawings[i], *glyphs_, options));
-      } else {
-        written = write_png(name, to_rgb(drawn.screens[i]));
-      }
-      if (!written) return written;
-    }
-    return {};
+  DrawnScreen drawn;
+  drawn.path = path;
+  if (vx::Status read = read_screen(path, format, bytes, drawn.format); !read) return read;
+  const OutputKind& kind = output_kind(out);
+  if (!kind.takes(drawn.format)) return vx::Status::failure(out + ": " + kind_refusal(kind, drawn.format));
+  if (drawn.format == ScreenFormat::rip) {
+    if (vx::Status rendered = draw_rip(path, bytes, drawn.rip); !rendered) return rendered;
+  } else {
+    drawn.text = interpret_ansi(bytes, kMaxTextRows);
   }
-  if (kind == OutputKind::svg)
-    return vx::Status::failure(
-        out + ": SVG is written for RIPscrip screen files; write a text or ANSI file as .html or .png");
-  if (vx::Status trusted = check_output_trusted(out); !trusted) return trusted;
-  if (kind == OutputKind::html) {
-    std::string title = markup_of_utf8(base_name(path));
-    std::string body = "<h1>" + title + "</h1>\n" + html_screen(interpret_ansi(bytes, kMaxTextRows));
-    return write_file_whole(out, html_page(title, body));
+  // Every file it writes, one per RIPscrip scene, in a place a run as root
+  // may write.
+  std::size_t pictures = drawn.format == ScreenFormat::rip ? drawn.rip.screens.size() : 1;
+  for (std::size_t i = 0; i < pictures; ++i) {
+    if (vx::Status trusted = check_output_trusted(screen_picture_name(out, i, pictures)); !trusted) return trusted;
   }
-  RgbImage image;
-  if (vx::Status drawn = render_ansi(bytes, image); !drawn) return vx::Status::failure(path + ": " + drawn.message());
-  return write_png(out, image);
+  return kind.write(drawn, out);
 }
 
 vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat format, std::string& body,
@@ -80,7 +53,7 @@ vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat 
   }
   RipRendering drawn;
   if (vx::Status rendered = draw_rip(path, bytes, drawn); !rendered) return rendered;
-  body += web_rip_section(path, drawn.drawings, *glyphs_, scenes);
+  body += web_rip_section(path, drawn.drawings, rip_font(), scenes);
   return {};
 }
 
@@ -100,12 +73,7 @@ vx::Status ScreenPreview::read_screen(const std::string& path, std::optional<Scr
 
 vx::Status ScreenPreview::draw_rip(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                    RipRendering& drawn) {
-  if (!glyphs_) {
-    Glyphs glyphs;
-    if (vx::Status loaded = load_console_glyphs("", glyphs); !loaded) return loaded;
-    glyphs_ = glyphs;
-  }
-  drawn = render_rip(bytes, *glyphs_);
+  drawn = render_rip(bytes, rip_font());
   if (!drawn.unknown_commands.empty()) {
     const auto& unknown = drawn.unknown_commands;
     std::string names;

@@ -38,8 +38,6 @@ class ScreenPreview {
   vx::Status draw_rip(const std::string& path, const std::vector<std::uint8_t>& bytes, RipRendering& drawn);
 
   Messages& messages_;
-  // The console font, read when the first RIP file is drawn.
-  std::optional<Glyphs> glyphs_;
 };
 
 }  // namespace vxpreview

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "preview/html_writer.h"
 #include "preview_test_support.h"
 
@@ -98,6 +100,46 @@ TEST(HtmlScreen, RowsAreLinesOfTextWithColouredRuns) {
             "\n"
             "<span class=\"f11 b4\">AB</span>&lt;&amp;\n"
             "  C\u2500</pre>\n");
+}
+
+// The bound counts the rows the cursor reaches, the last one too even when
+// nothing is written on it: every row of the picture, wraps and tabs
+// included, and never fewer.
+TEST(AnsiScreen, RowsReachedBoundTheRowsDrawn) {
+  struct Case {
+    std::string bytes;
+    long rows;
+  } cases[] = {
+      {"one line", 1},
+      {"a\r\nb\r\n", 3},
+      {"\x1B[10Bx", 11},
+      {"\x1B[B\x1B[0;1;33;44mx", 2},
+      {"\x1B[30;1Hx\r\n", 31},
+      {"\x1B[99999999Bx", 1000001},  // parameters stop at 1,000,000
+      {"a\n\x1A\n\n\n", 2},          // the picture ends at the Ctrl-Z
+      // Long lines wrap at column 80: the 208,000-byte file without a line
+      // feed is 2,600 rows.
+      {std::string(80, 'x'), 1},
+      {std::string(81, 'x'), 2},
+      {std::string(208000, 'x'), 2600},
+      {std::string(80, 'x') + "\r\n", 3},
+      // Tabs: ten of them reach column 80, so the next character wraps;
+      // 70 columns and a tab leave two cells on the row.
+      {std::string(10, '\t') + "x", 2},
+      {std::string(70, 'x') + "\tab", 1},
+      {std::string(70, 'x') + "\tabc", 2},
+      // Cursor moves on a wrapped row count from the row it wrapped to.
+      {std::string(85, 'x') + "\x1B[3B\x1B[2Ay", 5},
+      {std::string(80, 'x') + "\x1B[s\r\n\x1B[uz", 3},
+  };
+  for (const Case& c : cases) {
+    std::string shown = c.bytes.substr(0, 40);
+    EXPECT_EQ(reachable_rows(bytes_of(c.bytes)), c.rows) << shown;
+    // One row more than the bound is kept, if any is drawn there.
+    long keep = std::min(c.rows + 1, 3000L);
+    long drawn = static_cast<long>(interpret_ansi(bytes_of(c.bytes), keep).rows.size());
+    EXPECT_LE(drawn, c.rows) << shown;
+  }
 }
 
 }  // namespace

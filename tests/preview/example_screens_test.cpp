@@ -5,9 +5,14 @@
 #include <fstream>
 #include <iterator>
 
+#include <ansilove.h>
+#include <sys/mman.h>
+
 #include "preview/ansi_render.h"
-#include "preview/console_font.h"
+#include "preview/png_io.h"
+#include "preview/fonts.h"
 #include "preview/rip_renderer.h"
+#include "preview/screen_format.h"
 #include "preview_test_support.h"
 
 namespace vxpreview {
@@ -38,11 +43,8 @@ struct Frame {
 class HighScoreScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    Glyphs glyphs;
-    vx::Status loaded = load_console_glyphs("", glyphs);
-    ASSERT_TRUE(loaded.ok()) << loaded.message();
     auto rip = slurp(std::string(VXPREVIEW_EXAMPLES_BLUE_DIR) + "/vxbullet.rip");
-    RipRendering drawn = render_rip(rip, glyphs);
+    RipRendering drawn = render_rip(rip, rip_font());
     ASSERT_EQ(drawn.screens.size(), 3u);
     EXPECT_TRUE(drawn.unknown_commands.empty());
     EXPECT_TRUE(drawn.problems.empty());
@@ -109,11 +111,75 @@ TEST_F(HighScoreScreen, TitleIsCentredInItsButton) {
   EXPECT_GE(title.x1, 491 - 2);
 }
 
+// vxpreview's picture of a text or ANSI file.
+RgbImage picture_of(const std::vector<std::uint8_t>& bytes) {
+  TextPicture picture = draw_text_screen(interpret_ansi(bytes, kMaxTextRows));
+  return to_rgb(TextPicture::kWidth, picture.height, picture.pixels);
+}
+
+// libansilove's picture of the same file: 80 columns, the code page 437
+// font 8 pixels wide, iCE colours off.
+RgbImage ansilove_picture_of(std::vector<std::uint8_t> bytes) {
+  ansilove_ctx ctx{};
+  ansilove_options options{};
+  RgbImage image;
+  if (ansilove_init(&ctx, &options) != 0) {
+    ADD_FAILURE() << "cannot start libansilove";
+    return image;
+  }
+  options.columns = 80;
+  options.font = ANSILOVE_FONT_CP437;
+  options.bits = 8;
+  options.icecolors = false;
+  // The library unmaps its buffer when it cleans up unless told it is not
+  // mapped.
+  ctx.buffer = bytes.data();
+  ctx.length = bytes.size();
+  ctx.maplen = 0;
+  if (ansilove_ansi(&ctx, &options) != 0 || ctx.png.buffer == nullptr) {
+    ADD_FAILURE() << "libansilove cannot draw it";
+  } else {
+    vx::Status decoded = decode_png(
+        std::span<const std::uint8_t>(ctx.png.buffer, static_cast<std::size_t>(ctx.png.length)), image);
+    EXPECT_TRUE(decoded.ok()) << decoded.message();
+  }
+  ctx.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
+  ansilove_clean(&ctx);
+  return image;
+}
+
+// The pictures of the examples' text and ANSI files, and of a file with
+// every character, bright and reversed colours, tabs and a wrapped line,
+// are libansilove's pixel for pixel.
+TEST(TextAndAnsiPictures, AreThePixelsOfAnotherAnsiRenderer) {
+  std::string all;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\n' && c != '\r' && c != '\t' && c != 26 && c != 27) all += static_cast<char>(c);
+  all += "\r\n\x1B[1;33;44mbright\x1B[7m reversed\x1B[0m\tafter a tab\x1B[31;42m";
+  all += std::string(100, '#') + "\x1B[2;70Hmoved\r\n";
+  std::vector<std::vector<std::uint8_t>> files = {
+      slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.ans"),
+      slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.msg"),
+      slurp(std::string(VXPREVIEW_EXAMPLES_BLUE_DIR) + "/vxbullet.ans"),
+      std::vector<std::uint8_t>(all.begin(), all.end())};
+  int n = 0;
+  for (const auto& bytes : files) {
+    ++n;
+    RgbImage ours = picture_of(bytes), theirs = ansilove_picture_of(bytes);
+    ASSERT_EQ(ours.width, theirs.width) << "file " << n;
+    ASSERT_EQ(ours.height, theirs.height) << "file " << n;
+    long differing = 0;
+    for (int y = 0; y < ours.height; ++y)
+      for (int x = 0; x < ours.width; ++x)
+        if (!(ours.at(x, y) == theirs.at(x, y)) && ++differing <= 3)
+          ADD_FAILURE() << "file " << n << " differs at " << x << "," << y;
+    EXPECT_EQ(differing, 0) << "file " << n;
+  }
+}
+
 TEST(ExampleAnsiScreen, IsEightyColumnsWideWithTheHeadingInItsColours) {
   auto bytes = slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.ans");
-  RgbImage image;
-  vx::Status drawn = render_ansi(bytes, image);
-  ASSERT_TRUE(drawn.ok()) << drawn.message();
+  RgbImage image = picture_of(bytes);
   EXPECT_EQ(image.width, 640);  // 80 columns of 8 pixels
   EXPECT_EQ(image.height % 16, 0);
 
@@ -138,9 +204,7 @@ TEST(ExampleAnsiScreen, IsEightyColumnsWideWithTheHeadingInItsColours) {
 
 TEST(ExampleTextScreen, IsEightyColumnsWideInTheDefaultColour) {
   auto bytes = slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.msg");
-  RgbImage image;
-  vx::Status drawn = render_ansi(bytes, image);
-  ASSERT_TRUE(drawn.ok()) << drawn.message();
+  RgbImage image = picture_of(bytes);
   EXPECT_EQ(image.width, 640);
   int lit = 0;
   for (int y = 16; y < 32; ++y)

@@ -109,6 +109,8 @@ TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {
       {{"--all", text}, "of 22 settings"},
       {{dir.write("tall.msg", std::string(2500, '\n'))}, "more than the 2000 rows"},
       {{dir.write("far.ans", "A\x1B[99999999Bx\r\n")}, "more than the 2000 rows"},
+      // One line of 208,000 characters wraps to 2,600 rows of 80.
+      {{dir.write("wide.msg", std::string(208000, 'x')), "-o", dir.file("wide.png")}, "reaches row 2600, more than"},
       {{text, "--help"}, "unknown option --help"},
       {{text, "--version"}, "unknown option --version"},
       {{rip, "-o", dir.file("rip.html")}, "HTML is written for text and ANSI"},
@@ -125,6 +127,53 @@ TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {
     EXPECT_EQ(r.status, 1) << shown;
     EXPECT_EQ(lines(r.err), 1) << shown << ": " << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << ": " << r.err;
+  }
+}
+
+// A PNG chunk of the file: its type and data.
+struct Chunk {
+  std::string type;
+  std::string data;
+};
+
+std::vector<Chunk> chunks_of(const std::string& png) {
+  std::vector<Chunk> chunks;
+  for (std::size_t pos = 8; pos + 12 <= png.size();) {
+    auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(png[i])); };
+    std::size_t length = byte(pos) << 24 | byte(pos + 1) << 16 | byte(pos + 2) << 8 | byte(pos + 3);
+    if (pos + 12 + length > png.size()) break;
+    chunks.push_back({png.substr(pos + 4, 4), png.substr(pos + 8, length)});
+    pos += 12 + length;
+  }
+  return chunks;
+}
+
+// Text, ANSI and RIPscrip pictures alike: four bits a pixel, the sixteen
+// colours of the EGA palette in its order, and nothing but the pixels.
+TEST(PreviewCommandLine, EveryPictureIsAnIndexedPngOfTheSixteenColours) {
+  TempDir dir;
+  std::string text = dir.write("t.msg", " \xDA\xC4\xBF\r\n Hello\r\n");
+  std::string ansi = dir.write("a.ans", "\x1B[0;1;33;44m Hi \x1B[0m\r\n");
+  std::string rip = dir.write("r.rip", "!|1K|S0104|B00000A0A\r\n");
+  const std::string ega =
+      std::string("\x00\x00\x00\x00\x00\xAA\x00\xAA\x00\x00\xAA\xAA\xAA\x00\x00\xAA\x00\xAA\xAA\x55\x00\xAA\xAA\xAA", 24) +
+      std::string("\x55\x55\x55\x55\x55\xFF\x55\xFF\x55\x55\xFF\xFF\xFF\x55\x55\xFF\x55\xFF\xFF\xFF\x55\xFF\xFF\xFF", 24);
+  for (const std::string& in : {text, ansi, rip}) {
+    std::string png = in + ".png";
+    Outcome r = run({in, "-o", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream file(png, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes.rfind("\x89PNG\r\n\x1A\n", 0), 0u) << png;
+    std::vector<Chunk> chunks = chunks_of(bytes);
+    std::vector<std::string> types;
+    for (const Chunk& c : chunks) types.push_back(c.type);
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"})) << png;
+    ASSERT_GE(chunks.size(), 2u);
+    ASSERT_EQ(chunks[0].data.size(), 13u);
+    EXPECT_EQ(chunks[0].data[8], 4) << png << ": bit depth";
+    EXPECT_EQ(chunks[0].data[9], 3) << png << ": colour type (palette)";
+    EXPECT_EQ(chunks[1].data, ega) << png;
   }
 }
 

@@ -65,13 +65,14 @@ TEST(RipParser, ItemsCarryTheLineTheyBeganOn) {
   EXPECT_EQ(items[2].body, "01");
 }
 
-TEST(RipParser, UnquotingUndoesOnlyTheThreeQuotedCharacters) {
+TEST(RipParser, UnquotingDropsTheBackslashBeforeAnyCharacter) {
   struct Case {
     const char* quoted;
     const char* plain;
   } cases[] = {
       {"Save \\| Quit \\! \\\\ end", "Save | Quit ! \\ end"},
-      {"C:\\DOS", "C:\\DOS"},
+      {"C:\\DOS", "C:DOS"},
+      {"\\$DATE\\$ \\<\\>", "$DATE$ <>"},
       {"trailing \\", "trailing \\"},
       {"\\\\\\|", "\\|"},
   };

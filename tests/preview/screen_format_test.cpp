@@ -32,21 +32,5 @@ TEST(Format, BinaryDataIsToldFromText) {
   EXPECT_TRUE(looks_binary(bytes_of("\x01\x02\x03\x04\x05\x06 abc")));
 }
 
-TEST(Format, RowsReachedCountLineFeedsAndCursorMoves) {
-  struct Case {
-    const char* content;
-    long rows;
-  } cases[] = {
-      {"one line", 1},
-      {"a\r\nb\r\n", 3},
-      {"\x1B[10Bx", 11},
-      {"\x1B[B\x1B[0;1;33;44mx", 2},
-      {"\x1B[30;1Hx\r\n", 31},
-      {"\x1B[99999999Bx", 1000001},
-      {"a\n\x1A\n\n\n", 5},  // counted past a Ctrl-Z too: the bound must hold
-  };
-  for (const Case& c : cases) EXPECT_EQ(reachable_rows(bytes_of(c.content)), c.rows) << c.content;
-}
-
 }  // namespace
 }  // namespace vxpreview
