@@ -110,5 +110,19 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
   EXPECT_NE(vx::test::read_file(site.path("www/index.html")).find("Today&#39;s bulletin"), std::string::npos);
 }
 
+TEST(PreviewAsRoot, AConfigurationPipeInTheBbsUsersDirectoryIsNotRead) {
+  if (std::string reason = vx::test::root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  site.make_directory("www", 0755);
+  site.link("game/cfg-link", "../bbs/fifo");
+  // Settings that would publish a root-only file.
+  vx::test::FifoFeeder feeder(site, "bbs/fifo", std::string("../victim/private") + (kConfig + 12));
+  auto before = site.snapshot("");
+  Outcome r = run_in_game(site, {"--all", "cfg-link", "--web", "../www"});
+  EXPECT_EQ(r.err, "vxpreview: cfg-link: directory ../bbs is writable by a user other than root; not read as root\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(site.snapshot(""), before);
+}
+
 }  // namespace
 }  // namespace vxpreview
