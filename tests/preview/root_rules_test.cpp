@@ -81,6 +81,15 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
          s.link("game/VEXO.MB4", "../bbs/VEXO.MB4");
        },
        web, "vxpreview: VEXO.MB4: directory ../bbs is writable by a user other than root; not read as root\n"},
+      {"--web through a link the BBS user planted to a root directory, where it would be made",
+       [](const RootSite& s) { s.link("bbs/to-victim", "../victim", kBbsUser); },
+       {"--all", "VXBULLET.CFG", "--web", "../bbs/to-victim/new"},
+       "vxpreview: ../bbs/to-victim/new/scores.json: directory ../bbs is writable by a user other than root; not "
+       "written as root\n"},
+      {"pictures through the same link", [](const RootSite& s) { s.link("bbs/to-victim", "../victim", kBbsUser); },
+       {"--all", "VXBULLET.CFG", "-d", "../bbs/to-victim/new"},
+       "vxpreview: ../bbs/to-victim/new/vxbullet.msg.png: directory ../bbs is writable by a user other than root; "
+       "not written as root\n"},
       {"one picture written into the BBS user's directory", [](const RootSite&) {},
        {"vxbullet.msg", "-o", "../bbs/bulletin.html"},
        "vxpreview: ../bbs/bulletin.html: directory ../bbs is writable by a user other than root; not written as "
