@@ -69,7 +69,7 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, c
   // and its data never come from two different runs.
   PendingFile json, page;
   if (vx::Status written = json.write(dir + "/scores.json", vx::format_score_json(scores)); !written) return written;
-  if (vx::Status written = page.write(dir + "/index.html", web_index_page(sections)); !written) return written;
+  if (vx::Status written = page.write(dir + "/index.html", web_index_page(scores, sections)); !written) return written;
   if (vx::Status put = json.commit(); !put) return put;
   return page.commit();
 }

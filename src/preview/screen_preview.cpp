@@ -58,7 +58,7 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
         out + ": SVG is written for RIPscrip screen files; write a text or ANSI file as .html or .png");
   if (kind == OutputKind::html) {
     std::string title = markup_of_utf8(base_name(path));
-    std::string body = "<h1>" + title + "</h1>\n" + html_screen(interpret_ansi(bytes, kMaxTextRows));
+    std::string body = "<h1>" + title + "</h1>\n" + html_screen(interpret_ansi(bytes, kMaxTextRows), title, ScreenUse::content);
     return write_file_whole(out, html_page(title, body));
   }
   RgbImage image;
@@ -72,12 +72,12 @@ vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat 
   ScreenFormat f;
   if (vx::Status read = read_screen(path, format, bytes, f); !read) return read;
   if (f != ScreenFormat::rip) {
-    body += web_text_section(path, interpret_ansi(bytes, kMaxTextRows));
+    body += web_text_section(f, interpret_ansi(bytes, kMaxTextRows));
     return {};
   }
   RipRendering drawn;
   if (vx::Status rendered = draw_rip(path, bytes, drawn); !rendered) return rendered;
-  body += web_rip_section(path, drawn.drawings, *glyphs_, scenes);
+  body += web_rip_section(drawn.drawings, *glyphs_, scenes);
   return {};
 }
 

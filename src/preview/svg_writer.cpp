@@ -89,14 +89,17 @@ class SvgScene {
   std::string write(std::span<const Shape> shapes) {
     for (const Shape& s : shapes) shape(s);
     std::string out;
+    std::string texts = captions(shapes);
     if (options_.standalone) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg";
     if (options_.standalone) out += " xmlns=\"http://www.w3.org/2000/svg\"";
+    if (options_.picture) out += " role=\"img\"";
     out += " class=\"vx\" width=\"640\" height=\"350\" viewBox=\"0 0 640 350\" shape-rendering=\"crispEdges\">\n";
     if (!options_.title.empty()) out += "<title>" + options_.title + "</title>\n";
     if (!defs_.empty()) out += "<defs>\n" + defs_ + "</defs>\n";
     out += "<rect width=\"640\" height=\"350\" fill=\"#000000\"/>\n";
     out += body_;
+    out += texts;
     out += "</svg>\n";
     return out;
   }
@@ -111,7 +114,7 @@ class SvgScene {
       case Shape::Kind::pixels: pixels(s); break;
       case Shape::Kind::glyphs: glyph_text(s); break;
       case Shape::Kind::snapshot: snapshot(s); break;
-      case Shape::Kind::label: caption(s); break;
+      case Shape::Kind::label: break;
     }
   }
 
@@ -187,22 +190,69 @@ class SvgScene {
       }
     }
     body_ += "</g>\n";
-    if (s.caption) caption(s);
   }
 
-  // The text as SVG text over its glyphs, as wide as they are, drawn with
-  // no paint: found and read, never seen.
-  void caption(const Shape& s) {
-    std::size_t first = s.text.find_first_not_of(' ');
-    if (first == std::string::npos) return;
-    std::size_t last = s.text.find_last_not_of(' ');
-    std::string words = s.text.substr(first, last - first + 1);
-    int x = s.origin_x + static_cast<int>(first) * s.advance;
-    int size = 8 * s.scale;
-    body_ += "<text x=\"" + num(x) + "\" y=\"" + num(s.origin_y + size - s.scale) + "\" font-family=\"monospace\" font-size=\"" +
-             num(size) + "\" textLength=\"" + num(static_cast<int>(words.size()) * s.advance) +
+  // The texts of the scene that still show at its end, top to bottom and
+  // left to right, as a reader takes them in (a scene may draw its rows
+  // before its titles). A character under a later shape that paints every
+  // pixel of its cell is gone, as is text that a scroll moved away.
+  std::string captions(std::span<const Shape> shapes) const {
+    struct Caption {
+      int x, y, scale, advance;
+      std::string text;
+    };
+    std::vector<Caption> shown;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      const Shape& s = shapes[i];
+      if (s.kind != Shape::Kind::label && !(s.kind == Shape::Kind::glyphs && s.caption)) continue;
+      std::string text = s.text;
+      int cell = 8 * s.scale;
+      for (std::size_t k = 0; k < text.size(); ++k) {
+        int x = s.origin_x + static_cast<int>(k) * s.advance;
+        if (text[k] != ' ' && covered(shapes.subspan(i + 1), x, s.origin_y, x + cell - 1, s.origin_y + cell - 1))
+          text[k] = ' ';
+      }
+      std::size_t first = text.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      std::size_t last = text.find_last_not_of(' ');
+      shown.push_back({s.origin_x + static_cast<int>(first) * s.advance, s.origin_y, s.scale, s.advance,
+                       text.substr(first, last - first + 1)});
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Caption& a, const Caption& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::string out;
+    for (const Caption& c : shown) {
+      int size = 8 * c.scale;
+      // Over its glyphs, as wide as they are, drawn with no paint: found
+      // and read, never seen.
+      out += "<text x=\"" + num(c.x) + "\" y=\"" + num(c.y + size - c.scale) + "\" font-family=\"monospace\" font-size=\"" +
+             num(size) + "\" textLength=\"" + num(static_cast<int>(c.text.size()) * c.advance) +
              "\" lengthAdjust=\"spacingAndGlyphs\" fill-opacity=\"0\" style=\"white-space:pre\">" +
-             markup_of_cp437(words) + "</text>\n";
+             markup_of_cp437(c.text) + "</text>\n";
+    }
+    return out;
+  }
+
+  // Whether one of `later` paints every pixel of the rectangle (clipped to
+  // the screen): a bar, a pattern, a snapshot, or text on its own
+  // background.
+  static bool covered(std::span<const Shape> later, int left, int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, 639);
+    bottom = std::min(bottom, 349);
+    if (left > right || top > bottom) return true;
+    for (const Shape& s : later) {
+      bool opaque = s.kind == Shape::Kind::fill || s.kind == Shape::Kind::pattern || s.kind == Shape::Kind::snapshot;
+      int x0 = s.x0, y0 = s.y0;
+      if (s.kind == Shape::Kind::glyphs && s.background >= 0 && s.advance >= 8 * s.scale) {
+        opaque = true;
+        x0 = s.origin_x;
+        y0 = s.origin_y;
+      }
+      if (opaque && x0 <= left && y0 <= top && s.x1 >= right && s.y1 >= bottom) return true;
+    }
+    return false;
   }
 
   void snapshot(const Shape& s) {

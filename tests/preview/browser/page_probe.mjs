@@ -8,6 +8,11 @@
 //                                          a box wider than its room that is
 //                                          not a labelled scroll container
 //                                          that takes focus
+//   S <width> <json box> <scrollWidth> <clientWidth>
+//                                          such a scroll container, wider
+//                                          inside than its room
+//   V <width> <json box> <scrollHeight> <clientHeight>
+//                                          a box that scrolls up and down
 //   F <width> <smallest table text px>     the tables' text
 //   D <width> <json picture> <width> <room>
 //                                          a drawn bulletin and the width of
@@ -109,15 +114,20 @@ const measure = `(() => {
   const path = (e) => { const p = []; for (; e && e !== document.documentElement; e = e.parentElement) p.unshift(name(e)); return p.join(' > '); };
   const scrolls = (e) => { const s = getComputedStyle(e); return s.overflowX === 'auto' || s.overflowX === 'scroll'; };
   const named = (e) => e.hasAttribute('aria-label') || e.hasAttribute('aria-labelledby');
-  const out = { scrollbar: window.innerWidth - document.documentElement.clientWidth, overflow: [], font: Infinity, pictures: [] };
+  const out = { scrollbar: window.innerWidth - document.documentElement.clientWidth, overflow: [], scrolled: [], tall: [], font: Infinity, pictures: [] };
   const root = document.documentElement;
   if (root.scrollWidth > root.clientWidth) out.overflow.push(['html', root.scrollWidth, root.clientWidth]);
   for (const e of document.body.querySelectorAll('*')) {
     if (e.closest('svg') && e.tagName.toLowerCase() !== 'svg') continue;
     const s = getComputedStyle(e);
     if (s.display === 'inline' || s.display === 'none') continue;
+    if ((s.overflowY === 'auto' || s.overflowY === 'scroll') && e.scrollHeight > e.clientHeight)
+      out.tall.push([path(e), e.scrollHeight, e.clientHeight]);
     if (e.scrollWidth <= e.clientWidth) continue;
-    if (scrolls(e) && e.tabIndex >= 0 && named(e)) continue;
+    if (scrolls(e) && e.tabIndex >= 0 && named(e)) {
+      out.scrolled.push([path(e), e.scrollWidth, e.clientWidth]);
+      continue;
+    }
     out.overflow.push([path(e), e.scrollWidth, e.clientWidth]);
   }
   for (const e of document.querySelectorAll('table caption, table th, table td'))
@@ -166,6 +176,8 @@ try {
     const m = await evaluate(sessionId, measure);
     lines.push(`B ${width} ${m.scrollbar}`);
     for (const [box, scroll, client] of m.overflow) lines.push(`O ${width} ${JSON.stringify(box)} ${scroll} ${client}`);
+    for (const [box, scroll, client] of m.scrolled) lines.push(`S ${width} ${JSON.stringify(box)} ${scroll} ${client}`);
+    for (const [box, scroll, client] of m.tall) lines.push(`V ${width} ${JSON.stringify(box)} ${scroll} ${client}`);
     if (Number.isFinite(m.font)) lines.push(`F ${width} ${m.font}`);
     for (const [box, w, room] of m.pictures) lines.push(`D ${width} ${JSON.stringify(box)} ${w} ${room}`);
   }
