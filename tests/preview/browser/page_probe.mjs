@@ -35,7 +35,7 @@ const profile = mkdtempSync(join(tmpdir(), 'vx-probe-'));
 const args = [
   '--headless', '--remote-debugging-pipe', '--disable-gpu', '--no-first-run', '--disable-sync',
   '--disable-background-networking', '--disable-component-update', '--user-data-dir=' + profile,
-  scrollbars === 'overlay' ? '--enable-features=OverlayScrollbar' : '--disable-features=OverlayScrollbar',
+  '--disable-features=OverlayScrollbar',
 ];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 args.push('about:blank');
@@ -97,10 +97,17 @@ async function evaluate(session, expression) {
   return r.result.value;
 }
 
-async function load(session, width) {
+// A phone's window, or a desktop's: classic scrollbars take room from the
+// page; overlay ones, as on a phone, take none.
+async function resize(session, width) {
   const mobile = width < 480;
   await send('Emulation.setDeviceMetricsOverride',
-             { width, height: mobile ? 844 : 900, deviceScaleFactor: 1, mobile }, session);
+             { width, height: mobile ? 844 : 600, deviceScaleFactor: 1, mobile }, session);
+  await send('Emulation.setScrollbarsHidden', { hidden: scrollbars === 'overlay' }, session);
+}
+
+async function load(session, width) {
+  await resize(session, width);
   const loaded = once('Page.loadEventFired', session);
   await send('Page.navigate', { url: pathToFileURL(page).href }, session);
   await loaded;
@@ -150,18 +157,20 @@ try {
   const axe = readFileSync(axePath, 'utf8');
   const lines = [];
   let tablesDone = false;
+  const tablesOnce = async () => {
+    if (tablesDone) return;
+    (await evaluate(sessionId, tables)).forEach((rows, t) => rows.forEach((cells, r) => cells.forEach((c, k) => {
+      if (c !== null) lines.push(`C ${t} ${r - 1} ${k} ${JSON.stringify(c)}`);
+    })));
+    tablesDone = true;
+  };
   for (const width of widths(axeWidths)) {
     await load(sessionId, width);
     await evaluate(sessionId, axe);
     const violations = await evaluate(sessionId, `axe.run(document, { resultTypes: ['violations'] })
         .then((r) => r.violations.flatMap((v) => v.nodes.map((n) => [v.id, n.target.join(' ')])))`);
     for (const [rule, target] of violations) lines.push(`A ${width} ${rule} ${JSON.stringify(target)}`);
-    if (!tablesDone) {
-      (await evaluate(sessionId, tables)).forEach((rows, t) => rows.forEach((cells, r) => cells.forEach((c, k) => {
-        if (c !== null) lines.push(`C ${t} ${r - 1} ${k} ${JSON.stringify(c)}`);
-      })));
-      tablesDone = true;
-    }
+    await tablesOnce();
   }
   let loadedMobile = null;
   for (const width of widths(sweepWidths)) {
@@ -169,9 +178,9 @@ try {
     if (loadedMobile !== (width < 480)) {
       await load(sessionId, width);
       loadedMobile = width < 480;
+      await tablesOnce();
     } else {
-      await send('Emulation.setDeviceMetricsOverride',
-                 { width, height: loadedMobile ? 844 : 900, deviceScaleFactor: 1, mobile: loadedMobile }, sessionId);
+      await resize(sessionId, width);
     }
     const m = await evaluate(sessionId, measure);
     lines.push(`B ${width} ${m.scrollbar}`);
@@ -186,8 +195,9 @@ try {
   fail(e.message);
 }
 const exited = new Promise((resolve) => browser.once('exit', resolve));
-send('Browser.close').catch(() => {});
-await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 10000))]);
+await send('Browser.close').catch(() => {});
+browser.stdio[3].end();
+await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 5000).unref())]);
 clearTimeout(watchdog);
 browser.kill();
 rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
