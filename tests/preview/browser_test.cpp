@@ -369,6 +369,49 @@ TEST(InABrowser, OnAPhoneTheLinesGrowSmallerAndNeverWrap) {
   }
 }
 
+TEST(InABrowser, ABoxsVerticalLinesJoinFromRowToRow) {
+  REQUIRE_CHROMIUM();
+  Chromium browser;
+  TempDir out;
+  // A box of single lines, five rows high.
+  std::string box = out.write("box.ans", " \xDA\xC4\xBF\r\n \xB3 \xB3\r\n \xB3 \xB3\r\n \xB3 \xB3\r\n \xC0\xC4\xD9\r\n");
+  ASSERT_EQ(preview({box, "-o", out.file("box.html")}), 0);
+  ASSERT_TRUE(browser.screenshot(out.file("box.html"), out.file("box.png")));
+  RgbImage shot;
+  vx::Status read = read_png(out.file("box.png"), shot);
+  ASSERT_TRUE(read.ok()) << read.message();
+  // The screen is the only black on the page; in it, the column with the
+  // most ink is the box's left line, which must run unbroken.
+  int top = -1, bottom = -1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (shot.at(x, y) == Rgb{0, 0, 0}) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  ASSERT_GE(top, 0) << "no screen in the picture";
+  auto ink = [&](int x, int y) {
+    Rgb c = shot.at(x, y);
+    return c.r + c.g + c.b > 3 * 0x50;
+  };
+  int line = 0, most = 0;
+  for (int x = 0; x < shot.width; ++x) {
+    int n = 0;
+    for (int y = top; y <= bottom; ++y) n += ink(x, y);
+    if (n > most) most = n, line = x;
+  }
+  int first = -1, last = -1, gaps = 0;
+  for (int y = top; y <= bottom; ++y) {
+    if (!ink(line, y)) continue;
+    if (first < 0) first = y;
+    gaps += last >= 0 ? y - last - 1 : 0;
+    last = y;
+  }
+  EXPECT_EQ(gaps, 0) << "the line at x " << line << " breaks between rows " << first << " and " << last;
+  // From the middle of the first row to the middle of the last: four rows.
+  EXPECT_GE(last - first + 1, 3 * (bottom - top + 1) / 5) << "x " << line;
+}
+
 // Everything a page or drawing refers to is inside it.
 void expect_self_contained(const std::string& text, const std::string& what) {
   for (const char* banned : {"<script", "<link", "<iframe", "<img", "<object", "<embed", "src=", "@import",
