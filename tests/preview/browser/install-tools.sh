@@ -12,7 +12,7 @@ if cmp -s "$source_dir/package-lock.json" "$dir/package-lock.json" && [ -f "$dir
   exit 0
 fi
 missing() {
-  echo "install-tools.sh: $1: the page tests will skip" >&2
+  echo "install-tools.sh: $1: the page tests cannot run" >&2
   [ "${CI:-}" = true ] && exit 1
   exit 0
 }
