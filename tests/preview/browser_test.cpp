@@ -552,6 +552,12 @@ std::string make_odd_bbs(TempDir& out) {
                   {"VEXO.MB4", "GAMEHIGH.DAT"}, std::string(120, '='), "NONE");
 }
 
+// The examples' web page in out/web, the odd scores' in out/odd.
+void publish_pages(TempDir& out) {
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, VXPREVIEW_EXAMPLES_RUN_DIR), 0);
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("odd")}, make_odd_bbs(out)), 0);
+}
+
 TEST(InABrowser, EachTableHoldsTheRowsItsBulletinShows) {
   REQUIRE_PAGE_TOOLS();
   testing::PageProbe probe;
@@ -586,9 +592,8 @@ TEST(InABrowser, PagesBreakNoAccessibilityRuleOnAPhoneATabletOrADesktop) {
   REQUIRE_PAGE_TOOLS();
   testing::PageProbe probe;
   TempDir out;
+  ASSERT_NO_FATAL_FAILURE(publish_pages(out));
   const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
-  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, run), 0);
-  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("odd")}, make_odd_bbs(out)), 0);
   ASSERT_EQ(preview({run + "/vxbullet.ans", "-o", out.file("ans.html")}), 0);
   ASSERT_EQ(preview({run + "/vxbullet.msg", "-o", out.file("msg.html")}), 0);
   for (const char* page : {"web/index.html", "odd/index.html", "ans.html", "msg.html"}) {
@@ -605,9 +610,7 @@ TEST(InABrowser, NoBoxIsWiderThanItsRoomFrom320To1920Pixels) {
   REQUIRE_PAGE_TOOLS();
   testing::PageProbe probe;
   TempDir out;
-  const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
-  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, run), 0);
-  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("odd")}, make_odd_bbs(out)), 0);
+  ASSERT_NO_FATAL_FAILURE(publish_pages(out));
   struct Sweep {
     const char* page;
     const char* scrollbars;
