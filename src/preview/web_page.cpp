@@ -82,26 +82,23 @@ std::string score_section(const ScoreSection& section, const std::vector<vx::Sco
   return out + "</tbody>\n</table>\n</div>\n</section>\n";
 }
 
-// The heading and name of a drawn screen file, by its kind.
+// The heading and name of a drawn screen file, by its kind. A kind may
+// come more than once (a file for each screen), so these carry no id.
 struct DrawnKind {
-  const char* id;
   const char* heading;
   const char* label;
 };
 
 DrawnKind drawn_kind(ScreenFormat format) {
   switch (format) {
-    case ScreenFormat::ansi: return {"drawn-ansi", "In ANSI colour", "The bulletins in ANSI colour"};
-    case ScreenFormat::text: return {"drawn-text", "As plain text", "The bulletins as plain text"};
+    case ScreenFormat::ansi: return {"In ANSI colour", "The bulletins in ANSI colour"};
+    case ScreenFormat::text: return {"As plain text", "The bulletins as plain text"};
     case ScreenFormat::rip: break;
   }
-  return {"drawn-rip", "In RIPscrip graphics", "The bulletins in RIPscrip graphics"};
+  return {"In RIPscrip graphics", "The bulletins in RIPscrip graphics"};
 }
 
-std::string drawn_heading(const DrawnKind& kind) {
-  return "<section aria-labelledby=\"" + std::string(kind.id) + "\">\n<h3 id=\"" + kind.id + "\">" + kind.heading +
-         "</h3>\n";
-}
+std::string drawn_heading(const DrawnKind& kind) { return "<section>\n<h3>" + std::string(kind.heading) + "</h3>\n"; }
 
 }  // namespace
 
