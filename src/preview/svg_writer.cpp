@@ -82,6 +82,54 @@ RunPath bits_path(const std::array<std::uint8_t, 8>& rows) {
   return path;
 }
 
+// The screen's pixels that later shapes paint over, a bit each, row by
+// row: marking a rectangle costs its rows, not its pixels.
+class PaintedMask {
+ public:
+  PaintedMask() : rows_(Canvas::kHeight) {}
+
+  void paint(int left, int top, int right, int bottom) {
+    if (!clip(left, top, right, bottom)) return;
+    for (int y = top; y <= bottom; ++y)
+      for (int w = left / 64; w <= right / 64; ++w) word(y, w) |= bits(w, left, right);
+  }
+
+  // Whether every pixel of the rectangle on the screen is painted; one
+  // wholly off the screen shows nothing and counts as painted.
+  bool covers(int left, int top, int right, int bottom) const {
+    if (!clip(left, top, right, bottom)) return true;
+    for (int y = top; y <= bottom; ++y)
+      for (int w = left / 64; w <= right / 64; ++w) {
+        std::uint64_t want = bits(w, left, right);
+        if ((word(y, w) & want) != want) return false;
+      }
+    return true;
+  }
+
+ private:
+  static constexpr int kWords = (Canvas::kWidth + 63) / 64;
+
+  std::uint64_t& word(int y, int w) { return rows_[static_cast<std::size_t>(y)][static_cast<std::size_t>(w)]; }
+  std::uint64_t word(int y, int w) const { return rows_[static_cast<std::size_t>(y)][static_cast<std::size_t>(w)]; }
+
+  static bool clip(int& left, int& top, int& right, int& bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, Canvas::kWidth - 1);
+    bottom = std::min(bottom, Canvas::kHeight - 1);
+    return left <= right && top <= bottom;
+  }
+
+  // The bits of columns left..right that fall in word w.
+  static std::uint64_t bits(int w, int left, int right) {
+    int from = std::max(left - w * 64, 0), to = std::min(right - w * 64, 63);
+    std::uint64_t upto = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+    return upto & ~((std::uint64_t{1} << from) - 1);
+  }
+
+  std::vector<std::array<std::uint64_t, kWords>> rows_;
+};
+
 class SvgScene {
  public:
   SvgScene(const Glyphs& glyphs, const SvgOptions& options) : glyphs_(glyphs), options_(options) {}
@@ -195,29 +243,37 @@ class SvgScene {
   // The texts of the scene that still show at its end, top to bottom and
   // left to right, as a reader takes them in (a scene may draw its rows
   // before its titles). A character under a later shape that paints every
-  // pixel of its cell is gone, as is text that a scroll moved away.
+  // pixel of its cell is gone, as is text that a scroll moved away. The
+  // shapes are taken from the last, so each text meets what covers it.
   std::string captions(std::span<const Shape> shapes) const {
     struct Caption {
       int x, y, scale, advance;
       std::string text;
     };
     std::vector<Caption> shown;
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
+    PaintedMask painted;
+    for (std::size_t i = shapes.size(); i-- > 0;) {
       const Shape& s = shapes[i];
-      if (s.kind != Shape::Kind::label && !(s.kind == Shape::Kind::glyphs && s.caption)) continue;
-      std::string text = s.text;
-      int cell = 8 * s.scale;
-      for (std::size_t k = 0; k < text.size(); ++k) {
-        int x = s.origin_x + static_cast<int>(k) * s.advance;
-        if (text[k] != ' ' && covered(shapes.subspan(i + 1), x, s.origin_y, x + cell - 1, s.origin_y + cell - 1))
-          text[k] = ' ';
+      if (s.kind == Shape::Kind::label || (s.kind == Shape::Kind::glyphs && s.caption)) {
+        std::string text = s.text;
+        int cell = 8 * s.scale;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+          int x = s.origin_x + static_cast<int>(k) * s.advance;
+          if (text[k] != ' ' && painted.covers(x, s.origin_y, x + cell - 1, s.origin_y + cell - 1)) text[k] = ' ';
+        }
+        std::size_t first = text.find_first_not_of(' ');
+        if (first != std::string::npos) {
+          std::size_t last = text.find_last_not_of(' ');
+          shown.push_back({s.origin_x + static_cast<int>(first) * s.advance, s.origin_y, s.scale, s.advance,
+                           text.substr(first, last - first + 1)});
+        }
       }
-      std::size_t first = text.find_first_not_of(' ');
-      if (first == std::string::npos) continue;
-      std::size_t last = text.find_last_not_of(' ');
-      shown.push_back({s.origin_x + static_cast<int>(first) * s.advance, s.origin_y, s.scale, s.advance,
-                       text.substr(first, last - first + 1)});
+      if (s.kind == Shape::Kind::fill || s.kind == Shape::Kind::pattern || s.kind == Shape::Kind::snapshot)
+        painted.paint(s.x0, s.y0, s.x1, s.y1);
+      else if (s.kind == Shape::Kind::glyphs && s.background >= 0 && s.advance >= 8 * s.scale)
+        painted.paint(s.origin_x, s.origin_y, s.x1, s.y1);  // text on its own background
     }
+    std::reverse(shown.begin(), shown.end());
     std::stable_sort(shown.begin(), shown.end(),
                      [](const Caption& a, const Caption& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     std::string out;
@@ -231,28 +287,6 @@ class SvgScene {
              markup_of_cp437(c.text) + "</text>\n";
     }
     return out;
-  }
-
-  // Whether one of `later` paints every pixel of the rectangle (clipped to
-  // the screen): a bar, a pattern, a snapshot, or text on its own
-  // background.
-  static bool covered(std::span<const Shape> later, int left, int top, int right, int bottom) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, 639);
-    bottom = std::min(bottom, 349);
-    if (left > right || top > bottom) return true;
-    for (const Shape& s : later) {
-      bool opaque = s.kind == Shape::Kind::fill || s.kind == Shape::Kind::pattern || s.kind == Shape::Kind::snapshot;
-      int x0 = s.x0, y0 = s.y0;
-      if (s.kind == Shape::Kind::glyphs && s.background >= 0 && s.advance >= 8 * s.scale) {
-        opaque = true;
-        x0 = s.origin_x;
-        y0 = s.origin_y;
-      }
-      if (opaque && x0 <= left && y0 <= top && s.x1 >= right && s.y1 >= bottom) return true;
-    }
-    return false;
   }
 
   void snapshot(const Shape& s) {
