@@ -598,11 +598,14 @@ TEST(InABrowser, PagesBreakNoAccessibilityRuleOnAPhoneATabletOrADesktop) {
   ASSERT_EQ(preview({run + "/vxbullet.msg", "-o", out.file("msg.html")}), 0);
   for (const char* page : {"web/index.html", "odd/index.html", "ans.html", "msg.html"}) {
     // 390 pixels is a phone's viewport, with its overlay scrollbars; at 800
-    // the scrollbars are classic ones that take room from the page.
-    testing::PageFacts facts = probe.run(out.file(page), "classic", {390, 800, 1280}, {800});
-    ASSERT_TRUE(facts.ran) << page << ": " << facts.problems;
-    EXPECT_GT(facts.scrollbar[800], 0) << page << ": no classic scrollbar at 800 pixels";
-    EXPECT_TRUE(facts.violations.empty()) << page << ":" << joined(facts.violations);
+    // and 1280 the scrollbars are classic ones that take room from the page.
+    testing::PageFacts phone = probe.run(out.file(page), "overlay", {390}, {});
+    ASSERT_TRUE(phone.ran) << page << ": " << phone.problems;
+    EXPECT_TRUE(phone.violations.empty()) << page << ":" << joined(phone.violations);
+    testing::PageFacts desktop = probe.run(out.file(page), "classic", {800, 1280}, {800});
+    ASSERT_TRUE(desktop.ran) << page << ": " << desktop.problems;
+    EXPECT_GT(desktop.scrollbar[800], 0) << page << ": no classic scrollbar at 800 pixels";
+    EXPECT_TRUE(desktop.violations.empty()) << page << ":" << joined(desktop.violations);
   }
 }
 

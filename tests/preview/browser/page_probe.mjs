@@ -21,8 +21,10 @@
 //
 // usage: node page_probe.mjs CHROMIUM AXE_JS PAGE_FILE classic|overlay
 //        AXE_WIDTHS SWEEP_WIDTHS
-// with the widths as comma-separated CSS pixels; a width below 480 is a
-// phone (mobile emulation: the page's viewport applies).
+// with the widths as comma-separated CSS pixels. With classic scrollbars
+// every window is a desktop's, whose scrollbar takes room from the page;
+// with overlay ones the scrollbars take none, and a window below 480
+// pixels is a phone's (mobile emulation: the page's viewport applies).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -97,10 +99,10 @@ async function evaluate(session, expression) {
   return r.result.value;
 }
 
-// A phone's window, or a desktop's: classic scrollbars take room from the
-// page; overlay ones, as on a phone, take none.
+const isPhone = (width) => scrollbars === 'overlay' && width < 480;
+
 async function resize(session, width) {
-  const mobile = width < 480;
+  const mobile = isPhone(width);
   await send('Emulation.setDeviceMetricsOverride',
              { width, height: mobile ? 844 : 600, deviceScaleFactor: 1, mobile }, session);
   await send('Emulation.setScrollbarsHidden', { hidden: scrollbars === 'overlay' }, session);
@@ -175,9 +177,9 @@ try {
   let loadedMobile = null;
   for (const width of widths(sweepWidths)) {
     // The page is loaded again only where the emulated device changes.
-    if (loadedMobile !== (width < 480)) {
+    if (loadedMobile !== isPhone(width)) {
       await load(sessionId, width);
-      loadedMobile = width < 480;
+      loadedMobile = isPhone(width);
       await tablesOnce();
     } else {
       await resize(sessionId, width);
