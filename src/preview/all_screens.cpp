@@ -20,6 +20,7 @@ namespace {
 struct ConfiguredFile {
   std::string path;
   ScreenFormat format;
+  ScreenPart part = kAllScreens;
 };
 
 // The screen files that the configuration names, in the order ANSI, text,
@@ -46,7 +47,9 @@ vx::Status read_configured_files(const std::string& config_path, bool split, std
       files.push_back(e);
       continue;
     }
-    for (int screen = 1; screen <= 3; ++screen) files.push_back({vx::split_name(e.path.c_str(), screen).text, e.format});
+    for (int screen = 1; screen <= 3; ++screen) {
+      files.push_back({vx::split_name(e.path.c_str(), screen).text, e.format, screen});
+    }
   }
   return {};
 }
@@ -78,7 +81,7 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, b
   std::string sections;
   int scenes = 0;
   for (const ConfiguredFile& e : files)
-    if (vx::Status added = preview.add_web_section(e.path, e.format, sections, scenes); !added) return added;
+    if (vx::Status added = preview.add_web_section(e.path, e.format, e.part, sections, scenes); !added) return added;
   std::vector<vx::ScoreFileRecords> scores;
   if (vx::Status read = read_present_score_files(scores); !read) return read;
   // Before the directory is made, so that none is made through a link.
@@ -88,7 +91,7 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, b
   if (vx::Status made = make_directories(dir); !made) return made;
   // Both files written before either replaces its old version, so the page
   // and its data never come from two different runs.
-  std::string json = vx::format_score_json(scores), page = web_index_page(sections);
+  std::string json = vx::format_score_json(scores), page = web_index_page(scores, sections);
   return write_files_together({{dir + "/scores.json", json}, {dir + "/index.html", page}});
 }
 
