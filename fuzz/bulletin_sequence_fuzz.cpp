@@ -337,9 +337,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RowModel model;
   Expected e{config, model.single(parts[2]), model.single(parts[1]), {}, {}, {}, {}};
   e.top_ten = model.pass(parts[3]);
-  if (screens.rip) e.rip_top_ten = model.pass(parts[3] && scr_after ? scr_after : parts[3]);
+  if (screens.rip.enabled()) e.rip_top_ten = model.pass(parts[3] && scr_after ? scr_after : parts[3]);
   e.single_game = model.pass(parts[4]);
-  if (screens.rip) e.rip_single_game = model.pass(parts[4] && gamehigh_after ? gamehigh_after : parts[4]);
+  if (screens.rip.enabled()) e.rip_single_game = model.pass(parts[4] && gamehigh_after ? gamehigh_after : parts[4]);
 
   std::string errors;
   for (int i = 0; i < 4; ++i) {
@@ -347,17 +347,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(standard_output.data == errors);
 
-  if (screens.text) check_text_file(text_file.data, e);
-  FUZZ_CHECK(screens.text || text_file.data.empty());
-  if (screens.ansi) check_ansi_file(ansi_file.data, e);
-  FUZZ_CHECK(screens.ansi || ansi_file.data.empty());
-  if (screens.rip) {
+  if (screens.text.enabled()) check_text_file(text_file.data, e);
+  FUZZ_CHECK(screens.text.enabled() || text_file.data.empty());
+  if (screens.ansi.enabled()) check_ansi_file(ansi_file.data, e);
+  FUZZ_CHECK(screens.ansi.enabled() || ansi_file.data.empty());
+  if (screens.rip.enabled()) {
     // The conversion itself is pinned by the unit tests; here it only
     // supplies the colours the row prefixes must carry.
     vx::RipColourTable palette = vx::convert_rip_colours(config.colours);
     unsigned score_colour = palette.colour(vx::ColourRole::score_text), background = palette.background();
     check_rip_file(rip_file.data, e, score_colour, background);
   }
-  FUZZ_CHECK(screens.rip || rip_file.data.empty());
+  FUZZ_CHECK(screens.rip.enabled() || rip_file.data.empty());
   return 0;
 }
