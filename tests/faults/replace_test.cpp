@@ -154,7 +154,7 @@ void expect_whole(const Scratch& dir, const std::map<std::string, std::string>& 
 
 bool is_leftover(const std::string& entry) {
   for (const std::string& name : kNames) {
-    if (vx::is_new_file_for(entry, name)) return true;
+    if (vx::is_new_file_for(entry, name, 255)) return true;
   }
   return false;
 }
@@ -336,7 +336,7 @@ class ToolSite : public TempDir {
       for (const std::string& output : run_.outputs) {
         fs::path out(output);
         leftover = leftover || (entry.parent_path() == out.parent_path() &&
-                                vx::is_new_file_for(entry.filename().string(), out.filename().string()));
+                                vx::is_new_file_for(entry.filename().string(), out.filename().string(), 255));
       }
       EXPECT_TRUE(after_a_kill && leftover) << point << ": left " << name;
       fs::remove(*this / name);
@@ -577,18 +577,27 @@ TEST(Replacement, ALinkStaysALinkAndALongNameWorks) {
 TEST(Replacement, NewFileNamesAreToldApartFromOthers) {
   const struct {
     std::string entry, bulletin;
+    std::size_t longest;  // the longest name in the directory
     bool is_new;
   } cases[] = {
-      {".vexo.ans.vxnew-Ab3dE9", "vexo.ans", true},
-      {".vexo.ans.vxnew-Ab3dE", "vexo.ans", false},   // five characters
-      {".vexo.ans.vxnew-Ab3d_9", "vexo.ans", false},  // not a letter or digit
-      {"vexo.ans.vxnew-Ab3dE9", "vexo.ans", false},   // no leading dot
-      {".vexo.msg.vxnew-Ab3dE9", "vexo.ans", false},  // another bulletin's
-      {".vexo.ans", "vexo.ans", false},
-      {"." + std::string(241, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), true},  // shortened
-      {"." + std::string(200, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), false},
+      {".vexo.ans.vxnew-Ab3dE9", "vexo.ans", 255, true},
+      {".vexo.ans.vxnew-Ab3dE", "vexo.ans", 255, false},   // five characters
+      {".vexo.ans.vxnew-Ab3d_9", "vexo.ans", 255, false},  // not a letter or digit
+      {"vexo.ans.vxnew-Ab3dE9", "vexo.ans", 255, false},   // no leading dot
+      {".vexo.msg.vxnew-Ab3dE9", "vexo.ans", 255, false},  // another bulletin's
+      {".vexo.ans", "vexo.ans", 255, false},
+      {"." + std::string(241, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), 255, true},  // shortened
+      {"." + std::string(241, 'b') + ".vxnew-zzzzzz", std::string(241, 'b'), 255, true},  // just fits
+      {"." + std::string(241, 'b') + ".vxnew-zzzzzz", std::string(240, 'b'), 255, false},
+      {"." + std::string(200, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), 255, false},
+      // A file system of shorter names (eCryptfs takes 143 bytes).
+      {"." + std::string(129, 'b') + ".vxnew-zzzzzz", std::string(140, 'b'), 143, true},
+      {"." + std::string(129, 'b') + ".vxnew-zzzzzz", std::string(140, 'b'), 255, false},
+      {"." + std::string(128, 'b') + ".vxnew-zzzzzz", std::string(140, 'b'), 143, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(vx::is_new_file_for(c.entry, c.bulletin), c.is_new) << c.entry;
+  for (const auto& c : cases) {
+    EXPECT_EQ(vx::is_new_file_for(c.entry, c.bulletin, c.longest), c.is_new) << c.entry << " in " << c.longest;
+  }
 }
 
 }  // namespace
