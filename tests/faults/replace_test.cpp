@@ -1,7 +1,8 @@
 // Bulletins replaced whole: a reader that takes no lock, a kill, a signal
 // or a full disk at any system call of a run never sees or leaves a cut
-// bulletin; what cannot be replaced without harm is written in place; the
-// owner and mode of a replaced file stay. Kills and faults are injected
+// bulletin, nor a cut file of vxscores --make --force or vxpreview; what
+// cannot be replaced without harm is written in place; the owner and mode
+// of a replaced file stay. Kills and faults are injected
 // with strace, so those tests run only natively, without a sanitizer.
 #include <signal.h>
 #include <sys/stat.h>
@@ -263,7 +264,7 @@ TEST(Replacement, AFullDiskAtEveryWriteOrFlushKeepsTheOldBulletin) {
   }
 }
 
-// --- vxscores --make --force and vxpreview's outputs ----------------------------
+// --- vxscores --make --force and vxpreview's outputs ---------------------------
 
 // A tool's run that replaces `outputs` (paths relative to its directory):
 // `set_up` makes its inputs in a fresh directory, and every output holds
@@ -401,38 +402,41 @@ std::vector<ToolRun> vxpreview_runs() {
   return runs;
 }
 
-TEST(ToolReplacement, AFullDiskAtEveryWriteOrFlushKeepsEachOutputWhole) {
-  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
-  std::vector<ToolRun> runs = {vxscores_make_force()};
-  std::string no_vxpreview = why_no_vxpreview();
-  if (no_vxpreview.empty()) {
-    std::vector<ToolRun> more = vxpreview_runs();
-    runs.insert(runs.end(), more.begin(), more.end());
-  }
-  for (const ToolRun& tool : runs) {
-    SCOPED_TRACE(tool.what);
-    ToolSite site(tool);
-    const std::map<std::string, std::string> made = site.good_run();
-    const auto [writes, syncs] =
-        writes_and_flushes(system_calls_of(site.path(), tool.program, tool.arguments, tool.input));
-    site.put_old_outputs();
-    // A write and a flush of each output, and the flush of the directory.
-    EXPECT_GE(writes, static_cast<int>(tool.outputs.size()));
-    EXPECT_GE(syncs, static_cast<int>(tool.outputs.size()) + 1);
-    for (const auto& [call, count] : {std::pair<std::string, int>{"write", writes}, {"fsync", syncs}}) {
-      for (int nth = 1; nth <= count; ++nth) {
-        std::string point = call + " #" + std::to_string(nth);
-        RunResult run =
-            site.run({"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":error=ENOSPC:when=" + std::to_string(nth)});
-        EXPECT_EQ(run.status, 1) << point;
-        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << point << ": " << run.err;
-        // Only the directory's flush, the last, comes after every rename.
-        int old = site.expect_whole(made, false, point);
-        EXPECT_EQ(old == 0, call == "fsync" && nth == count) << point << ": " << old << " outputs kept";
-      }
+// ENOSPC at each write and each flush of a good run of `tool`: a failed run
+// that names the reason, every output old or new whole, nothing left.
+void fill_the_disk_at_every_write_and_flush(const ToolRun& tool) {
+  SCOPED_TRACE(tool.what);
+  ToolSite site(tool);
+  const std::map<std::string, std::string> made = site.good_run();
+  const auto [writes, syncs] =
+      writes_and_flushes(system_calls_of(site.path(), tool.program, tool.arguments, tool.input));
+  site.put_old_outputs();
+  // A write and a flush of each output, and the flush of the directory.
+  EXPECT_GE(writes, static_cast<int>(tool.outputs.size()));
+  EXPECT_GE(syncs, static_cast<int>(tool.outputs.size()) + 1);
+  for (const auto& [call, count] : {std::pair<std::string, int>{"write", writes}, {"fsync", syncs}}) {
+    for (int nth = 1; nth <= count; ++nth) {
+      std::string point = call + " #" + std::to_string(nth);
+      RunResult run =
+          site.run({"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":error=ENOSPC:when=" + std::to_string(nth)});
+      EXPECT_EQ(run.status, 1) << point;
+      EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << point << ": " << run.err;
+      // Only the directory's flush, the last, comes after every rename.
+      int old = site.expect_whole(made, false, point);
+      EXPECT_EQ(old == 0, call == "fsync" && nth == count) << point << ": " << old << " outputs kept";
     }
   }
-  if (!no_vxpreview.empty()) GTEST_SKIP() << "vxscores tested; vxpreview not: " << no_vxpreview;
+}
+
+TEST(ToolReplacement, AFullDiskAtEveryWriteOrFlushOfVxscoresMakeForceKeepsTheOldFile) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  fill_the_disk_at_every_write_and_flush(vxscores_make_force());
+}
+
+TEST(ToolReplacement, AFullDiskAtEveryWriteOrFlushOfVxpreviewKeepsEachOutputWhole) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  if (std::string why = why_no_vxpreview(); !why.empty()) GTEST_SKIP() << why;
+  for (const ToolRun& tool : vxpreview_runs()) fill_the_disk_at_every_write_and_flush(tool);
 }
 
 TEST(ToolReplacement, AKillAtEverySystemCallOfVxscoresMakeForceLeavesTheOldFileOrTheNew) {
