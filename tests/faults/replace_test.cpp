@@ -365,7 +365,7 @@ ToolRun vxscores_make_force() {
 // Why vxpreview cannot run here, or empty.
 std::string why_no_vxpreview() {
 #ifndef VXPREVIEW_PROGRAM
-  return "vxpreview is not built (it needs libansilove-dev, libpng-dev and zlib1g-dev)";
+  return "vxpreview is not built here (turned off, or libansilove-dev, libpng-dev or zlib1g-dev missing)";
 #else
   if (!fs::exists("/usr/share/consolefonts/lat9w-08.psf.gz"))
     return "console-data's fonts, which vxpreview draws with, are missing";
