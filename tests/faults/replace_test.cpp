@@ -365,10 +365,8 @@ ToolRun vxscores_make_force() {
 // Why vxpreview cannot run here, or empty.
 std::string why_no_vxpreview() {
 #ifndef VXPREVIEW_PROGRAM
-  return "vxpreview is not built here (turned off, or libansilove-dev, libpng-dev or zlib1g-dev missing)";
+  return "vxpreview and its tests are not built here (turned off, or their packages missing)";
 #else
-  if (!fs::exists("/usr/share/consolefonts/lat9w-08.psf.gz"))
-    return "console-data's fonts, which vxpreview draws with, are missing";
   return "";
 #endif
 }
