@@ -410,9 +410,10 @@ void SetupCheck::check_replacement(int index, const std::string& path, const Fil
   if (error || facts.kind == FileKind::other) return;
   std::string bulletin = real.filename().string();
   std::string directory = directory_of(real.string());
+  const std::size_t longest = longest_name_in(directory.c_str());
   for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
     std::string entry_name = entry.path().filename().string();
-    if (!is_new_file_for(entry_name, bulletin)) continue;
+    if (!is_new_file_for(entry_name, bulletin, longest)) continue;
     add(Finding::warning, line,
         in_quotes(directory == "." ? entry_name : directory + "/" + entry_name) + " is a new " + name +
             " that an earlier run made and could not put in place (it was killed); it can be removed");

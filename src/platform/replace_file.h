@@ -43,8 +43,12 @@ inline constexpr char kNewFileMark[] = ".vxnew-";
 inline constexpr std::size_t kNewFileRandom = 6;
 // One of the six letters or digits of a new file's name.
 char new_name_character();
-// Whether the directory entry `entry` is a new file made for `name`.
-bool is_new_file_for(std::string_view entry, std::string_view name);
+// The longest name that a new file gets in `directory`: its file system's
+// limit, at most 255 bytes, and 255 where the system does not say.
+std::size_t longest_name_in(const char* directory);
+// Whether the directory entry `entry` is a new file made for `name` in a
+// directory whose names are at most `longest` bytes (longest_name_in).
+bool is_new_file_for(std::string_view entry, std::string_view name, std::size_t longest);
 
 // One file being replaced. Fixed storage: no allocation.
 class FileReplacement final : public OutputTarget {

@@ -34,11 +34,8 @@ const char* in_place_reason(InPlace why) {
   return "";
 }
 
-bool is_new_file_for(std::string_view entry, std::string_view name) {
+bool is_new_file_for(std::string_view entry, std::string_view name, std::size_t longest) {
   constexpr std::string_view mark = kNewFileMark;
-  // The bulletin's name is shortened only when the whole would be longer
-  // than a file name may be.
-  constexpr std::size_t kLongestName = 255;
   if (entry.size() < 1 + mark.size() + kNewFileRandom || entry[0] != '.') return false;
   std::string_view tail = entry.substr(entry.size() - kNewFileRandom);
   for (char c : tail) {
@@ -48,7 +45,9 @@ bool is_new_file_for(std::string_view entry, std::string_view name) {
   std::string_view middle = entry.substr(1, entry.size() - 1 - mark.size() - kNewFileRandom);
   if (entry.substr(1 + middle.size(), mark.size()) != mark) return false;
   if (middle == name) return true;
-  return !middle.empty() && entry.size() == kLongestName && name.starts_with(middle);
+  // The bulletin's name is shortened only when the whole would be longer
+  // than a name in that directory may be.
+  return !middle.empty() && entry.size() == longest && name.size() > middle.size() && name.starts_with(middle);
 }
 
 Status replace_file(const char* path, std::string_view bytes) {

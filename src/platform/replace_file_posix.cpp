@@ -70,12 +70,17 @@ bool split_path(const char* path, char (&dir)[PATH_MAX], char (&base)[256]) {
   return true;
 }
 
+// The longest new file's name, from what pathconf says for its directory.
+std::size_t longest_name(long limit) {
+  constexpr std::size_t kLongest = 255;
+  return limit > 0 && limit < static_cast<long>(kLongest) ? static_cast<std::size_t>(limit) : kLongest;
+}
+
 // "." + base + ".vxnew-" + six characters, the base shortened to fit
-// `limit` bytes.
-void make_new_name(const char* base, long limit, char (&name)[256]) {
-  std::size_t longest = limit > 0 && limit < static_cast<long>(sizeof name) ? static_cast<std::size_t>(limit)
-                                                                              : sizeof name - 1;
+// `longest` bytes. False where not even the marks fit.
+bool make_new_name(const char* base, std::size_t longest, char (&name)[256]) {
   std::size_t mark = strlen(kNewFileMark);
+  if (longest < 1 + mark + kNewFileRandom) return false;
   std::size_t room = longest - 1 - mark - kNewFileRandom;
   std::size_t take = strlen(base) < room ? strlen(base) : room;
   std::size_t at = 0;
@@ -86,14 +91,18 @@ void make_new_name(const char* base, long limit, char (&name)[256]) {
   at += mark;
   for (std::size_t i = 0; i < kNewFileRandom; ++i) name[at++] = new_name_character();
   name[at] = '\0';
+  return true;
 }
 
 // Creates the new file exclusively, never through a link, and notes it
 // for the signal handler in the same step.
 int create_new_file(int dir_fd, const char* base, mode_t mode, char (&name)[256], int& slot) {
-  long limit = fpathconf(dir_fd, _PC_NAME_MAX);
+  std::size_t longest = longest_name(fpathconf(dir_fd, _PC_NAME_MAX));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    make_new_name(base, limit, name);
+    if (!make_new_name(base, longest, name)) {
+      errno = ENAMETOOLONG;
+      break;
+    }
     SignalsDeferred deferred;
     int fd;
     do {
@@ -137,6 +146,8 @@ int empty_file(int fd) {
 }
 
 }  // namespace
+
+std::size_t longest_name_in(const char* directory) { return longest_name(pathconf(directory, _PC_NAME_MAX)); }
 
 FileReplacement::~FileReplacement() { close_all(); }
 

@@ -77,6 +77,9 @@ int copy_into(const wchar_t* from, HANDLE target) {
 
 }  // namespace
 
+// NTFS and FAT take names of 255 characters.
+std::size_t longest_name_in(const char*) { return 255; }
+
 FileReplacement::~FileReplacement() { close_all(); }
 
 Status FileReplacement::begin(const char* path, LockedFile* held) {

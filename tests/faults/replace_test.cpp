@@ -1,7 +1,8 @@
 // Bulletins replaced whole: a reader that takes no lock, a kill, a signal
 // or a full disk at any system call of a run never sees or leaves a cut
-// bulletin; what cannot be replaced without harm is written in place; the
-// owner and mode of a replaced file stay. Kills and faults are injected
+// bulletin, nor a cut file of vxscores --make --force or vxpreview; what
+// cannot be replaced without harm is written in place; the owner and mode
+// of a replaced file stay. Kills and faults are injected
 // with strace, so those tests run only natively, without a sanitizer.
 #include <signal.h>
 #include <sys/stat.h>
@@ -84,17 +85,32 @@ std::string why_no_strace() {
 #endif
 }
 
-// The system calls of one good run, in order, as (name, how many of that
-// name so far): every point at which a fault can be injected.
-std::vector<std::pair<std::string, int>> system_calls_of_a_run() {
-  Scratch dir;
-  dir.write_old_bulletins();
+// `program` with `args` in `dir` under strace, with `options` before the
+// program; `input` on standard input.
+RunResult run_traced(const fs::path& dir, const std::vector<std::string>& options, const std::string& program,
+                     const std::vector<std::string>& args = {}, const std::string& input = {}) {
+  RunOptions run;
+  run.directory = dir.string();
+  run.arguments = options;
+  run.arguments.push_back(program);
+  run.arguments.insert(run.arguments.end(), args.begin(), args.end());
+  run.input = input;
+  return run_program("/usr/bin/strace", run);
+}
+
+// The system calls of one good run of `program` in `dir`, in order, as
+// (name, how many of that name so far): every point at which a fault can
+// be injected.
+std::vector<std::pair<std::string, int>> system_calls_of(const fs::path& dir, const std::string& program,
+                                                         const std::vector<std::string>& args = {},
+                                                         const std::string& input = {}) {
   fs::path log = dir / "trace.log";
-  RunResult run = run_in(dir.path(), "/usr/bin/strace", {"-qq", "-o", log.string(), program_path()});
+  RunResult run = run_traced(dir, {"-qq", "-o", log.string()}, program, args, input);
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::pair<std::string, int>> calls;
   std::map<std::string, int> seen;
   std::istringstream lines(read_file(log));
+  fs::remove(log);
   for (std::string line; std::getline(lines, line);) {
     std::size_t paren = line.find('(');
     if (paren == std::string::npos || paren == 0 || line[0] == '+' || line[0] == '-') continue;
@@ -103,6 +119,22 @@ std::vector<std::pair<std::string, int>> system_calls_of_a_run() {
     calls.emplace_back(name, ++seen[name]);
   }
   return calls;
+}
+
+std::vector<std::pair<std::string, int>> system_calls_of_a_run() {
+  Scratch dir;
+  dir.write_old_bulletins();
+  return system_calls_of(dir.path(), program_path());
+}
+
+// How many writes and flushes a run with these system calls makes.
+std::pair<int, int> writes_and_flushes(const std::vector<std::pair<std::string, int>>& calls) {
+  int writes = 0, syncs = 0;
+  for (const auto& [call, nth] : calls) {
+    if (call == "write") writes = nth;
+    if (call == "fsync") syncs = nth;
+  }
+  return {writes, syncs};
 }
 
 // Every bulletin is yesterday's or today's, whole; `allowed` says what
@@ -123,7 +155,7 @@ void expect_whole(const Scratch& dir, const std::map<std::string, std::string>& 
 
 bool is_leftover(const std::string& entry) {
   for (const std::string& name : kNames) {
-    if (vx::is_new_file_for(entry, name)) return true;
+    if (vx::is_new_file_for(entry, name, 255)) return true;
   }
   return false;
 }
@@ -208,11 +240,7 @@ TEST(Replacement, AKillOrASignalAtEverySystemCallLeavesEveryBulletinWhole) {
 TEST(Replacement, AFullDiskAtEveryWriteOrFlushKeepsTheOldBulletin) {
   if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
   const std::map<std::string, std::string> made = new_bulletins();
-  int writes = 0, syncs = 0;
-  for (const auto& [call, nth] : system_calls_of_a_run()) {
-    if (call == "write") writes = nth;
-    if (call == "fsync") syncs = nth;
-  }
+  const auto [writes, syncs] = writes_and_flushes(system_calls_of_a_run());
   ASSERT_GE(writes, 3);
   ASSERT_GE(syncs, 3);
   Scratch dir;
@@ -234,6 +262,202 @@ TEST(Replacement, AFullDiskAtEveryWriteOrFlushKeepsTheOldBulletin) {
       EXPECT_EQ(old, call == "fsync" && nth == count ? 0 : 1) << point;
     }
   }
+}
+
+// --- vxscores --make --force and vxpreview's outputs ---------------------------
+
+// A tool's run that replaces `outputs` (paths relative to its directory):
+// `set_up` makes its inputs in a fresh directory, and every output holds
+// `old` before the run.
+struct ToolRun {
+  const char* what;
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::function<void(const fs::path&)> set_up;
+  std::vector<std::string> outputs;
+  std::string old;
+};
+
+// Every entry under `dir`, relative to it.
+std::set<std::string> tree_of(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    names.insert(fs::relative(entry.path(), dir).string());
+  }
+  return names;
+}
+
+// The run's directory, set up with yesterday's outputs.
+class ToolSite : public TempDir {
+ public:
+  explicit ToolSite(const ToolRun& run) : run_(run) {
+    run.set_up(path());
+    put_old_outputs();
+    before_ = tree_of(path());
+  }
+  void put_old_outputs() const {
+    for (const std::string& output : run_.outputs) write_file(*this / output, run_.old);
+  }
+  RunResult run(const std::vector<std::string>& strace_options) const {
+    return run_traced(path(), strace_options, run_.program, run_.arguments, run_.input);
+  }
+  // What a good run writes, output by output.
+  std::map<std::string, std::string> good_run() const {
+    RunOptions options;
+    options.directory = path();
+    options.arguments = run_.arguments;
+    options.input = run_.input;
+    RunResult good = run_program(run_.program, options);
+    EXPECT_EQ(good.status, 0) << good.err;
+    std::map<std::string, std::string> made;
+    for (const std::string& output : run_.outputs) {
+      made[output] = read_file(*this / output);
+      EXPECT_NE(made[output], run_.old) << output;
+    }
+    put_old_outputs();
+    return made;
+  }
+  // Every output is yesterday's or the new one, whole, and gives how many
+  // are yesterday's. Nothing else was added but, where `after_a_kill`, a
+  // new file beside an output under the name that says what it is; it is
+  // removed for the next run.
+  int expect_whole(const std::map<std::string, std::string>& made, bool after_a_kill, const std::string& point) const {
+    int old = 0;
+    for (const std::string& output : run_.outputs) {
+      std::string now = read_file(*this / output);
+      EXPECT_TRUE(now == run_.old || now == made.at(output))
+          << point << ": " << output << " holds " << now.size() << " bytes";
+      old += now == run_.old;
+    }
+    for (const std::string& name : tree_of(path())) {
+      if (before_.count(name) != 0) continue;
+      fs::path entry(name);
+      bool leftover = false;
+      for (const std::string& output : run_.outputs) {
+        fs::path out(output);
+        leftover = leftover || (entry.parent_path() == out.parent_path() &&
+                                vx::is_new_file_for(entry.filename().string(), out.filename().string(), 255));
+      }
+      EXPECT_TRUE(after_a_kill && leftover) << point << ": left " << name;
+      fs::remove(*this / name);
+    }
+    EXPECT_EQ(tree_of(path()), before_) << point;
+    return old;
+  }
+
+ private:
+  const ToolRun& run_;
+  std::set<std::string> before_;
+};
+
+ToolRun vxscores_make_force() {
+  // Yesterday's VEXO.SCR replaced by the file that GAMEHIGH.DAT's CSV makes.
+  return {"vxscores --make --force",
+          VXSCORES_PROGRAM,
+          {"--make", "--force", "VEXO.SCR"},
+          read_file(fs::path(VXBULLET_EXAMPLES_DIR) / "GAMEHIGH.DAT.csv"),
+          [](const fs::path&) {},
+          {"VEXO.SCR"},
+          read_file(fs::path(VXBULLET_EXAMPLES_DIR) / "VEXO.SCR")};
+}
+
+// Why vxpreview cannot run here, or empty.
+std::string why_no_vxpreview() {
+#ifndef VXPREVIEW_PROGRAM
+  return "vxpreview and its tests are not built here (turned off, or their packages missing)";
+#else
+  return "";
+#endif
+}
+
+// The runs of vxpreview that replace files: a picture, and the web page with
+// the scores beside it.
+std::vector<ToolRun> vxpreview_runs() {
+  std::vector<ToolRun> runs;
+#ifdef VXPREVIEW_PROGRAM
+  const std::map<std::string, std::string> bulletins = new_bulletins();
+  runs.push_back({"vxpreview FILE -o OUT.png",
+                  VXPREVIEW_PROGRAM,
+                  {"out.msg", "-o", "out.png"},
+                  "",
+                  [bulletins](const fs::path& dir) { write_file(dir / "out.msg", bulletins.at("out.msg")); },
+                  {"out.png"},
+                  "yesterday's picture"});
+  runs.push_back({"vxpreview --all CFG --web DIR",
+                  VXPREVIEW_PROGRAM,
+                  {"--all", "VXBULLET.CFG", "--web", "www"},
+                  "",
+                  [bulletins](const fs::path& dir) {
+                    Scratch site;
+                    for (const std::string& name : names_in(site.path())) fs::copy_file(site / name, dir / name);
+                    for (const auto& [name, bytes] : bulletins) write_file(dir / name, bytes);
+                    fs::create_directory(dir / "www");
+                  },
+                  {"www/index.html", "www/scores.json"},
+                  "yesterday's page"});
+#endif
+  return runs;
+}
+
+// ENOSPC at each write and each flush of a good run of `tool`: a failed run
+// that names the reason, every output old or new whole, nothing left.
+void fill_the_disk_at_every_write_and_flush(const ToolRun& tool) {
+  SCOPED_TRACE(tool.what);
+  ToolSite site(tool);
+  const std::map<std::string, std::string> made = site.good_run();
+  const auto [writes, syncs] =
+      writes_and_flushes(system_calls_of(site.path(), tool.program, tool.arguments, tool.input));
+  site.put_old_outputs();
+  // A write and a flush of each output, and the flush of the directory.
+  EXPECT_GE(writes, static_cast<int>(tool.outputs.size()));
+  EXPECT_GE(syncs, static_cast<int>(tool.outputs.size()) + 1);
+  for (const auto& [call, count] : {std::pair<std::string, int>{"write", writes}, {"fsync", syncs}}) {
+    for (int nth = 1; nth <= count; ++nth) {
+      std::string point = call + " #" + std::to_string(nth);
+      RunResult run =
+          site.run({"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":error=ENOSPC:when=" + std::to_string(nth)});
+      EXPECT_EQ(run.status, 1) << point;
+      EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << point << ": " << run.err;
+      // Only the directory's flush, the last, comes after every rename.
+      int old = site.expect_whole(made, false, point);
+      EXPECT_EQ(old == 0, call == "fsync" && nth == count) << point << ": " << old << " outputs kept";
+    }
+  }
+}
+
+TEST(ToolReplacement, AFullDiskAtEveryWriteOrFlushOfVxscoresMakeForceKeepsTheOldFile) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  fill_the_disk_at_every_write_and_flush(vxscores_make_force());
+}
+
+TEST(ToolReplacement, AFullDiskAtEveryWriteOrFlushOfVxpreviewKeepsEachOutputWhole) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  if (std::string why = why_no_vxpreview(); !why.empty()) GTEST_SKIP() << why;
+  for (const ToolRun& tool : vxpreview_runs()) fill_the_disk_at_every_write_and_flush(tool);
+}
+
+TEST(ToolReplacement, AKillAtEverySystemCallOfVxscoresMakeForceLeavesTheOldFileOrTheNew) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  const ToolRun tool = vxscores_make_force();
+  ToolSite site(tool);
+  const std::map<std::string, std::string> made = site.good_run();
+  EXPECT_EQ(made.at("VEXO.SCR"), read_file(fs::path(VXBULLET_EXAMPLES_DIR) / "GAMEHIGH.DAT"));
+  const auto calls = system_calls_of(site.path(), tool.program, tool.arguments, tool.input);
+  ASSERT_GT(calls.size(), 20u);
+  site.put_old_outputs();
+  int new_ones = 0;
+  for (const auto& [call, nth] : calls) {
+    std::string point = call + " #" + std::to_string(nth);
+    RunResult killed =
+        site.run({"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(nth)});
+    EXPECT_FALSE(killed.hung) << point;
+    new_ones += site.expect_whole(made, true, point) == 0;
+    site.put_old_outputs();
+  }
+  // The kills after the rename left the new file.
+  EXPECT_GT(new_ones, 0);
+  EXPECT_LT(new_ones, static_cast<int>(calls.size()));
 }
 
 // --- Written in place --------------------------------------------------------
@@ -355,18 +579,27 @@ TEST(Replacement, ALinkStaysALinkAndALongNameWorks) {
 TEST(Replacement, NewFileNamesAreToldApartFromOthers) {
   const struct {
     std::string entry, bulletin;
+    std::size_t longest;  // the longest name in the directory
     bool is_new;
   } cases[] = {
-      {".vexo.ans.vxnew-Ab3dE9", "vexo.ans", true},
-      {".vexo.ans.vxnew-Ab3dE", "vexo.ans", false},   // five characters
-      {".vexo.ans.vxnew-Ab3d_9", "vexo.ans", false},  // not a letter or digit
-      {"vexo.ans.vxnew-Ab3dE9", "vexo.ans", false},   // no leading dot
-      {".vexo.msg.vxnew-Ab3dE9", "vexo.ans", false},  // another bulletin's
-      {".vexo.ans", "vexo.ans", false},
-      {"." + std::string(241, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), true},  // shortened
-      {"." + std::string(200, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), false},
+      {".vexo.ans.vxnew-Ab3dE9", "vexo.ans", 255, true},
+      {".vexo.ans.vxnew-Ab3dE", "vexo.ans", 255, false},   // five characters
+      {".vexo.ans.vxnew-Ab3d_9", "vexo.ans", 255, false},  // not a letter or digit
+      {"vexo.ans.vxnew-Ab3dE9", "vexo.ans", 255, false},   // no leading dot
+      {".vexo.msg.vxnew-Ab3dE9", "vexo.ans", 255, false},  // another bulletin's
+      {".vexo.ans", "vexo.ans", 255, false},
+      {"." + std::string(241, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), 255, true},  // shortened
+      {"." + std::string(241, 'b') + ".vxnew-zzzzzz", std::string(241, 'b'), 255, true},  // just fits
+      {"." + std::string(241, 'b') + ".vxnew-zzzzzz", std::string(240, 'b'), 255, false},
+      {"." + std::string(200, 'b') + ".vxnew-zzzzzz", std::string(255, 'b'), 255, false},
+      // A file system of shorter names (eCryptfs takes 143 bytes).
+      {"." + std::string(129, 'b') + ".vxnew-zzzzzz", std::string(140, 'b'), 143, true},
+      {"." + std::string(129, 'b') + ".vxnew-zzzzzz", std::string(140, 'b'), 255, false},
+      {"." + std::string(128, 'b') + ".vxnew-zzzzzz", std::string(140, 'b'), 143, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(vx::is_new_file_for(c.entry, c.bulletin), c.is_new) << c.entry;
+  for (const auto& c : cases) {
+    EXPECT_EQ(vx::is_new_file_for(c.entry, c.bulletin, c.longest), c.is_new) << c.entry << " in " << c.longest;
+  }
 }
 
 }  // namespace
