@@ -66,12 +66,12 @@ TEST(RootRun, EveryPlantedAttackIsRefusedAndNothingIsWritten) {
   const RefusedRun cases[] = {
       {"the game directory is the BBS user's, and a screen file there links to a root-only file",
        [](const RootSite& s) {
-         ::lchown(s.path("game").c_str(), kBbsUser, kBbsUser);
+         EXPECT_EQ(::lchown(s.path("game").c_str(), kBbsUser, kBbsUser), 0);
          s.link("game/vxbullet.rip", "../victim/private", kBbsUser);
        },
        usual, open_error("VXBULLET.CFG", "Input", ".", kWritable)},
       {"the configuration belongs to the BBS user", [](const RootSite& s) {
-         ::lchown(s.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser);
+         EXPECT_EQ(::lchown(s.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0);
        },
        usual, open_error("VXBULLET.CFG", "Input", "VXBULLET.CFG", kWritable)},
       {"the configuration links into the BBS user's directory",
@@ -209,12 +209,12 @@ TEST(RootRun, RootsOwnFilesAndLinksAndAPipedConfigurationAreWritten) {
 TEST(RootRun, ABlockDeviceIsNoScreenFileForAnyUser) {
   if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
   RootSite site;
-  ::lchown(site.path("game").c_str(), kBbsUser, kBbsUser);
-  ::lchown(site.path("victim/disk").c_str(), kBbsUser, kBbsUser);
+  EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
+  EXPECT_EQ(::lchown(site.path("victim/disk").c_str(), kBbsUser, kBbsUser), 0);
   // The ANSI file, opened before the device, keeps its bulletin.
   set_up_game(site, config_of("vxbullet.ans", "../victim/disk", "vxbullet.rip"));
   site.write("game/vxbullet.ans", "yesterday's bulletin", 0644, kBbsUser);
-  ::lchown(site.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser);
+  EXPECT_EQ(::lchown(site.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0);
   RunResult r = run_as(site, {"VXBULLET.CFG"}, true);
   EXPECT_EQ(r.err, open_error("../victim/disk", "Output", "../victim/disk", "a block device, not a screen file"));
   EXPECT_EQ(r.status, 1);
@@ -246,8 +246,8 @@ TEST(RootRun, CheckAsRootReportsTheDeviceLinkAndTheWritableDirectories) {
   EXPECT_EQ(site.snapshot(""), before);
 
   // The same game directory handed to the BBS user, and its configuration.
-  ::lchown(site.path("game").c_str(), kBbsUser, kBbsUser);
-  ::lchown(site.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser);
+  EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
+  EXPECT_EQ(::lchown(site.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0);
   r = run_as(site, {"--check"});
   EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
             ".: error: the current directory is writable by a user other than root: a run as root stops before "
@@ -271,7 +271,7 @@ TEST(RootRun, VxscoresMakeAsRootRefusesADirectoryTheGameCanWrite) {
   RecordBytes record;
   record.name = "Captain Crunch";
   site.write("game/VEXO.MB4", record.bytes(), 0644, kBbsUser);
-  ::lchown(site.path("game").c_str(), kBbsUser, kBbsUser);
+  EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
   RunResult shown = run_as(site, {"--csv", "VEXO.MB4"}, false, VXSCORES_PROGRAM);
   ASSERT_EQ(shown.status, 0) << shown.err;
   auto before = site.snapshot("");

@@ -37,7 +37,7 @@ class TrustTest : public ::testing::Test {
     site.link("safe/loop", "loop");
     ASSERT_EQ(::chdir(site.path("").c_str()), 0);
   }
-  void TearDown() override { static_cast<void>(::chdir("/")); }
+  void TearDown() override { EXPECT_EQ(::chdir("/"), 0); }
 
   RootSite site;
 };

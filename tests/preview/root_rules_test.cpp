@@ -52,7 +52,7 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
   const Refusal cases[] = {
       {"--web into the BBS user's directory, where index.html links to a root-only file",
        [](const RootSite& s) {
-         ::lchown(s.path("www").c_str(), kBbsUser, kBbsUser);
+         EXPECT_EQ(::lchown(s.path("www").c_str(), kBbsUser, kBbsUser), 0);
          s.link("www/index.html", "../victim/private", kBbsUser);
        },
        web,
@@ -64,7 +64,7 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
        },
        web, "vxpreview: VXBULLET.CFG: writable by a user other than root; not read as root\n"},
       {"the game directory is the BBS user's", [](const RootSite& s) {
-         ::lchown(s.path("game").c_str(), kBbsUser, kBbsUser);
+         EXPECT_EQ(::lchown(s.path("game").c_str(), kBbsUser, kBbsUser), 0);
        },
        web,
        "vxpreview: the current directory is writable by a user other than root; vxpreview as root reads nothing "

@@ -10,6 +10,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -59,19 +61,19 @@ class RootSite {
 
   void make_directory(const std::string& name, mode_t mode, uid_t owner = 0) const {
     std::filesystem::create_directories(path(name));
-    ::chmod(path(name).c_str(), mode);
-    ::lchown(path(name).c_str(), owner, owner);
+    if (::chmod(path(name).c_str(), mode) != 0) ADD_FAILURE() << "chmod " << path(name);
+    if (::lchown(path(name).c_str(), owner, owner) != 0) ADD_FAILURE() << "lchown " << path(name);
   }
   void write(const std::string& name, const std::string& bytes, mode_t mode = 0644, uid_t owner = 0) const {
     write_file(path(name), bytes);
-    ::chmod(path(name).c_str(), mode);
-    ::lchown(path(name).c_str(), owner, owner);
+    if (::chmod(path(name).c_str(), mode) != 0) ADD_FAILURE() << "chmod " << path(name);
+    if (::lchown(path(name).c_str(), owner, owner) != 0) ADD_FAILURE() << "lchown " << path(name);
   }
   // A symbolic link `name` to `target` (as written in the link), owned by
   // `owner` as a link planted by that user is.
   void link(const std::string& name, const std::string& target, uid_t owner = 0) const {
     std::filesystem::create_symlink(target, path(name));
-    ::lchown(path(name).c_str(), owner, owner);
+    if (::lchown(path(name).c_str(), owner, owner) != 0) ADD_FAILURE() << "lchown " << path(name);
   }
 
   // Every entry below `name` with its kind, mode, owner, size, times and
@@ -103,13 +105,16 @@ class RootSite {
 class FifoFeeder {
  public:
   FifoFeeder(const RootSite& site, const std::string& name, std::string bytes) : path_(site.path(name)) {
-    ::mkfifo(path_.c_str(), 0644);
-    ::lchown(path_.c_str(), kBbsUser, kBbsUser);
+    if (::mkfifo(path_.c_str(), 0644) != 0 || ::lchown(path_.c_str(), kBbsUser, kBbsUser) != 0) {
+      ADD_FAILURE() << "mkfifo " << path_;
+    }
     writer_ = std::thread([this, bytes = std::move(bytes)] {
       int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
       if (fd < 0) return;
       // One write below PIPE_BUF: whole once a reader has the FIFO open.
-      static_cast<void>(::write(fd, bytes.data(), bytes.size()));
+      // A reader that went away is the test's own finding, not this one's.
+      if (::write(fd, bytes.data(), bytes.size()) < 0) {
+      }
       ::close(fd);
     });
   }
