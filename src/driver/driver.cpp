@@ -33,18 +33,6 @@ constexpr int kMessageRow = 8;
 // Why a screen path is refused that names one of the run's own inputs.
 constexpr char kIsAScoreFile[] = "a score file of the game, not a screen file";
 constexpr char kIsTheConfiguration[] = "the configuration file, not a screen file";
-// A bulletin written over a disk would destroy its file system.
-constexpr char kIsABlockDevice[] = "a block device, not a screen file";
-
-// The file and directories of a configuration that a run as root reads:
-// one another user could change might make the run write anywhere. A FIFO
-// or device configuration is read as it is, but a link to it or the pipe
-// itself in another user's directory would hand that user the settings.
-bool is_trusted_configuration(const char* path) {
-  FileFacts facts;
-  if (probe_file(path, facts).ok() && facts.kind == FileKind::regular && !is_trusted(path)) return false;
-  return untrusted_directory(path, RealDirectoryOf::files_and_fifos).empty();
-}
 
 // The existing regular files that the run reads: writing a bulletin over
 // one would destroy the game's scores or the configuration. Found by
@@ -56,11 +44,13 @@ class RunInputs {
     for (std::size_t i = 0; i < std::size(kScoreFileNames); ++i) note(kScoreFileNames[i], scores_[i]);
   }
 
-  // Success, or why `path` must not be written.
-  Status check_screen(const char* path) const {
+  // Success, or why the screen path (as configured, or as resolved by a
+  // run as root) must not be written.
+  template <typename Where>
+  Status check_screen(const Where& where) const {
     FileFacts screen;
-    if (!probe_file(path, screen).ok()) return Status();
-    if (screen.block_device) return Status::failure(kIsABlockDevice);
+    if (!probe_file(where, screen).ok()) return Status();
+    if (screen.block_device) return Status::failure(kBlockDevice);
     if (screen.kind != FileKind::regular) return Status();
     if (config_.kind == FileKind::regular && same_file(screen, config_)) return Status::failure(kIsTheConfiguration);
     for (const FileFacts& score : scores_) {
@@ -83,6 +73,10 @@ class RunInputs {
 // file is open.
 struct ScreenFile {
   const char* path = nullptr;
+  // A run as root resolves the path once: its checks, its open and its
+  // replacement all go through the directory found then.
+  TrustedPath place;
+  bool resolved = false;
   LockedFile file;
   TextOutputStream stream;
   FileReplacement replacement;
@@ -198,7 +192,7 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
   int status = close_all_files(kExitFailure);
   // A sysop who tries a root run by hand sees why it was refused, once the
   // display has ended; the display itself shows it as any failed open.
-  bool root_refusal = root_rules_apply() && (reason.what() == kWritableByOthers || reason.what() == kIsABlockDevice);
+  bool root_refusal = root_rules_apply() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
   if (console_.is_terminal() && root_refusal) {
     std::string line = reason_line(reason_path, reason);
     io_.standard_error.write_all(line.data(), line.size());
@@ -277,9 +271,10 @@ int Driver::replace_screen_files() {
 // screen path, so a refusal opens nothing for writing.
 int Driver::open_screen_files(const char* config_path) {
   if (root_rules_apply()) {
-    for (const ScreenFile& screen : screens()) {
+    for (ScreenFile& screen : screens()) {
       if (is_none(screen.path) || screen.path[0] == '\0') continue;
-      if (!untrusted_directory(screen.path).empty()) {
+      screen.resolved = true;
+      if (!screen.place.resolve(screen.path).empty()) {
         return report_open_error(screen.path, false, Status::failure(kWritableByOthers));
       }
     }
@@ -287,10 +282,10 @@ int Driver::open_screen_files(const char* config_path) {
   const RunInputs inputs(config_path);
   for (ScreenFile& screen : screens()) {
     if (is_none(screen.path)) continue;
-    if (Status own = inputs.check_screen(screen.path); !own.ok()) {
-      return report_open_error(screen.path, false, own);
-    }
-    if (Status opened = screen.file.open_screen(screen.path); !opened.ok()) {
+    Status own = screen.resolved ? inputs.check_screen(screen.place) : inputs.check_screen(screen.path);
+    if (!own.ok()) return report_open_error(screen.path, false, own);
+    Status opened = screen.resolved ? screen.file.open_screen(screen.place) : screen.file.open_screen(screen.path);
+    if (!opened.ok()) {
       return report_open_error(screen.path, false, opened);
     }
   }
@@ -341,11 +336,19 @@ int Driver::run(int argc, const char* const* argv) {
   if (std::strlen(config_path) > kMaxSettingLength) {
     return report_open_error(config_path, true, Status::system_error(ENAMETOOLONG));
   }
-  if (root_rules_apply() && !is_trusted_configuration(config_path)) {
+  // The configuration of a run as root is opened from the directories
+  // judged, and judged itself on the open file: another user could change
+  // the settings of one that is not root's alone, or swap a name on its
+  // way. A FIFO or device configuration is read as it is, but a link to it
+  // or the pipe itself in another user's directory would hand that user
+  // the settings.
+  TrustedPath config_place;
+  if (root_rules_apply() && !config_place.resolve(config_path, RealDirectoryOf::files_and_fifos).empty()) {
     return report_open_error(config_path, true, Status::failure(kWritableByOthers));
   }
   LockedFile config_file;
-  if (Status opened = config_file.open_config(config_path); !opened.ok()) {
+  Status opened = root_rules_apply() ? config_file.open_config(config_place) : config_file.open_config(config_path);
+  if (!opened.ok()) {
     return report_open_error(config_path, true, opened);
   }
   TextReader reader(config_file);

@@ -8,6 +8,8 @@
 
 namespace vx {
 
+class TrustedPath;
+
 enum class FileKind {
   missing,    // nothing of that name (or a directory on the way is missing)
   regular,
@@ -33,6 +35,8 @@ struct FileFacts {
 // that cannot be looked up (no search permission on a directory on the way)
 // is the system's error.
 Status probe_file(const char* path, FileFacts& facts);
+// The same for a resolved path: its last name in the directory judged.
+Status probe_file(const TrustedPath& place, FileFacts& facts);
 
 // Whether two existing files are one, by identity.
 bool same_file(const FileFacts& a, const FileFacts& b);

@@ -1,5 +1,7 @@
 #include "platform/file_probe.h"
 
+#include "platform/trust.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +9,11 @@
 
 namespace vx {
 
-Status probe_file(const char* path, FileFacts& facts) {
+namespace {
+
+Status facts_of(int looked, const struct stat& info, FileFacts& facts) {
   facts = FileFacts{};
-  struct stat info;
-  if (::stat(path, &info) != 0) {
+  if (looked != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Status();
     return Status::system_error(errno);
   }
@@ -28,6 +31,20 @@ Status probe_file(const char* path, FileFacts& facts) {
   facts.has_owner = true;
   facts.owner = static_cast<std::uint64_t>(info.st_uid);
   return Status();
+}
+
+}  // namespace
+
+Status probe_file(const char* path, FileFacts& facts) {
+  struct stat info{};
+  int looked = ::stat(path, &info);
+  return facts_of(looked, info, facts);
+}
+
+Status probe_file(const TrustedPath& place, FileFacts& facts) {
+  struct stat info{};
+  int looked = place.stat(info);
+  return facts_of(looked, info, facts);
 }
 
 bool same_file(const FileFacts& a, const FileFacts& b) {

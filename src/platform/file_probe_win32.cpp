@@ -1,4 +1,5 @@
 #include "platform/file_probe.h"
+#include "platform/trust.h"
 
 #include <windows.h>
 
@@ -7,6 +8,8 @@
 #include "platform/system_io.h"
 
 namespace vx {
+
+Status probe_file(const TrustedPath& place, FileFacts& facts) { return probe_file(place.path(), facts); }
 
 Status probe_file(const char* path, FileFacts& facts) {
   facts = FileFacts{};

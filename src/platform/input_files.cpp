@@ -9,12 +9,16 @@ LockedFile* DiskFiles::file(int slot) {
 }
 
 int DiskFiles::open(const char* name, ShareMode mode) {
-  // A link another user planted could make a run as root copy a private
-  // file into a bulletin that anyone may read.
-  if (root_rules_apply() && !untrusted_directory(name).empty()) return -1;
+  // A link another user planted, or a name swapped on the way, could make
+  // a run as root copy a private file into a bulletin that anyone may
+  // read: it opens the file from the directories it judged.
+  bool root = root_rules_apply();
+  TrustedPath place;
+  if (root && !place.resolve(name).empty()) return -1;
   for (int slot = 0; slot < kSlots; ++slot) {
     if (files_[slot].is_open()) continue;
-    return files_[slot].open_score(name, mode).ok() ? slot : -1;
+    Status opened = root ? files_[slot].open_score(place, mode) : files_[slot].open_score(name, mode);
+    return opened.ok() ? slot : -1;
   }
   return -1;
 }

@@ -10,6 +10,9 @@
 
 namespace vx {
 
+class TrustedPath;
+struct OpenPlace;
+
 // How much other processes are allowed while the program holds a file.
 enum class ShareMode {
   deny_none,        // others may read and write (a shared lock on POSIX)
@@ -29,6 +32,8 @@ inline constexpr int kMaxScreenFiles = 9;
 // Why an open was refused when the system gave no error of its own.
 inline constexpr char kLockedByAnotherProgram[] = "locked by another program";
 inline constexpr char kAlreadyOpenAsScreenFile[] = "already open as another screen file";
+// A bulletin written over a disk would destroy its file system.
+inline constexpr char kBlockDevice[] = "a block device, not a screen file";
 
 // One open file, closed when the object goes. Fixed storage: no allocation
 // on success. A failed open is a Status with the system's error number, or
@@ -55,6 +60,10 @@ class LockedFile final : public ByteSource, public OutputTarget {
   // The configuration file: anything readable but a directory (a FIFO or
   // /dev/stdin is read to its end like a file). No lock.
   Status open_config(const char* path);
+  // The same through a path resolved and judged as a run as root does:
+  // opened from the directory it checked, and a regular file that another
+  // user may write refused (kWritableByOthers), judged on the open file.
+  Status open_config(TrustedPath& place);
 
   // A score file: a regular file only, opened read-only without blocking,
   // with the locks of `mode`. A lock refused by another holder is tried
@@ -62,14 +71,20 @@ class LockedFile final : public ByteSource, public OutputTarget {
   // its own reads or writes. A file that a screen file of this run holds is
   // refused at once.
   Status open_score(const char* path, ShareMode mode);
+  Status open_score(TrustedPath& place, ShareMode mode);
 
   // A screen file: opened write-only without blocking, created if missing,
   // locked exclusively, and not emptied: that waits for empty(), right
   // before the new content is written, so a failed run leaves every old
   // screen file as it was. A character device or FIFO is written as a
   // stream, neither locked nor emptied, and so is the file that standard
-  // output or error already writes to (through that descriptor).
+  // output or error already writes to (through that descriptor). A block
+  // device found once open is refused (kBlockDevice): the path may name
+  // another file than it did when it was looked at.
   Status open_screen(const char* path);
+  // The same from a resolved path's directory, which the file keeps for
+  // its replacement: the new file goes into that very directory.
+  Status open_screen(TrustedPath& place);
 
   bool is_open() const;
   // Whether the open created the file: a screen path that named nothing.
@@ -85,6 +100,12 @@ class LockedFile final : public ByteSource, public OutputTarget {
   void* native() const { return handle_; }
 #else
   int native() const { return fd_; }
+  // A screen file opened through a TrustedPath: the directory it is in and
+  // its name there; -1 otherwise. `beside_impossible()`: reached through a
+  // link of /proc, it has no directory a new file could go into.
+  int directory() const { return dir_fd_; }
+  const char* name() const { return name_; }
+  bool beside_impossible() const { return beside_impossible_; }
 #endif
   // Empties a screen file that is not a stream.
   Status empty();
@@ -108,6 +129,14 @@ class LockedFile final : public ByteSource, public OutputTarget {
   bool created_ = false;  // created by open_screen, removed by discard()
   int removal_slot_ = -1; // its entry among the files a signal removes
   char created_path_[4096] = {};
+#ifndef _WIN32
+  int dir_fd_ = -1;
+  char name_[256] = {};
+  bool beside_impossible_ = false;
+  void drop_directory();
+  Status open_score_at(const OpenPlace& place, ShareMode mode);
+  Status open_screen_at(const OpenPlace& place);
+#endif
 };
 
 }  // namespace vx

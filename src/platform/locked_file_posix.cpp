@@ -2,6 +2,7 @@
 
 #include "platform/end_signals.h"
 #include "platform/system_io.h"
+#include "platform/trust.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,6 +13,20 @@
 #include <unistd.h>
 
 namespace vx {
+
+// Where a file is opened: by its path, or from the directory of a path
+// resolved and judged (TrustedPath), never looking the path up again.
+struct OpenPlace {
+  const char* path;
+  TrustedPath* resolved;
+
+  int open(int flags, mode_t mode = 0) const {
+    if (resolved != nullptr) return resolved->open(flags, mode);
+    return retry_on_signal([&] { return ::open(path, flags, mode); });
+  }
+  int stat(struct stat& info) const { return resolved != nullptr ? resolved->stat(info) : ::stat(path, &info); }
+};
+
 namespace {
 
 // What a lock step found.
@@ -92,10 +107,10 @@ int find_held(const struct stat& info) {
   return -1;
 }
 
-// Whether `path` names a regular file that a screen file holds.
-bool is_held_screen(const char* path) {
+// Whether `place` names a regular file that a screen file holds.
+bool is_held_screen(const OpenPlace& place) {
   struct stat info;
-  return stat(path, &info) == 0 && S_ISREG(info.st_mode) && find_held(info) >= 0;
+  return place.stat(info) == 0 && S_ISREG(info.st_mode) && find_held(info) >= 0;
 }
 
 int hold_screen(const struct stat& info) {
@@ -124,10 +139,6 @@ void pause_between_tries() {
   }
 }
 
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
-  return retry_on_signal([&] { return ::open(path, flags, mode); });
-}
-
 // Closes `fd` and gives `status`, for the failures after an open.
 Status close_with(int fd, Status status) {
   ::close(fd);
@@ -153,28 +164,60 @@ Lock lock_score(int fd, ShareMode mode) {
 
 }  // namespace
 
-LockedFile::~LockedFile() { static_cast<void>(close()); }
+LockedFile::~LockedFile() {
+  static_cast<void>(close());
+  drop_directory();
+}
 
 bool LockedFile::is_open() const { return fd_ >= 0; }
 
+namespace {
+
+// The open file's facts; a refusal when it is a directory, or a regular
+// file that another user may write while the root rules apply.
+Status config_refusal(int fd, bool root_rules) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return Status::system_error(errno);
+  if (S_ISDIR(info.st_mode)) return Status::system_error(EISDIR);
+  if (root_rules && S_ISREG(info.st_mode) && (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+    return Status::failure(kWritableByOthers);
+  }
+  return Status();
+}
+
+}  // namespace
+
 Status LockedFile::open_config(const char* path) {
   static_cast<void>(close());
-  int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
+  int fd = retry_on_signal([&] { return ::open(path, O_RDONLY | O_CLOEXEC); });
   if (fd < 0) return Status::system_error(errno);
-  struct stat info;
-  if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
-  if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));
+  if (Status refused = config_refusal(fd, false); !refused.ok()) return close_with(fd, refused);
   fd_ = fd;
   return Status();
 }
 
-Status LockedFile::open_score(const char* path, ShareMode mode) {
+Status LockedFile::open_config(TrustedPath& place) {
+  static_cast<void>(close());
+  int fd = place.open(O_RDONLY);
+  if (fd < 0) return place.refused() ? Status::failure(kWritableByOthers) : Status::system_error(errno);
+  if (Status refused = config_refusal(fd, true); !refused.ok()) return close_with(fd, refused);
+  fd_ = fd;
+  return Status();
+}
+
+Status LockedFile::open_score(const char* path, ShareMode mode) { return open_score_at(OpenPlace{path, nullptr}, mode); }
+
+Status LockedFile::open_score(TrustedPath& place, ShareMode mode) {
+  return open_score_at(OpenPlace{place.path(), &place}, mode);
+}
+
+Status LockedFile::open_score_at(const OpenPlace& place, ShareMode mode) {
   static_cast<void>(close());
   // A second descriptor of a file that a screen file holds would conflict
   // with this run's own locks, or drop its classic ones when closed.
-  if (is_held_screen(path)) return Status::failure(kAlreadyOpenAsScreenFile);
+  if (is_held_screen(place)) return Status::failure(kAlreadyOpenAsScreenFile);
   // Without blocking, so a FIFO in a score file's place never hangs the run.
-  int fd = open_retrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = place.open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Status::system_error(errno);
   struct stat info;
   if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
@@ -188,27 +231,60 @@ Status LockedFile::open_score(const char* path, ShareMode mode) {
   return Status();
 }
 
-Status LockedFile::open_screen(const char* path) {
+Status LockedFile::open_screen(const char* path) { return open_screen_at(OpenPlace{path, nullptr}); }
+
+Status LockedFile::open_screen(TrustedPath& place) {
+  Status opened = open_screen_at(OpenPlace{place.path(), &place});
+  if (opened.ok() && !stream_ && dir_fd_ < 0) {
+    beside_impossible_ = place.kernel_follows();
+    if (!beside_impossible_) {
+      dir_fd_ = fcntl(place.directory(), F_DUPFD_CLOEXEC, 0);
+      if (dir_fd_ < 0) {
+        int error = errno;
+        discard();
+        return Status::system_error(error);
+      }
+      memcpy(name_, place.name(), strlen(place.name()) + 1);
+    }
+  }
+  return opened;
+}
+
+Status LockedFile::open_screen_at(const OpenPlace& place) {
   static_cast<void>(close());
   keep_created();
-  if (is_held_screen(path)) return Status::failure(kAlreadyOpenAsScreenFile);
+  drop_directory();
+  const char* path = place.path;
+  if (is_held_screen(place)) return Status::failure(kAlreadyOpenAsScreenFile);
   // Without blocking, so a FIFO with no reader fails instead of hanging. A
   // missing file is created exclusively, so the run knows it made it (and
   // removes it again if it fails); the signals wait while it is noted.
-  int fd = open_retrying(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = place.open(O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT && strlen(path) < sizeof created_path_) {
     SignalsDeferred deferred;
-    fd = open_retrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    fd = place.open(O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd >= 0) {
       created_ = true;
       memcpy(created_path_, path, strlen(path) + 1);
-      removal_slot_ = note_removal(AT_FDCWD, created_path_);
-    } else if (errno == EEXIST) {
+      if (place.resolved != nullptr) {
+        // Removed from the directory it was made in, never by the path.
+        dir_fd_ = fcntl(place.resolved->directory(), F_DUPFD_CLOEXEC, 0);
+        memcpy(name_, place.resolved->name(), strlen(place.resolved->name()) + 1);
+      }
+      if (dir_fd_ >= 0) {
+        removal_slot_ = note_removal(dir_fd_, name_);
+      } else {
+        removal_slot_ = note_removal(AT_FDCWD, created_path_);
+      }
+    } else if (errno == EEXIST && place.resolved == nullptr) {
       // A link to a missing file, or a file made by another program since.
-      fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+      fd = place.open(O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     }
   }
-  if (fd < 0) return Status::system_error(errno);
+  if (fd < 0) {
+    if (place.resolved != nullptr && place.resolved->refused()) return Status::failure(kWritableByOthers);
+    return Status::system_error(errno);
+  }
   // A failure after the open closes the file, and removes it if it is new.
   auto refuse = [&](Status status) {
     fd_ = fd;
@@ -217,6 +293,7 @@ Status LockedFile::open_screen(const char* path) {
   };
   struct stat info;
   if (fstat(fd, &info) != 0) return refuse(Status::system_error(errno));
+  if (S_ISBLK(info.st_mode)) return refuse(Status::failure(kBlockDevice));
   // /dev/stdout or /dev/stderr sent to a file (a cron log) reopens that file
   // with an offset of its own; written through the process's own
   // descriptor instead, it stays a stream after the lines already there.
@@ -255,12 +332,25 @@ void LockedFile::keep_created() {
 
 void LockedFile::discard() {
   static_cast<void>(close());
-  if (!created_) return;
-  SignalsDeferred deferred;
-  ::unlink(created_path_);
-  forget_removal(removal_slot_);
-  removal_slot_ = -1;
-  created_ = false;
+  if (created_) {
+    SignalsDeferred deferred;
+    if (dir_fd_ >= 0) {
+      ::unlinkat(dir_fd_, name_, 0);
+    } else {
+      ::unlink(created_path_);
+    }
+    forget_removal(removal_slot_);
+    removal_slot_ = -1;
+    created_ = false;
+  }
+  drop_directory();
+}
+
+void LockedFile::drop_directory() {
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+  dir_fd_ = -1;
+  name_[0] = '\0';
+  beside_impossible_ = false;
 }
 
 Status LockedFile::empty() {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/system_io.h"
+#include "platform/trust.h"
 
 namespace vx {
 namespace {
@@ -96,6 +97,11 @@ Status close_with(HANDLE handle, Status status) {
   CloseHandle(handle);
   return status;
 }
+
+// No root user: a resolved path is opened by its text.
+Status LockedFile::open_config(TrustedPath& place) { return open_config(place.path()); }
+Status LockedFile::open_score(TrustedPath& place, ShareMode mode) { return open_score(place.path(), mode); }
+Status LockedFile::open_screen(TrustedPath& place) { return open_screen(place.path()); }
 
 Status LockedFile::open_config(const char* path) {
   static_cast<void>(close());

@@ -14,6 +14,7 @@
 namespace vx {
 
 class LockedFile;
+class TrustedPath;
 
 // What a failed step gives as its Status text; the error number says why.
 inline constexpr char kCannotOpen[] = "cannot open";
@@ -62,8 +63,13 @@ class FileReplacement final : public OutputTarget {
   // there (a screen file), whose attributes the new file takes and which is
   // written in place where a new file cannot be used; without it the path
   // is looked at here, a missing file is created by the rename, and a file
-  // written in place is opened here. A directory is refused (EISDIR).
+  // written in place is opened here. A directory is refused (EISDIR). A
+  // held file opened through a TrustedPath is replaced in the directory
+  // that open found, without looking the path up again.
   Status begin(const char* path, LockedFile* held = nullptr);
+  // The same for a path resolved and judged once (a run as root): every
+  // look and open goes through `place`, which must outlive the commit.
+  Status begin(TrustedPath& place);
   // The new content: into the new file, or (in place) into the file, which
   // is emptied right before the first byte.
   int write_all(const char* data, std::size_t size) override;
@@ -78,10 +84,12 @@ class FileReplacement final : public OutputTarget {
 
  private:
   friend Status flush_directories(FileReplacement* const* files, std::size_t count, std::size_t& failed);
+  Status begin_at(const char* path, LockedFile* held);
   Status open_in_place(const char* path);
   void close_all();
 
   LockedFile* held_ = nullptr;
+  TrustedPath* place_ = nullptr;
   InPlace in_place_ = InPlace::no;
   bool renamed_ = false;
   bool emptied_ = false;
@@ -110,6 +118,7 @@ Status flush_directories(FileReplacement* const* files, std::size_t count, std::
 
 // One file replaced whole: begin, write, commit, flush its directory.
 Status replace_file(const char* path, std::string_view bytes);
+Status replace_file(TrustedPath& place, std::string_view bytes);
 
 // What --check says in advance: how `path`, an existing file, would be
 // written. Where the process may set the owner and whether the directory

@@ -50,9 +50,12 @@ bool is_new_file_for(std::string_view entry, std::string_view name, std::size_t 
   return !middle.empty() && entry.size() == longest && name.size() > middle.size() && name.starts_with(middle);
 }
 
-Status replace_file(const char* path, std::string_view bytes) {
+namespace {
+
+template <typename Where>
+Status replace_whole(Where& where, std::string_view bytes) {
   FileReplacement file;
-  if (Status begun = file.begin(path); !begun.ok()) return begun;
+  if (Status begun = file.begin(where); !begun.ok()) return begun;
   if (int error = file.write_all(bytes.data(), bytes.size()); error != 0) {
     file.abandon();
     return Status::failure(kCannotWrite, error);
@@ -62,5 +65,10 @@ Status replace_file(const char* path, std::string_view bytes) {
   std::size_t failed = 0;
   return flush_directories(files, 1, failed);
 }
+
+}  // namespace
+
+Status replace_file(const char* path, std::string_view bytes) { return replace_whole(path, bytes); }
+Status replace_file(TrustedPath& place, std::string_view bytes) { return replace_whole(place, bytes); }
 
 }  // namespace vx

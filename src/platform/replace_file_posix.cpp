@@ -14,6 +14,7 @@
 #include "platform/end_signals.h"
 #include "platform/locked_file.h"
 #include "platform/system_io.h"
+#include "platform/trust.h"
 
 namespace vx {
 namespace {
@@ -153,6 +154,17 @@ FileReplacement::~FileReplacement() { close_all(); }
 
 Status FileReplacement::begin(const char* path, LockedFile* held) {
   close_all();
+  place_ = nullptr;
+  return begin_at(path, held);
+}
+
+Status FileReplacement::begin(TrustedPath& place) {
+  close_all();
+  place_ = &place;
+  return begin_at(place.path(), nullptr);
+}
+
+Status FileReplacement::begin_at(const char* path, LockedFile* held) {
   held_ = held;
   in_place_ = InPlace::no;
   renamed_ = emptied_ = failed_ = regular_ = false;
@@ -164,7 +176,7 @@ Status FileReplacement::begin(const char* path, LockedFile* held) {
       return Status();
     }
     if (::fstat(held->native(), &old) != 0) return Status::failure(kCannotOpen, errno);
-  } else if (::stat(path, &old) != 0) {
+  } else if ((place_ != nullptr ? place_->stat(old) : ::stat(path, &old)) != 0) {
     if (errno != ENOENT) return Status::failure(kCannotOpen, errno);
     exists = false;
   } else if (S_ISDIR(old.st_mode)) {
@@ -174,25 +186,51 @@ Status FileReplacement::begin(const char* path, LockedFile* held) {
     return open_in_place(path);
   }
   regular_ = true;
+  bool access_list = false;
+  if (!exists || old.st_nlink > 1) {
+  } else if (held != nullptr) {
+    access_list = has_access_list(held->native());
+  } else if (place_ != nullptr) {
+    // Looked at on the file itself, opened from the directory judged.
+    int file = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (file < 0) return Status::failure(kCannotOpen, errno);
+    access_list = has_access_list(file);
+    ::close(file);
+  } else {
+    access_list = has_access_list(path);
+  }
   if (exists && old.st_nlink > 1) in_place_ = InPlace::several_names;
-  else if (exists && (held != nullptr ? has_access_list(held->native()) : has_access_list(path))) {
-    in_place_ = InPlace::access_list;
+  else if (access_list) in_place_ = InPlace::access_list;
+  // A file reached through a link of /proc has no directory to go beside.
+  else if ((held != nullptr && held->beside_impossible()) || (place_ != nullptr && place_->kernel_follows())) {
+    in_place_ = InPlace::directory;
   }
   if (in_place_ != InPlace::no) return open_in_place(path);
 
   // The new file goes beside the real file, so that a link to the bulletin
-  // stays a link to it.
-  char real[PATH_MAX];
-  const char* where = path;
-  if (exists) {
-    if (::realpath(path, real) == nullptr) return Status::failure(kCannotOpen, errno);
-    where = real;
+  // stays a link to it: in the directory that the open found, where the
+  // path was resolved once (a run as root), else in that of its real path.
+  int beside = held != nullptr ? held->directory() : place_ != nullptr ? place_->directory() : -1;
+  if (beside >= 0) {
+    const char* name = held != nullptr ? held->name() : place_->name();
+    if (strlen(name) >= sizeof base_) return Status::failure(kCannotOpen, ENAMETOOLONG);
+    memcpy(base_, name, strlen(name) + 1);
+    dir_fd_ = fcntl(beside, F_DUPFD_CLOEXEC, 0);
+  } else if (place_ != nullptr) {
+    return Status::failure(kCannotCreateBeside, ENOENT);  // a directory on the way is missing
+  } else {
+    char real[PATH_MAX];
+    const char* where = path;
+    if (exists) {
+      if (::realpath(path, real) == nullptr) return Status::failure(kCannotOpen, errno);
+      where = real;
+    }
+    char dir[PATH_MAX];
+    if (!split_path(where, dir, base_)) return Status::failure(kCannotOpen, exists ? ENAMETOOLONG : EISDIR);
+    do {
+      dir_fd_ = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (dir_fd_ < 0 && errno == EINTR);
   }
-  char dir[PATH_MAX];
-  if (!split_path(where, dir, base_)) return Status::failure(kCannotOpen, exists ? ENAMETOOLONG : EISDIR);
-  do {
-    dir_fd_ = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (dir_fd_ < 0 && errno == EINTR);
   if (dir_fd_ < 0) return Status::failure(kCannotCreateBeside, errno);
   struct stat dir_info;
   if (::fstat(dir_fd_, &dir_info) != 0) return Status::failure(kCannotCreateBeside, errno);
@@ -243,6 +281,24 @@ Status FileReplacement::open_in_place(const char* path) {
     dir_fd_ = -1;
   }
   if (held_ != nullptr) return Status();
+  if (place_ != nullptr) {
+    do {
+      fd_ = place_->open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) return Status::failure(kCannotOpen, errno);
+    // The program's own output is written through its descriptor, after
+    // what is there already.
+    struct stat info;
+    if (::fstat(fd_, &info) == 0 && standard_stream_of(info) >= 0) {
+      ::close(fd_);
+      fd_ = fcntl(standard_stream_of(info), F_DUPFD_CLOEXEC, 0);
+      regular_ = false;
+      return fd_ >= 0 ? Status() : Status::failure(kCannotOpen, errno);
+    }
+    int flags = fcntl(fd_, F_GETFL);
+    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    return Status();
+  }
   // The program's own output is written through its descriptor, after what
   // is there already.
   struct stat info;

@@ -15,6 +15,7 @@
 
 #include "platform/locked_file.h"
 #include "platform/system_io.h"
+#include "platform/trust.h"
 
 namespace vx {
 namespace {
@@ -81,6 +82,9 @@ int copy_into(const wchar_t* from, HANDLE target) {
 std::size_t longest_name_in(const char*) { return 255; }
 
 FileReplacement::~FileReplacement() { close_all(); }
+
+// No root user: a resolved path is replaced by its text.
+Status FileReplacement::begin(TrustedPath& place) { return begin(place.path()); }
 
 Status FileReplacement::begin(const char* path, LockedFile* held) {
   close_all();

@@ -7,6 +7,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace vx {
 
 // The reason a run as root gives for a file or directory it refuses.
@@ -35,5 +39,58 @@ enum class RealDirectoryOf { files, files_and_fifos };
 // system's limits (too many links, too long) gives the path itself. No
 // allocation when every directory is trusted.
 std::string untrusted_directory(const char* path, RealDirectoryOf of = RealDirectoryOf::files);
+
+// A path resolved once, one name at a time, each directory opened from the
+// one before it, and its directories judged (as untrusted_directory says)
+// on those very descriptors. What is opened after is then the file whose
+// directories were checked, whatever another user renames or swaps in the
+// meantime: nothing is looked up by the path's text again. Windows: only
+// the path is kept, and opens go by it.
+class TrustedPath {
+ public:
+  TrustedPath() = default;
+  ~TrustedPath();
+  TrustedPath(const TrustedPath&) = delete;
+  TrustedPath& operator=(const TrustedPath&) = delete;
+
+  // Resolves `path`; gives the first of its directories that is not
+  // trusted, as untrusted_directory does, or empty when all are. A path
+  // that cannot be resolved (a directory on the way missing) counts as
+  // trusted: its open fails with the reason.
+  std::string resolve(const char* path, RealDirectoryOf of = RealDirectoryOf::files);
+  const char* path() const { return path_; }
+
+#ifndef _WIN32
+  // The directory that holds the last name, and that name ("." for a path
+  // that names a directory); -1 when the path could not be resolved.
+  int directory() const { return dir_; }
+  const char* name() const { return name_; }
+  // Whether the last name is a link of /proc that only the kernel can
+  // follow (to a file this process holds open): it has no directory that
+  // a new file could be put in.
+  bool kernel_follows() const { return kernel_follows_; }
+  // openat() of the last name in its directory, never through a link that
+  // was not judged; -1 with errno on failure. A file that turns out to
+  // need the check of its directory that was not made (a FIFO or device
+  // replaced by a regular file since) is closed again: -1 with EPERM, and
+  // refused() is true.
+  int open(int flags, mode_t mode = 0);
+  // fstatat() of the last name, following only what open() follows.
+  int stat(struct stat& info) const;
+  bool refused() const { return refused_; }
+#endif
+
+ private:
+  char path_[4096] = {};
+#ifndef _WIN32
+  int dir_ = -1;
+  int error_ = 0;  // why the path could not be resolved
+  char name_[256] = {};
+  bool kernel_follows_ = false;
+  bool real_directory_checked_ = false;
+  bool fifo_is_file_ = false;
+  bool refused_ = false;
+#endif
+};
 
 }  // namespace vx

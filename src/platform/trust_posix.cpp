@@ -1,8 +1,13 @@
 #include "platform/trust.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <cstring>
@@ -74,19 +79,34 @@ bool directory_as_given(const char* path, PathText& directory) {
   return directory.assign(path, end);
 }
 
-// Checks one directory; remembers the first that fails.
-class DirectoryCheck {
- public:
-  bool passes(const char* directory) {
-    if (is_trusted(directory)) return true;
-    untrusted_ = directory;
-    return false;
-  }
-  std::string take() { return std::move(untrusted_); }
+// Whether the directory open as `fd` is owned by root alone.
+bool trusted_descriptor(int fd) {
+  struct stat info;
+  return ::fstat(fd, &info) == 0 && owned_by_root_alone(info);
+}
 
- private:
-  std::string untrusted_;
-};
+// Whether the directory open as `fd` is one of /proc, whose links to open
+// files ("pipe:[…]", a deleted file) only the kernel can follow.
+bool is_proc_directory([[maybe_unused]] int fd) {
+#ifdef __linux__
+  struct statfs info;
+  return ::fstatfs(fd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+#else
+  return false;
+#endif
+}
+
+int open_directory(int at, const char* name) {
+  int fd;
+  do {
+    fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// How often one name is looked at again when it changed kind between the
+// look and the open (another user swapping it): each look is judged anew.
+constexpr int kTriesPerName = 8;
 
 }  // namespace
 
@@ -99,68 +119,213 @@ bool is_trusted(const char* path) {
 }
 
 std::string untrusted_directory(const char* path, RealDirectoryOf of) {
-  DirectoryCheck check;
-  PathText directory;
-  if (!directory_as_given(path, directory)) return path;
-  if (!check.passes(directory.c_str())) return check.take();
+  TrustedPath resolved;
+  return resolved.resolve(path, of);
+}
 
-  // The real path so far, every name in it a directory that is no link
-  // (empty for the current directory); and what is still to be resolved.
-  PathText resolved, pending, candidate;
-  if (!resolved.assign(path[0] == '/' ? "/" : "") || !pending.assign(path)) return path;
+TrustedPath::~TrustedPath() {
+  if (dir_ >= 0) ::close(dir_);
+}
+
+std::string TrustedPath::resolve(const char* path, RealDirectoryOf of) {
+  if (dir_ >= 0) ::close(dir_);
+  dir_ = -1;
+  error_ = ENOENT;
+  name_[0] = '\0';
+  kernel_follows_ = real_directory_checked_ = refused_ = false;
+  fifo_is_file_ = of == RealDirectoryOf::files_and_fifos;
+  std::size_t path_length = std::strlen(path);
+  if (path_length >= sizeof path_) return path;
+  std::memcpy(path_, path, path_length + 1);
+
+  // The directory as given is judged when its last name is reached, on the
+  // descriptor reached; a failure found before it on the way is given only
+  // after it, so the first directory named is the one the path names first.
+  PathText given;
+  if (!directory_as_given(path, given)) return path;
+  bool given_judged = false;
+  std::string failure;
+  // The directory reached so far, as a descriptor and as a text for the
+  // messages (every name in it a real directory, no link).
+  int at = open_directory(AT_FDCWD, path[0] == '/' ? "/" : ".");
+  if (at < 0) {
+    error_ = errno;
+    return std::string();
+  }
+  auto finish = [&](std::string result) {
+    if (dir_ != at) ::close(at);
+    return result;
+  };
+  // Judges the directory reached; false when the walk ends here with the
+  // failure as its answer.
+  auto judge = [&](const char* text) {
+    if (trusted_descriptor(at) || !failure.empty()) return true;
+    failure = text;
+    return !given_judged;
+  };
+  auto judge_given = [&] {
+    given_judged = true;
+    if (!trusted_descriptor(at)) failure = given.c_str();
+    return failure.empty();
+  };
+
+  PathText resolved, pending;
+  if (!resolved.assign(path[0] == '/' ? "/" : "") || !pending.assign(path)) return finish(path);
   int links = 0;
-  std::size_t at = 0;
+  int tries = 0;
+  std::size_t next = 0;
   for (;;) {
     const char* rest = pending.c_str();
-    while (rest[at] == '/') ++at;
-    if (rest[at] == '\0') return std::string();  // a directory: nothing more to check
-    std::size_t end = at;
+    while (rest[next] == '/') ++next;
+    if (rest[next] == '\0') {
+      // The path names a directory: "." in the one reached.
+      if (!given_judged && !judge_given()) return finish(failure);
+      dir_ = at;
+      std::memcpy(name_, ".", 2);
+      return finish(failure);
+    }
+    std::size_t end = next;
     while (rest[end] != '\0' && rest[end] != '/') ++end;
     std::size_t after = end;
     while (rest[after] == '/') ++after;
     bool last = rest[after] == '\0';
-    const char* name = rest + at;
-    std::size_t length = end - at;
-    at = end;
-    if (length == 1 && name[0] == '.') continue;
-    if (length == 2 && name[0] == '.' && name[1] == '.') {
-      if (!resolved.go_up()) return path;
+    if (last && !given_judged && !judge_given()) return finish(failure);
+    std::size_t length = end - next;
+    char name[256];
+    if (length >= sizeof name) {
+      error_ = ENAMETOOLONG;
+      return finish(failure);
+    }
+    std::memcpy(name, rest + next, length);
+    name[length] = '\0';
+    std::size_t start = next;
+    next = end;
+    if (std::strcmp(name, ".") == 0) continue;
+    if (std::strcmp(name, "..") == 0) {
+      int up = open_directory(at, "..");
+      if (up < 0 || !resolved.go_up()) {
+        error_ = up < 0 ? errno : ENAMETOOLONG;
+        if (up >= 0) ::close(up);
+        return finish(up < 0 ? failure : std::string(path));
+      }
+      ::close(at);
+      at = up;
       continue;
     }
-    if (!candidate.assign(resolved.c_str(), resolved.size()) || !candidate.append(name, length)) return path;
     struct stat info;
-    if (::lstat(candidate.c_str(), &info) != 0) {
+    if (::fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      error_ = errno;
       // A file that does not exist yet is created in the directory reached;
       // a missing directory on the way makes the open fail.
-      if (errno != ENOENT && errno != ENOTDIR) return std::string();
-      if (last && errno == ENOENT && !check.passes(resolved.directory())) return check.take();
-      return std::string();
+      if (last && errno == ENOENT) {
+        if (!judge(resolved.directory())) return finish(failure);
+        dir_ = at;
+        std::memcpy(name_, name, length + 1);
+        real_directory_checked_ = true;
+      }
+      return finish(failure);
     }
     if (S_ISLNK(info.st_mode)) {
-      if (!check.passes(resolved.directory())) return check.take();
-      if (++links > kMaxLinks) return path;
+      if (!judge(resolved.directory())) return finish(failure);
+      if (last && is_proc_directory(at)) {
+        // A link of /proc to an open file ("pipe:[…]" for /dev/stdout in a
+        // pipe) names no path to follow by hand. The kernel follows it
+        // instead, to the file that process holds open: no name another
+        // user may change is looked up on the way, and the directory it is
+        // in, /proc/PID/fd, has just been judged (it belongs to the user
+        // the process runs as).
+        dir_ = at;
+        std::memcpy(name_, name, length + 1);
+        kernel_follows_ = true;
+        return finish(failure);
+      }
+      if (++links > kMaxLinks) return finish(path);
       char target[PATH_MAX + 1];
-      ssize_t got = ::readlink(candidate.c_str(), target, sizeof target);
-      if (got < 0 || static_cast<std::size_t>(got) >= sizeof target) return path;
+      ssize_t got = ::readlinkat(at, name, target, sizeof target);
+      if (got < 0 && errno == EINVAL && ++tries < kTriesPerName) {
+        next = start;  // no longer a link: looked at again
+        continue;
+      }
+      if (got < 0 || static_cast<std::size_t>(got) >= sizeof target) return finish(path);
       // The link's target, then what followed the link in the path.
       char joined[kRoom];
       std::size_t tail = std::strlen(rest + end);
-      if (static_cast<std::size_t>(got) + tail >= kRoom) return path;
+      if (static_cast<std::size_t>(got) + tail >= kRoom) return finish(path);
       std::memcpy(joined, target, static_cast<std::size_t>(got));
       std::memcpy(joined + got, rest + end, tail + 1);
-      if (!pending.assign(joined, static_cast<std::size_t>(got) + tail)) return path;
-      at = 0;
-      if (target[0] == '/' && !resolved.assign("/", 1)) return path;
+      if (!pending.assign(joined, static_cast<std::size_t>(got) + tail)) return finish(path);
+      next = 0;
+      tries = 0;
+      if (target[0] == '/') {
+        int top = open_directory(AT_FDCWD, "/");
+        if (top < 0 || !resolved.assign("/", 1)) {
+          error_ = errno;
+          if (top >= 0) ::close(top);
+          return finish(failure);
+        }
+        ::close(at);
+        at = top;
+      }
       continue;
     }
     if (last) {
-      bool file = S_ISREG(info.st_mode) || (of == RealDirectoryOf::files_and_fifos && S_ISFIFO(info.st_mode));
-      if (file && !check.passes(resolved.directory())) return check.take();
-      return std::string();
+      bool file = S_ISREG(info.st_mode) || (fifo_is_file_ && S_ISFIFO(info.st_mode));
+      if (file && !judge(resolved.directory())) return finish(failure);
+      real_directory_checked_ = file;
+      dir_ = at;
+      std::memcpy(name_, name, length + 1);
+      return finish(failure);
     }
-    if (!S_ISDIR(info.st_mode)) return std::string();  // the open fails: not a directory
-    if (!resolved.assign(candidate.c_str(), candidate.size())) return path;
+    if (!S_ISDIR(info.st_mode)) {
+      error_ = ENOTDIR;  // the open fails: not a directory
+      return finish(failure);
+    }
+    int down = open_directory(at, name);
+    if (down < 0) {
+      if ((errno == ELOOP || errno == ENOTDIR) && ++tries < kTriesPerName) {
+        next = start;  // swapped for a link since it was looked at
+        continue;
+      }
+      error_ = errno;
+      return finish(failure);
+    }
+    tries = 0;
+    if (!resolved.append(name, length)) {
+      ::close(down);
+      return finish(path);
+    }
+    ::close(at);
+    at = down;
   }
+}
+
+int TrustedPath::open(int flags, mode_t mode) {
+  refused_ = false;
+  if (dir_ < 0) {
+    errno = error_;
+    return -1;
+  }
+  int fd;
+  do {
+    fd = ::openat(dir_, name_, flags | O_CLOEXEC | (kernel_follows_ ? 0 : O_NOFOLLOW), mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 || kernel_follows_ || real_directory_checked_) return fd;
+  // Judged as a device or FIFO, opened as a file whose directory counts.
+  struct stat info;
+  bool file = ::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || (fifo_is_file_ && S_ISFIFO(info.st_mode)));
+  if (!file || trusted_descriptor(dir_)) return fd;
+  ::close(fd);
+  refused_ = true;
+  errno = EPERM;
+  return -1;
+}
+
+int TrustedPath::stat(struct stat& info) const {
+  if (dir_ < 0) {
+    errno = error_;
+    return -1;
+  }
+  return ::fstatat(dir_, name_, &info, kernel_follows_ ? 0 : AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/system_io.h"
+#include "platform/trust.h"
 
 namespace vx {
 
@@ -43,13 +44,24 @@ Status read_whole_file(const char* path, std::string& bytes) {
 }
 
 Status write_whole_file(const char* path, const std::string& bytes, bool replace) {
+  // As root the path is resolved once and judged, and every step goes
+  // through the directory found, so a name swapped by another user on the
+  // way cannot send the file elsewhere.
+  bool root = root_rules_apply();
+  TrustedPath place;
+  if (root && !place.resolve(path).empty()) return Status::failure(kCannotOpen, EPERM);
   if (!replace) {
     // O_EXCL: the check for an existing file and the creation are one step.
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    int fd = root ? place.open(flags, 0666) : ::open(path, flags, 0666);
     if (fd < 0) return Status::failure(kCannotCreate, errno);
     int error = write_sync_close(fd, bytes);
     if (error != 0) {
-      ::unlink(path);
+      if (root) {
+        ::unlinkat(place.directory(), place.name(), 0);
+      } else {
+        ::unlink(path);
+      }
       return Status::failure(kCannotWrite, error);
     }
     return Status();
@@ -57,8 +69,10 @@ Status write_whole_file(const char* path, const std::string& bytes, bool replace
   // Only a regular file is replaced: a rename over a device, a FIFO or a
   // directory would put a file in the place of something else.
   struct stat existing;
-  if (::stat(path, &existing) == 0 && !S_ISREG(existing.st_mode)) return Status::failure(kNotRegular);
-  return replace_file(path, bytes);
+  if ((root ? place.stat(existing) : ::stat(path, &existing)) == 0 && !S_ISREG(existing.st_mode)) {
+    return Status::failure(kNotRegular);
+  }
+  return root ? replace_file(place, bytes) : replace_file(path, bytes);
 }
 
 // POSIX streams carry bytes as they are.

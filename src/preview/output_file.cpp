@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/replace_file.h"
+#include "platform/trust.h"
+#include "preview/root_rules.h"
 
 namespace vxpreview {
 namespace {
@@ -23,11 +25,17 @@ vx::Status write_file_whole(const std::string& path, std::string_view bytes) {
 
 vx::Status write_files_together(const std::vector<std::pair<std::string, std::string_view>>& files) {
   std::vector<std::unique_ptr<vx::FileReplacement>> replacements;
+  std::vector<std::unique_ptr<vx::TrustedPath>> places;
   std::vector<vx::FileReplacement*> renamed;
   for (const auto& [path, bytes] : files) {
     replacements.push_back(std::make_unique<vx::FileReplacement>());
     vx::FileReplacement& file = *replacements.back();
-    if (vx::Status begun = file.begin(path.c_str()); !begun.ok()) return named(path, begun);
+    // As root each file is written through its path resolved and judged
+    // once, here, after any directory was made.
+    places.push_back(std::make_unique<vx::TrustedPath>());
+    if (vx::Status trusted = resolve_output(path, *places.back()); !trusted) return trusted;
+    vx::Status begun = vx::root_rules_apply() ? file.begin(*places.back()) : file.begin(path.c_str());
+    if (!begun.ok()) return named(path, begun);
     if (int error = file.write_all(bytes.data(), bytes.size()); error != 0) {
       return named(path, vx::Status::failure(vx::kCannotWrite, error));
     }

@@ -33,16 +33,26 @@ vx::Status check_configuration_trusted(const std::string& path) {
 }
 
 vx::Status check_input_trusted(const std::string& path) {
+  vx::TrustedPath place;
+  return resolve_input(path, place);
+}
+
+vx::Status check_output_trusted(const std::string& path) {
+  vx::TrustedPath place;
+  return resolve_output(path, place);
+}
+
+vx::Status resolve_input(const std::string& path, vx::TrustedPath& place) {
   if (!vx::root_rules_apply()) return {};
-  if (std::string directory = vx::untrusted_directory(path.c_str()); !directory.empty()) {
+  if (std::string directory = place.resolve(path.c_str()); !directory.empty()) {
     return refused(path, directory, "not read as root");
   }
   return {};
 }
 
-vx::Status check_output_trusted(const std::string& path) {
+vx::Status resolve_output(const std::string& path, vx::TrustedPath& place) {
   if (!vx::root_rules_apply()) return {};
-  if (std::string directory = vx::untrusted_directory(path.c_str()); !directory.empty()) {
+  if (std::string directory = place.resolve(path.c_str()); !directory.empty()) {
     return refused(path, directory, "not written as root");
   }
   return {};

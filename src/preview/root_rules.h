@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/status.h"
+#include "platform/trust.h"
 
 namespace vxpreview {
 
@@ -19,5 +20,12 @@ vx::Status check_input_trusted(const std::string& path);
 
 // Before an output file is written: its directories.
 vx::Status check_output_trusted(const std::string& path);
+
+// As root: resolves `path` once into `place` and refuses it as the check
+// above does, so that the write that follows goes through the directories
+// judged and not by the path again. Success, untouched, when not root.
+vx::Status resolve_output(const std::string& path, vx::TrustedPath& place);
+// The same for a file to be read: `place` is opened instead of the path.
+vx::Status resolve_input(const std::string& path, vx::TrustedPath& place);
 
 }  // namespace vxpreview

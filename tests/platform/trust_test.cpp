@@ -3,6 +3,7 @@
 // the path as written and of the real file, never their parents.
 #include "platform/trust.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,90 @@ TEST_F(TrustTest, AFifoReadForSettingsCountsAsAFileInItsRealDirectory) {
   EXPECT_EQ(untrusted_directory("safe/to-bbs-fifo", RealDirectoryOf::files_and_fifos), "bbs");
   EXPECT_EQ(untrusted_directory("safe/fifo", RealDirectoryOf::files_and_fifos), "");
   EXPECT_EQ(untrusted_directory("safe/null", RealDirectoryOf::files_and_fifos), "") << "a device stays as it is";
+}
+
+// What a path resolved once reaches: the name opened, in the directory
+// whose descriptor the walk kept, so that the open is the file judged.
+TEST_F(TrustTest, AResolvedPathOpensTheFileItJudgedFromItsDirectory) {
+  site.make_directory("safe/sub", 0755);
+  site.write("safe/sub/file", "in sub");
+  site.link("safe/mid", "sub");                       // a link in the middle of a path
+  site.link("safe/abs-mid", site.path("safe/sub"));   // an absolute one
+  site.link("safe/dangling", "sub/new");
+  site.link("safe/chain", "mid/file");
+  struct Case {
+    std::string path;
+    const char* name;     // the last name, in the directory kept
+    std::string content;  // what open() reads; empty: the open fails
+    int error;            // the open's errno then
+  };
+  const Case cases[] = {
+      {"safe/mid/file", "file", "in sub", 0},
+      {"safe/abs-mid/file", "file", "in sub", 0},
+      {"safe/chain", "file", "in sub", 0},
+      {"safe/mid/../sub/./file", "file", "in sub", 0},
+      {"safe/dangling", "new", "", ENOENT},
+      {"safe/mid/missing/file", "", "", ENOENT},
+      {"safe/sub/file/x", "", "", ENOTDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TrustedPath place;
+    ASSERT_EQ(place.resolve(c.path.c_str()), "");
+    EXPECT_STREQ(place.name(), c.name);
+    int fd = place.open(O_RDONLY);
+    if (c.content.empty()) {
+      EXPECT_LT(fd, 0);
+      EXPECT_EQ(errno, c.error);
+      continue;
+    }
+    ASSERT_GE(fd, 0);
+    char bytes[32] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes - 1), static_cast<ssize_t>(c.content.size()));
+    EXPECT_EQ(bytes, c.content);
+    ::close(fd);
+  }
+  // Too many links: the path itself is the answer, and nothing opens.
+  TrustedPath loop;
+  EXPECT_EQ(loop.resolve("safe/loop"), "safe/loop");
+  EXPECT_LT(loop.open(O_RDONLY), 0);
+}
+
+TEST_F(TrustTest, TheDirectoryJudgedIsTheOneUsedWhateverIsRenamedAfter) {
+  site.make_directory("bbs/d", 0755);  // root's, in the BBS user's directory
+  site.make_directory("sys", 0700);
+  site.write("sys/target", RootSite::kSecret, 0600);
+  site.link("bbs/swap", "../sys", test::kBbsUser);
+  TrustedPath place;
+  ASSERT_EQ(place.resolve("bbs/d/target"), "");
+  // The BBS user swaps the names once the path is judged.
+  ASSERT_EQ(::rename(site.path("bbs/d").c_str(), site.path("bbs/old").c_str()), 0);
+  ASSERT_EQ(::rename(site.path("bbs/swap").c_str(), site.path("bbs/d").c_str()), 0);
+  int fd = place.open(O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_TRUE(test::file_exists(site.path("bbs/old/target"))) << "made in the directory judged";
+  EXPECT_EQ(test::read_file(site.path("sys/target")), RootSite::kSecret);
+  // Judged again now, the link in the BBS user's directory is refused.
+  EXPECT_EQ(place.resolve("bbs/d/target"), "bbs");
+}
+
+TEST_F(TrustTest, AProcLinkToAnOpenFileIsFollowedByTheKernelFromItsJudgedDirectory) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  std::string path = "/dev/fd/" + std::to_string(pipe_ends[1]);
+  TrustedPath place;
+  EXPECT_EQ(place.resolve(path.c_str()), "");
+  EXPECT_TRUE(place.kernel_follows()) << "the link names \"pipe:[...]\", no path";
+  int fd = place.open(O_WRONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, "x", 1), 1);
+  char byte = 0;
+  EXPECT_EQ(::read(pipe_ends[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'x');
+  ::close(fd);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
 }
 
 TEST_F(TrustTest, AFileIsTrustedWhenRootAloneMayWriteIt) {

@@ -6,12 +6,19 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -47,7 +54,7 @@ class RootSite {
   //   bbs/           the BBS user's 0755
   //   victim/        root's 0755: private (0600), disk (a block device)
   RootSite() {
-    ::chmod(dir_.path().c_str(), 0755);
+    if (::chmod(dir_.path().c_str(), 0755) != 0) ADD_FAILURE() << "chmod " << dir_.path();
     make_directory("game", 0755);
     make_directory("bbs", 0755, kBbsUser);
     make_directory("victim", 0755);
@@ -129,6 +136,54 @@ class FifoFeeder {
  private:
   std::string path_;
   std::thread writer_;
+};
+
+// A process of the BBS user's that swaps two names in a directory of that
+// user's (a directory of root's and a link) over and over with one atomic
+// exchange, as an attacker racing a run as root between its check of a
+// path and its open would. Stops after `limit` or when the object goes.
+class NameSwapper {
+ public:
+  NameSwapper(const RootSite& site, const std::string& first, const std::string& second,
+              std::chrono::milliseconds limit)
+      : first_(site.path(first)), second_(site.path(second)) {
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    child_ = ::fork();
+    if (child_ != 0) return;
+    // Only async-signal-safe calls from here: the test process has threads.
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kBbsUser, kBbsUser, kBbsUser) != 0 ||
+        ::setresuid(kBbsUser, kBbsUser, kBbsUser) != 0) {
+      ::_exit(2);
+    }
+    for (long round = 0;; ++round) {
+      // RENAME_EXCHANGE: both names stay in place at every moment.
+      if (::syscall(SYS_renameat2, AT_FDCWD, first_.c_str(), AT_FDCWD, second_.c_str(), 1u << 1) != 0) ::_exit(3);
+      if (round % 64 != 0) continue;
+      timespec now{};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      long long elapsed = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+      if (elapsed > limit.count()) ::_exit(0);
+    }
+  }
+  NameSwapper(const NameSwapper&) = delete;
+  NameSwapper& operator=(const NameSwapper&) = delete;
+  ~NameSwapper() { static_cast<void>(stop()); }
+
+  // Ends the swapping; true when the process was swapping until then (it
+  // could change to the BBS user and every exchange succeeded).
+  bool stop() {
+    if (child_ <= 0) return false;
+    ::kill(child_, SIGKILL);
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+    child_ = -1;
+    return (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+ private:
+  std::string first_, second_;
+  pid_t child_ = -1;
 };
 
 }  // namespace vx::test

@@ -1,0 +1,88 @@
+// A run as root racing the BBS user, who swaps a directory of root's on
+// the screen path, inside the BBS user's own directory, with a link to a
+// root-only directory between the run's checks and its opens: whatever
+// the timing, root's private file is never written and its private score
+// record never shows in a bulletin.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+#include "support/record_bytes.h"
+#include "support/root_site.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace vx::test;
+
+constexpr int kRuns = 200;
+constexpr auto kRaceTime = std::chrono::seconds(5);
+
+std::string read_at(int dir, const char* name) {
+  int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  std::string bytes;
+  char block[4096];
+  for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<std::size_t>(got));
+  ::close(fd);
+  return bytes;
+}
+
+TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  // bbs/d is root's 0755 directory in the BBS user's; bbs/swap, the BBS
+  // user's link to the root-only sys/, is exchanged with it all along.
+  site.make_directory("bbs/d", 0755);
+  site.make_directory("sys", 0700);
+  site.link("bbs/swap", "../sys", kBbsUser);
+  RecordBytes shown, secret;
+  shown.name = "Plain Player";
+  secret.name = "Root Secret";
+  site.write("bbs/d/VEXO.MB4", shown.bytes());
+  site.write("sys/VEXO.MB4", secret.bytes(), 0600);
+  site.write("sys/target", RootSite::kSecret, 0600);
+  ConfigLines lines;
+  lines.text = "../bbs/d/target";
+  site.write("game/VXBULLET.CFG", lines.text_of());
+  // A score file of the game: root's link, in root's directory, into bbs/d.
+  site.link("game/VEXO.MB4", "../bbs/d/VEXO.MB4");
+  // The directory itself, wherever its name is, for reading its bulletin.
+  int real_d = ::open(site.path("bbs/d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(real_d, 0);
+  auto victim = site.snapshot("sys");
+
+  NameSwapper swapper(site, "bbs/d", "bbs/swap", std::chrono::duration_cast<std::chrono::milliseconds>(kRaceTime));
+  int written = 0, shown_record = 0, refused = 0, runs = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (; runs < kRuns && std::chrono::steady_clock::now() - start < kRaceTime; ++runs) {
+    ::unlinkat(real_d, "target", 0);
+    RunResult r = run_program(program_path(), {.arguments = {"VXBULLET.CFG"}, .directory = site.path("game")});
+    ASSERT_FALSE(r.hung);
+    ASSERT_EQ(site.snapshot("sys"), victim) << "run " << runs << ": " << r.err;
+    std::string bulletin = read_at(real_d, "target");
+    ASSERT_EQ(bulletin.find("Root Secret"), std::string::npos) << "run " << runs;
+    if (r.status == 0) {
+      // In bbs/d; its score file is shown, or refused when the swap was
+      // seen on its way (the fallback list).
+      ++written;
+      EXPECT_FALSE(bulletin.empty()) << "run " << runs;
+      if (bulletin.find("Plain Player") != std::string::npos) ++shown_record;
+    } else {
+      ++refused;
+      EXPECT_NE(r.err.find("vxbullet: ../bbs/d/target: "), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_TRUE(swapper.stop()) << "the BBS user's process swapped the names all along";
+  ::close(real_d);
+  std::printf("%d runs under the swap: %d wrote the bulletin in bbs/d (%d showing its score file), %d refused\n",
+              runs, written, shown_record, refused);
+}
+
+}  // namespace
