@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "charset/ascii_case.h"
 #include "charset/code_page_437.h"
 #include "config/config_reader.h"
 #include "config/screen_kinds.h"
@@ -82,21 +83,6 @@ std::string in_quotes(std::string_view text) {
 std::string_view plain_name(std::string_view path) {
   while (path.size() >= 2 && path[0] == '.' && (path[1] == '/' || path[1] == '\\')) path.remove_prefix(2);
   return path;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && equal_ignoring_case(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // The directory a new file of `path` is created in.
@@ -376,9 +362,8 @@ void SetupCheck::check_extension(const ScreenKind& kind, const std::string& path
   int line = line_of(kind.setting);
   std::string expected;
   for (std::string_view ending : kind.endings) {
-    if (ending.empty()) continue;
     if (ends_with_ignoring_case(path, ending)) return;
-    expected += (expected.empty() ? "" : " or ") + std::string(ending);
+    if (!ending.empty()) expected += (expected.empty() ? "" : " or ") + std::string(ending);
   }
   add(Finding::warning, line,
       "the " + std::string(kind.name) + " " + in_quotes(path) + " does not end in " + expected +
