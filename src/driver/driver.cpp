@@ -18,6 +18,7 @@
 #include "driver/command_line.h"
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
+#include "platform/message_sink.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
 #include "platform/trust.h"
@@ -166,7 +167,7 @@ void Driver::paint_head() {
 }
 
 std::string reason_line(const char* path, const Status& reason) {
-  return std::string("vxbullet: ").append(path).append(": ").append(reason.message()) += '\n';
+  return message_line(kProgram, std::string(path) + ": " + reason.message());
 }
 
 void Driver::show_fatal(std::initializer_list<std::string_view> pieces, const char* path, const Status* reason) {

@@ -15,6 +15,7 @@
 #include "driver/driver.h"
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
+#include "platform/message_sink.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
 #include "platform/trust.h"
@@ -686,8 +687,7 @@ int run_setup_check(const char* config_path, bool split, OutputTarget& standard_
   std::vector<Finding> findings = check_setup(config_path, split);
   std::string text = format_findings(config_path, findings);
   if (int error = standard_output.write_all(text.data(), text.size()); error != 0) {
-    std::string message = std::string("vxbullet: cannot write standard output: ") + std::strerror(error) + "\n";
-    standard_error.write_all(message.data(), message.size());
+    (void)MessageSink(kProgram, standard_error).say(std::string("cannot write standard output: ") + std::strerror(error));
     return kExitFailure;
   }
   for (const Finding& finding : findings) {
