@@ -40,11 +40,12 @@ constexpr char kIsABlockDevice[] = "a block device, not a screen file";
 
 // The file and directories of a configuration that a run as root reads:
 // one another user could change might make the run write anywhere. A FIFO
-// or device configuration is read as it is.
+// or device configuration is read as it is, but a link to it or the pipe
+// itself in another user's directory would hand that user the settings.
 bool is_trusted_configuration(const char* path) {
   FileFacts facts;
-  if (!probe_file(path, facts).ok() || facts.kind != FileKind::regular) return true;
-  return is_trusted(path) && untrusted_directory(path).empty();
+  if (probe_file(path, facts).ok() && facts.kind == FileKind::regular && !is_trusted(path)) return false;
+  return untrusted_directory(path, RealDirectoryOf::files_and_fifos).empty();
 }
 
 // The existing regular files that the run reads: writing a bulletin over

@@ -100,9 +100,9 @@ std::string directory_of(const std::string& path) {
 
 // For a run as root: the first of `path`'s directories that another user
 // may write, but the current directory, which has a finding of its own.
-std::string untrusted_beyond_here(const char* path) {
+std::string untrusted_beyond_here(const char* path, RealDirectoryOf of = RealDirectoryOf::files) {
   if (!root_rules_apply()) return std::string();
-  std::string directory = untrusted_directory(path);
+  std::string directory = untrusted_directory(path, of);
   return directory == "." ? std::string() : directory;
 }
 
@@ -222,9 +222,11 @@ void SetupCheck::check_configuration() {
     return;
   }
   (void)probe_file(config_path_, config_facts_);
-  if (root_rules_apply() && config_facts_.kind == FileKind::regular) {
-    std::string directory = untrusted_beyond_here(config_path_);
-    if (!is_trusted(config_path_)) {
+  // A FIFO or device configuration is read as it is, from trusted
+  // directories only.
+  if (root_rules_apply()) {
+    std::string directory = untrusted_beyond_here(config_path_, RealDirectoryOf::files_and_fifos);
+    if (config_facts_.kind == FileKind::regular && !is_trusted(config_path_)) {
       add(Finding::error, 0, "the configuration file is " + std::string(kWritableByOthers) +
                                  ": a run as root stops before reading it");
     } else if (!directory.empty()) {

@@ -21,14 +21,19 @@ bool root_rules_apply();
 // not checked: it counts as trusted.
 bool is_trusted(const char* path);
 
+// Which files at the end of a path have the directory of their real path
+// checked: regular files and names not there yet; for a configuration
+// FIFOs too, since whoever may put another FIFO there chooses the settings.
+enum class RealDirectoryOf { files, files_and_fifos };
+
 // The first of `path`'s directories that is not trusted, or empty when all
 // are. They are: the directory of the path as given; the directory holding
 // each symbolic link met while the path is resolved one name at a time (a
 // link in the middle of the path included); and, when the path names a
-// regular file or nothing yet, the directory of its real path. Only these
+// file of `of` or nothing yet, the directory of its real path. Only these
 // are checked, not their parents. A path that cannot be resolved within the
 // system's limits (too many links, too long) gives the path itself. No
 // allocation when every directory is trusted.
-std::string untrusted_directory(const char* path);
+std::string untrusted_directory(const char* path, RealDirectoryOf of = RealDirectoryOf::files);
 
 }  // namespace vx

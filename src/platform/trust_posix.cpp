@@ -98,7 +98,7 @@ bool is_trusted(const char* path) {
   return owned_by_root_alone(info);
 }
 
-std::string untrusted_directory(const char* path) {
+std::string untrusted_directory(const char* path, RealDirectoryOf of) {
   DirectoryCheck check;
   PathText directory;
   if (!directory_as_given(path, directory)) return path;
@@ -154,7 +154,8 @@ std::string untrusted_directory(const char* path) {
       continue;
     }
     if (last) {
-      if (S_ISREG(info.st_mode) && !check.passes(resolved.directory())) return check.take();
+      bool file = S_ISREG(info.st_mode) || (of == RealDirectoryOf::files_and_fifos && S_ISFIFO(info.st_mode));
+      if (file && !check.passes(resolved.directory())) return check.take();
       return std::string();
     }
     if (!S_ISDIR(info.st_mode)) return std::string();  // the open fails: not a directory

@@ -6,6 +6,6 @@ namespace vx {
 
 bool root_rules_apply() { return false; }
 bool is_trusted(const char*) { return true; }
-std::string untrusted_directory(const char*) { return std::string(); }
+std::string untrusted_directory(const char*, RealDirectoryOf) { return std::string(); }
 
 }  // namespace vx

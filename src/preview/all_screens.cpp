@@ -20,6 +20,7 @@ namespace {
 struct ConfiguredFile {
   std::string path;
   ScreenFormat format;
+  ScreenPart part = kAllScreens;
 };
 
 // The screen files that the configuration names, in the order ANSI, text,
@@ -46,7 +47,9 @@ vx::Status read_configured_files(const std::string& config_path, bool split, std
       files.push_back(e);
       continue;
     }
-    for (int screen = 1; screen <= 3; ++screen) files.push_back({vx::split_name(e.path.c_str(), screen).text, e.format});
+    for (int screen = 1; screen <= 3; ++screen) {
+      files.push_back({vx::split_name(e.path.c_str(), screen).text, e.format, screen});
+    }
   }
   return {};
 }
@@ -57,10 +60,17 @@ vx::Status draw_all_screens(ScreenPreview& preview, Messages& messages, const st
                             const std::string& dir) {
   std::vector<ConfiguredFile> files;
   if (vx::Status read = read_configured_files(config_path, split, files); !read) return read;
+  auto out_of = [&](const ConfiguredFile& e) {
+    return (dir.empty() ? std::string() : dir + "/") + base_name(e.path) + ".png";
+  };
+  // As root, no directory is made through a place another user could
+  // have redirected.
+  if (!files.empty()) {
+    if (vx::Status trusted = check_output_trusted(out_of(files.front())); !trusted) return trusted;
+  }
   if (vx::Status made = make_directories(dir); !made) return made;
   for (const ConfiguredFile& e : files) {
-    std::string out = (dir.empty() ? std::string() : dir + "/") + base_name(e.path) + ".png";
-    if (vx::Status written = preview.write(e.path, out, e.format); !written) messages.failed(written);
+    if (vx::Status written = preview.write(e.path, out_of(e), e.format); !written) messages.failed(written);
   }
   return {};
 }
@@ -71,16 +81,17 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, b
   std::string sections;
   int scenes = 0;
   for (const ConfiguredFile& e : files)
-    if (vx::Status added = preview.add_web_section(e.path, e.format, sections, scenes); !added) return added;
+    if (vx::Status added = preview.add_web_section(e.path, e.format, e.part, sections, scenes); !added) return added;
   std::vector<vx::ScoreFileRecords> scores;
   if (vx::Status read = read_present_score_files(scores); !read) return read;
-  if (vx::Status made = make_directories(dir); !made) return made;
+  // Before the directory is made, so that none is made through a link.
   for (const char* name : {"/scores.json", "/index.html"}) {
     if (vx::Status trusted = check_output_trusted(dir + name); !trusted) return trusted;
   }
+  if (vx::Status made = make_directories(dir); !made) return made;
   // Both files written before either replaces its old version, so the page
   // and its data never come from two different runs.
-  std::string json = vx::format_score_json(scores), page = web_index_page(sections);
+  std::string json = vx::format_score_json(scores), page = web_index_page(scores, sections);
   return write_files_together({{dir + "/scores.json", json}, {dir + "/index.html", page}});
 }
 

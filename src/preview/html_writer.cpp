@@ -15,17 +15,34 @@ std::string hex_colour(const Rgb& c) {
   return text;
 }
 
-// The palette as classes, and the look of the screens: 80 columns of a
-// monospace font, scaled down to fit a narrow window, scrolled beyond that.
+// The palette as classes, and the look of the page. Every box keeps to the
+// width of its column, whatever the window or its scrollbar: a screen's 80
+// columns scale with the box that holds them (container units, never the
+// window's width), and what is still too wide scrolls inside a box that
+// takes focus. Screen rows are one font size apart, so box lines join.
 std::string page_style() {
   std::string css =
-      "body{margin:0;padding:12px;background:#202020;color:#e0e0e0;font-family:sans-serif}"
-      "h1{font-size:1.3em}h2{font-size:1.1em;margin:1.2em 0 .4em}a{color:#88ccff}"
-      "pre.vx{margin:0;padding:0;white-space:pre;overflow-x:auto;max-width:100%;width:80ch;"
-      "font-family:monospace,monospace;font-size:clamp(6px,calc((100vw - 28px)/48.5),16px);"
-      "line-height:1.2;color:#aaaaaa;background:#000000}"
+      "*,::before,::after{box-sizing:border-box}"
+      "body{margin:0;background:#202020;color:#e0e0e0;font-family:sans-serif;line-height:1.4}"
+      "main{max-width:62rem;margin:0 auto;padding:12px}"
+      "h1{font-size:1.4em}h2{font-size:1.15em;margin:1.6em 0 .5em}h3{font-size:1em;margin:1.2em 0 .4em}"
+      "h1,h2,h3,p,caption{overflow-wrap:anywhere}a{color:#88ccff}"
+      ".scroll{max-width:100%;overflow-x:auto}"
+      ".scroll:focus-visible,.screen:focus-visible{outline:2px solid #88ccff;outline-offset:2px}"
+      "table{border-collapse:collapse}"
+      "caption{text-align:left;padding:0 0 .3em;color:#c8c8c8}"
+      "th,td{padding:.2em .5em;border-bottom:1px solid #484848;text-align:right;white-space:nowrap;"
+      "font-variant-numeric:tabular-nums}"
+      "thead th{vertical-align:bottom;white-space:normal}"
+      "th:first-child{text-align:left;white-space:normal;overflow-wrap:break-word}"
+      "tbody th{font-weight:normal}table{min-width:min(100%,34rem)}"
+      "@media (max-width:34em){table{font-size:13px}th,td{padding:.2em .25em}}"
+      ".screen{container-type:inline-size;max-width:100%;overflow-x:auto;overflow-y:hidden;margin:0 0 12px}"
+      "pre.vx{margin:0;padding:0;white-space:pre;width:max-content;"
+      "font-family:monospace,monospace;font-size:min(16px,calc(100cqw / 49.6));"
+      "line-height:1;color:#aaaaaa;background:#000000}"
       "svg.vx{display:block;width:100%;max-width:640px;height:auto;background:#000000}"
-      "figure{margin:0 0 8px 0}";
+      "figure{margin:0 0 12px 0}";
   for (std::size_t i = 0; i < kAnsiPalette.size(); ++i)
     css += ".f" + std::to_string(i) + "{color:" + hex_colour(kAnsiPalette[i]) + "}";
   for (std::size_t i = 0; i < 8; ++i)
@@ -35,10 +52,14 @@ std::string page_style() {
 
 }  // namespace
 
-std::string html_screen(const AnsiScreen& screen) {
+std::string html_screen(const AnsiScreen& screen, std::string_view label, ScreenUse use) {
+  std::string out = "<div class=\"screen\" tabindex=\"0\" role=\"";
+  out += use == ScreenUse::content ? "region" : "img";
+  out += "\" aria-label=\"";
+  out += label;
   // The line feed right after <pre> is dropped by every HTML parser, so a
   // first row that is empty still counts.
-  std::string out = "<pre class=\"vx\">\n";
+  out += "\">\n<pre class=\"vx\">\n";
   for (std::size_t r = 0; r < screen.rows.size(); ++r) {
     if (r > 0) out += '\n';
     const auto& row = screen.rows[r];
@@ -67,7 +88,7 @@ std::string html_screen(const AnsiScreen& screen) {
       c = run;
     }
   }
-  out += "</pre>\n";
+  out += "</pre>\n</div>\n";
   return out;
 }
 
@@ -83,9 +104,9 @@ std::string html_page(std::string_view title, std::string_view body) {
   out += title;
   out += "</title>\n<style>";
   out += page_style();
-  out += "</style>\n</head>\n<body>\n";
+  out += "</style>\n</head>\n<body>\n<main>\n";
   out += body;
-  out += "</body>\n</html>\n";
+  out += "</main>\n</body>\n</html>\n";
   return out;
 }
 

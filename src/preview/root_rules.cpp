@@ -19,12 +19,17 @@ vx::Status check_configuration_trusted(const std::string& path) {
     return vx::Status::failure(std::string("the current directory is ") + vx::kWritableByOthers +
                                "; vxpreview as root reads nothing here");
   }
+  // A FIFO or device is read as it is, but only from trusted directories.
   vx::FileFacts facts;
-  if (!vx::probe_file(path.c_str(), facts).ok() || facts.kind != vx::FileKind::regular) return {};
-  if (!vx::is_trusted(path.c_str())) {
+  bool regular = vx::probe_file(path.c_str(), facts).ok() && facts.kind == vx::FileKind::regular;
+  if (regular && !vx::is_trusted(path.c_str())) {
     return vx::Status::failure(path + ": " + vx::kWritableByOthers + "; not read as root");
   }
-  return check_input_trusted(path);
+  if (std::string directory = vx::untrusted_directory(path.c_str(), vx::RealDirectoryOf::files_and_fifos);
+      !directory.empty()) {
+    return refused(path, directory, "not read as root");
+  }
+  return {};
 }
 
 vx::Status check_input_trusted(const std::string& path) {

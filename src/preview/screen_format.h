@@ -8,6 +8,11 @@ namespace vxpreview {
 
 enum class ScreenFormat { text, ansi, rip };
 
+// Which screens a screen file holds: all three, or with --split one of
+// them (1 high scores, 2 top ten, 3 single game).
+using ScreenPart = int;
+inline constexpr ScreenPart kAllScreens = 0;
+
 // RIPscrip when a line begins with "!|", ANSI when an escape byte appears,
 // text otherwise.
 ScreenFormat detect_format(std::span<const std::uint8_t> bytes);

@@ -42,18 +42,18 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
   return kind.write(drawn, out);
 }
 
-vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat format, std::string& body,
-                                          int& scenes) {
+vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat format, ScreenPart part,
+                                          std::string& body, int& scenes) {
   std::vector<std::uint8_t> bytes;
   ScreenFormat f;
   if (vx::Status read = read_screen(path, format, bytes, f); !read) return read;
   if (f != ScreenFormat::rip) {
-    body += web_text_section(path, interpret_ansi(bytes, kMaxTextRows));
+    body += web_text_section(f, part, interpret_ansi(bytes, kMaxTextRows));
     return {};
   }
   RipRendering drawn;
   if (vx::Status rendered = draw_rip(path, bytes, drawn); !rendered) return rendered;
-  body += web_rip_section(path, drawn.drawings, rip_font(), scenes);
+  body += web_rip_section(part, drawn.drawings, rip_font(), scenes);
   return {};
 }
 

@@ -26,9 +26,11 @@ class ScreenPreview {
   // several scenes gives one picture or drawing per scene.
   vx::Status write(const std::string& path, const std::string& out, std::optional<ScreenFormat> format);
 
-  // Appends the part of the web page that shows one screen file to `body`;
-  // `scenes` numbers the drawings of the page.
-  vx::Status add_web_section(const std::string& path, ScreenFormat format, std::string& body, int& scenes);
+  // Appends the part of the web page that shows one screen file, holding
+  // the screens `part` says, to `body`; `scenes` numbers the drawings of
+  // the page.
+  vx::Status add_web_section(const std::string& path, ScreenFormat format, ScreenPart part, std::string& body,
+                             int& scenes);
 
  private:
   // The screen file's bytes and format, once they are known to be a screen

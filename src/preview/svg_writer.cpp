@@ -82,6 +82,54 @@ RunPath bits_path(const std::array<std::uint8_t, 8>& rows) {
   return path;
 }
 
+// The screen's pixels that later shapes paint over, a bit each, row by
+// row: marking a rectangle costs its rows, not its pixels.
+class PaintedMask {
+ public:
+  PaintedMask() : rows_(Canvas::kHeight) {}
+
+  void paint(int left, int top, int right, int bottom) {
+    if (!clip(left, top, right, bottom)) return;
+    for (int y = top; y <= bottom; ++y)
+      for (int w = left / 64; w <= right / 64; ++w) word(y, w) |= bits(w, left, right);
+  }
+
+  // Whether every pixel of the rectangle on the screen is painted; one
+  // wholly off the screen shows nothing and counts as painted.
+  bool covers(int left, int top, int right, int bottom) const {
+    if (!clip(left, top, right, bottom)) return true;
+    for (int y = top; y <= bottom; ++y)
+      for (int w = left / 64; w <= right / 64; ++w) {
+        std::uint64_t want = bits(w, left, right);
+        if ((word(y, w) & want) != want) return false;
+      }
+    return true;
+  }
+
+ private:
+  static constexpr int kWords = (Canvas::kWidth + 63) / 64;
+
+  std::uint64_t& word(int y, int w) { return rows_[static_cast<std::size_t>(y)][static_cast<std::size_t>(w)]; }
+  std::uint64_t word(int y, int w) const { return rows_[static_cast<std::size_t>(y)][static_cast<std::size_t>(w)]; }
+
+  static bool clip(int& left, int& top, int& right, int& bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, Canvas::kWidth - 1);
+    bottom = std::min(bottom, Canvas::kHeight - 1);
+    return left <= right && top <= bottom;
+  }
+
+  // The bits of columns left..right that fall in word w.
+  static std::uint64_t bits(int w, int left, int right) {
+    int from = std::max(left - w * 64, 0), to = std::min(right - w * 64, 63);
+    std::uint64_t upto = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+    return upto & ~((std::uint64_t{1} << from) - 1);
+  }
+
+  std::vector<std::array<std::uint64_t, kWords>> rows_;
+};
+
 class SvgScene {
  public:
   SvgScene(const Glyphs& glyphs, const SvgOptions& options) : glyphs_(glyphs), options_(options) {}
@@ -89,14 +137,17 @@ class SvgScene {
   std::string write(std::span<const Shape> shapes) {
     for (const Shape& s : shapes) shape(s);
     std::string out;
+    std::string texts = captions(shapes);
     if (options_.standalone) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg";
     if (options_.standalone) out += " xmlns=\"http://www.w3.org/2000/svg\"";
+    if (options_.picture) out += " role=\"img\"";
     out += " class=\"vx\" width=\"640\" height=\"350\" viewBox=\"0 0 640 350\" shape-rendering=\"crispEdges\">\n";
     if (!options_.title.empty()) out += "<title>" + options_.title + "</title>\n";
     if (!defs_.empty()) out += "<defs>\n" + defs_ + "</defs>\n";
     out += "<rect width=\"640\" height=\"350\" fill=\"#000000\"/>\n";
     out += body_;
+    out += texts;
     out += "</svg>\n";
     return out;
   }
@@ -111,7 +162,7 @@ class SvgScene {
       case Shape::Kind::pixels: pixels(s); break;
       case Shape::Kind::glyphs: glyph_text(s); break;
       case Shape::Kind::snapshot: snapshot(s); break;
-      case Shape::Kind::label: caption(s); break;
+      case Shape::Kind::label: break;
     }
   }
 
@@ -187,22 +238,55 @@ class SvgScene {
       }
     }
     body_ += "</g>\n";
-    if (s.caption) caption(s);
   }
 
-  // The text as SVG text over its glyphs, as wide as they are, drawn with
-  // no paint: found and read, never seen.
-  void caption(const Shape& s) {
-    std::size_t first = s.text.find_first_not_of(' ');
-    if (first == std::string::npos) return;
-    std::size_t last = s.text.find_last_not_of(' ');
-    std::string words = s.text.substr(first, last - first + 1);
-    int x = s.origin_x + static_cast<int>(first) * s.advance;
-    int size = 8 * s.scale;
-    body_ += "<text x=\"" + num(x) + "\" y=\"" + num(s.origin_y + size - s.scale) + "\" font-family=\"monospace\" font-size=\"" +
-             num(size) + "\" textLength=\"" + num(static_cast<int>(words.size()) * s.advance) +
+  // The texts of the scene that still show at its end, top to bottom and
+  // left to right, as a reader takes them in (a scene may draw its rows
+  // before its titles). A character under a later shape that paints every
+  // pixel of its cell is gone, as is text that a scroll moved away. The
+  // shapes are taken from the last, so each text meets what covers it.
+  std::string captions(std::span<const Shape> shapes) const {
+    struct Caption {
+      int x, y, scale, advance;
+      std::string text;
+    };
+    std::vector<Caption> shown;
+    PaintedMask painted;
+    for (std::size_t i = shapes.size(); i-- > 0;) {
+      const Shape& s = shapes[i];
+      if (s.kind == Shape::Kind::label || (s.kind == Shape::Kind::glyphs && s.caption)) {
+        std::string text = s.text;
+        int cell = 8 * s.scale;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+          int x = s.origin_x + static_cast<int>(k) * s.advance;
+          if (text[k] != ' ' && painted.covers(x, s.origin_y, x + cell - 1, s.origin_y + cell - 1)) text[k] = ' ';
+        }
+        std::size_t first = text.find_first_not_of(' ');
+        if (first != std::string::npos) {
+          std::size_t last = text.find_last_not_of(' ');
+          shown.push_back({s.origin_x + static_cast<int>(first) * s.advance, s.origin_y, s.scale, s.advance,
+                           text.substr(first, last - first + 1)});
+        }
+      }
+      if (s.kind == Shape::Kind::fill || s.kind == Shape::Kind::pattern || s.kind == Shape::Kind::snapshot)
+        painted.paint(s.x0, s.y0, s.x1, s.y1);
+      else if (s.kind == Shape::Kind::glyphs && s.background >= 0 && s.advance >= 8 * s.scale)
+        painted.paint(s.origin_x, s.origin_y, s.x1, s.y1);  // text on its own background
+    }
+    std::reverse(shown.begin(), shown.end());
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Caption& a, const Caption& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::string out;
+    for (const Caption& c : shown) {
+      int size = 8 * c.scale;
+      // Over its glyphs, as wide as they are, drawn with no paint: found
+      // and read, never seen.
+      out += "<text x=\"" + num(c.x) + "\" y=\"" + num(c.y + size - c.scale) + "\" font-family=\"monospace\" font-size=\"" +
+             num(size) + "\" textLength=\"" + num(static_cast<int>(c.text.size()) * c.advance) +
              "\" lengthAdjust=\"spacingAndGlyphs\" fill-opacity=\"0\" style=\"white-space:pre\">" +
-             markup_of_cp437(words) + "</text>\n";
+             markup_of_cp437(c.text) + "</text>\n";
+    }
+    return out;
   }
 
   void snapshot(const Shape& s) {

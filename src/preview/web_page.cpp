@@ -2,40 +2,140 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
+#include "bulletin/screen_layout.h"
 #include "preview/html_writer.h"
 #include "preview/markup_text.h"
 #include "preview/root_rules.h"
 #include "preview/svg_writer.h"
 #include "scores/score_files.h"
+#include "scores/score_row.h"
 #include "vxscores/vxscores.h"
 
 namespace vxpreview {
 
-std::string web_text_section(const std::string& path, const AnsiScreen& screen) {
-  return "<section>\n<h2>" + markup_of_utf8(path) + "</h2>\n" + html_screen(screen) + "</section>\n";
+namespace {
+
+// The heading boxes of the bulletins, in their order, and the score file
+// whose records each one lists.
+struct ScoreSection {
+  vx::HeadingKind kind;
+  const char* file;
+  const char* id;
+  const char* caption;
+  bool single;
+};
+
+constexpr ScoreSection kScoreSections[] = {
+    {vx::HeadingKind::alltime, vx::kAllTimeFile, "alltime", "The best score of all time", true},
+    {vx::HeadingKind::last_month, vx::kLastMonthFile, "last-month", "Last month's best score", true},
+    {vx::HeadingKind::top_ten, vx::kTopTenFile, "top-ten", "The ten best scores", false},
+    {vx::HeadingKind::single_game, vx::kSingleGameFile, "single-game", "The ten best single games", false},
+};
+
+// The records a bulletin shows under the heading box: the first of a
+// single-record file, or the fallback record when there is none; up to
+// ten of a list file.
+std::vector<vx::ScoreRecord> shown_records(const ScoreSection& section,
+                                           const std::vector<vx::ScoreFileRecords>& files) {
+  auto file = std::find_if(files.begin(), files.end(),
+                           [&](const vx::ScoreFileRecords& f) { return f.file_name == section.file; });
+  std::vector<vx::ScoreRecord> records;
+  if (file != files.end()) {
+    std::size_t count = std::min<std::size_t>(file->records.size(), section.single ? 1 : vx::ScoreReader::kMaxListRows);
+    records.assign(file->records.begin(), file->records.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+  if (section.single && records.empty()) records.push_back(vx::fallback_record());
+  return records;
 }
 
-std::string web_rip_section(const std::string& path, const std::vector<std::vector<Shape>>& drawings,
-                            const Glyphs& glyphs, int& scenes) {
-  std::string name = markup_of_utf8(path);
-  std::string out = "<section>\n<h2>" + name + "</h2>\n";
+// One record as a table row, its name as the bulletin's row shows it
+// (centred in 35 columns, with the bytes that could act on a terminal
+// masked), the numbers and the date as the row prints them.
+std::string table_row(const vx::ScoreRecord& record) {
+  vx::ScoreRow row = vx::make_score_row(record);
+  std::size_t length = std::strlen(record.user_name);
+  std::size_t left = length < vx::ScoreRow::kNameWidth ? (vx::ScoreRow::kNameWidth - length) / 2 : 0;
+  char date[32];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", record.date_part_1, record.date_part_2, record.date_year);
+  return "<tr><th scope=\"row\">" + markup_of_cp437(row.view().substr(left, length)) + "</th><td>" +
+         std::to_string(record.games_played) + "</td><td>" + std::to_string(record.games_won) + "</td><td>" +
+         std::to_string(record.total_points) + "</td><td>" + date + "</td></tr>\n";
+}
+
+std::string score_section(const ScoreSection& section, const std::vector<vx::ScoreFileRecords>& files) {
+  std::string id = section.id;
+  std::string out = "<section aria-labelledby=\"" + id + "\">\n<h2 id=\"" + id + "\">" +
+                    markup_of_cp437(vx::title_of(section.kind).text) + "</h2>\n";
+  std::vector<vx::ScoreRecord> records = shown_records(section, files);
+  if (records.empty()) return out + "<p>No scores yet.</p>\n</section>\n";
+  // A table too wide for a phone scrolls in a box of its own.
+  out += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"" + id + "-caption\">\n";
+  out += "<table>\n<caption id=\"" + id + "-caption\">" + section.caption + "</caption>\n";
+  out += "<thead><tr><th scope=\"col\">User Name</th><th scope=\"col\">Games Played</th>"
+         "<th scope=\"col\">Games Won</th><th scope=\"col\">Total Points</th><th scope=\"col\">Date</th></tr></thead>\n"
+         "<tbody>\n";
+  for (const vx::ScoreRecord& r : records) out += table_row(r);
+  return out + "</tbody>\n</table>\n</div>\n</section>\n";
+}
+
+// The heading and name of a drawn screen file, by its kind and the screens
+// it holds. A kind may come more than once (a file for each screen), so
+// these carry no id.
+struct DrawnKind {
+  std::string heading;
+  std::string label;
+};
+
+DrawnKind drawn_kind(ScreenFormat format, ScreenPart part) {
+  const char* how = format == ScreenFormat::ansi ? "in ANSI colour"
+                    : format == ScreenFormat::text ? "as plain text"
+                                                   : "in RIPscrip graphics";
+  static const char* const kParts[] = {"The bulletins", "The high scores", "The top ten", "The single game"};
+  std::string label = std::string(kParts[part >= 1 && part <= 3 ? part : 0]) + " " + how;
+  std::string heading = part >= 1 && part <= 3 ? label : std::string(1, static_cast<char>(how[0] - 'a' + 'A')) + (how + 1);
+  return {heading, label};
+}
+
+std::string drawn_heading(const DrawnKind& kind) { return "<section>\n<h3>" + kind.heading + "</h3>\n"; }
+
+}  // namespace
+
+std::string web_text_section(ScreenFormat format, ScreenPart part, const AnsiScreen& screen) {
+  DrawnKind kind = drawn_kind(format, part);
+  return drawn_heading(kind) + html_screen(screen, kind.label, ScreenUse::picture) + "</section>\n";
+}
+
+std::string web_rip_section(ScreenPart part, const std::vector<std::vector<Shape>>& drawings, const Glyphs& glyphs,
+                            int& scenes) {
+  DrawnKind kind = drawn_kind(ScreenFormat::rip, part);
+  std::string out = drawn_heading(kind);
   for (std::size_t i = 0; i < drawings.size(); ++i) {
     SvgOptions options;
     options.standalone = false;
+    options.picture = true;
     options.id_prefix = "s" + std::to_string(++scenes);
-    options.title = name + ", scene " + std::to_string(i + 1) + " of " + std::to_string(drawings.size());
+    options.title = "RIPscrip screen " + std::to_string(i + 1) + " of " + std::to_string(drawings.size());
     out += "<figure>\n" + svg_of_scene(drawings[i], glyphs, options) + "</figure>\n";
   }
   return out + "</section>\n";
 }
 
-std::string web_index_page(std::string_view sections) {
+std::string web_index_page(const std::vector<vx::ScoreFileRecords>& files, std::string_view sections) {
   std::string body =
       "<h1>Vexo card game bulletins</h1>\n"
-      "<p>The scores as data: <a href=\"scores.json\">scores.json</a></p>\n";
-  body += sections;
+      "<p>The best scores of the Vexo card game, then the bulletins that show them to callers. "
+      "The scores as data: <a href=\"scores.json\">scores.json</a></p>\n";
+  for (const ScoreSection& s : kScoreSections) body += score_section(s, files);
+  if (!sections.empty()) {
+    body += "<section aria-labelledby=\"drawn\">\n<h2 id=\"drawn\">The bulletins as callers see them</h2>\n";
+    body += sections;
+    body += "</section>\n";
+  }
   return html_page("Vexo card game bulletins", body);
 }
 

@@ -15,11 +15,12 @@ constexpr std::size_t kColumns = 7;
 constexpr const char* kColumnNames[kColumns] = {"user_name",    "date_part_1", "date_part_2", "date_year",
                                                 "games_played", "games_won",   "total_points"};
 
+// A semicolon or tab is quoted too: a spreadsheet that splits at one would
+// start a new cell there, which could be a formula.
 bool needs_quotes(std::string_view name) {
   if (name.empty()) return false;
-  if (name.find_first_of(",\"\r\n") != std::string_view::npos) return true;
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  return blank(name.front()) || blank(name.back());
+  if (name.find_first_of(",;\t\"\r\n") != std::string_view::npos) return true;
+  return name.front() == ' ' || name.back() == ' ';
 }
 
 // A field as CSV: quoted, with doubled quotes, when it needs to be.

@@ -127,6 +127,48 @@ TEST(RootRun, EveryPlantedAttackIsRefusedAndNothingIsWritten) {
   }
 }
 
+TEST(RootRun, AConfigurationPipeInTheBbsUsersDirectoryIsNotRead) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  // Settings that would write the text bulletin over a root-only file.
+  const std::string evil = config_of("vxbullet.ans", "../victim/private", "vxbullet.rip");
+  struct Named {
+    const char* how;
+    std::string path;
+  };
+  const Named ways[] = {{"the pipe named on the command line", "../bbs/fifo"},
+                        {"a root link to the pipe", "cfg-link"},
+                        {"a link the BBS user put in place of its configuration", "bbs-link/VXBULLET.CFG"}};
+  for (const Named& way : ways) {
+    SCOPED_TRACE(way.how);
+    RootSite site;
+    set_up_game(site, config_of("vxbullet.ans", "vxbullet.msg", "vxbullet.rip"));
+    site.make_directory("bbs/cfg", 0755, kBbsUser);
+    site.link("game/cfg-link", "../bbs/fifo");
+    site.link("game/bbs-link", "../bbs/cfg");
+    site.link("bbs/cfg/VXBULLET.CFG", "../fifo", kBbsUser);
+    FifoFeeder feeder(site, "bbs/fifo", evil);
+    auto game = site.snapshot("game");
+    auto victim = site.snapshot("victim");
+    RunResult r = run_as(site, {way.path});
+    EXPECT_EQ(r.err, open_error(way.path, "Input", way.path, kWritable));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(site.snapshot("game"), game);
+    EXPECT_EQ(site.snapshot("victim"), victim);
+  }
+  // --check reads the pipe, as a FIFO configuration is read, and says a
+  // run as root would not.
+  RootSite site;
+  set_up_game(site, config_of("vxbullet.ans", "vxbullet.msg", "vxbullet.rip"));
+  site.link("game/cfg-link", "../bbs/fifo");
+  FifoFeeder feeder(site, "bbs/fifo", evil);
+  RunResult r = run_as(site, {"--check", "cfg-link"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("cfg-link: error: directory '../bbs' is writable by a user other than root: a run as root "
+                       "stops before reading the configuration\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(RootRun, ALinkedScoreFileIsNotReadAndTheBulletinShowsTheFallback) {
   if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
   RootSite site;

@@ -80,6 +80,17 @@ TEST_F(TrustTest, TheFirstDirectoryOfAPathThatAnotherUserMayWrite) {
   }
 }
 
+TEST_F(TrustTest, AFifoReadForSettingsCountsAsAFileInItsRealDirectory) {
+  ASSERT_EQ(::mkfifo("bbs/fifo", 0644), 0);
+  site.link("safe/to-bbs-fifo", "../bbs/fifo");
+  ASSERT_EQ(::mkfifo("safe/fifo", 0644), 0);
+  // Written as a stream, a FIFO is only checked where it is reached from.
+  EXPECT_EQ(untrusted_directory("safe/to-bbs-fifo"), "");
+  EXPECT_EQ(untrusted_directory("safe/to-bbs-fifo", RealDirectoryOf::files_and_fifos), "bbs");
+  EXPECT_EQ(untrusted_directory("safe/fifo", RealDirectoryOf::files_and_fifos), "");
+  EXPECT_EQ(untrusted_directory("safe/null", RealDirectoryOf::files_and_fifos), "") << "a device stays as it is";
+}
+
 TEST_F(TrustTest, AFileIsTrustedWhenRootAloneMayWriteIt) {
   site.write("safe/mine", "x", 0644);
   site.write("safe/group-writable", "x", 0664);

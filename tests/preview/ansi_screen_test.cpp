@@ -95,11 +95,16 @@ TEST(HtmlScreen, RowsAreLinesOfTextWithColouredRuns) {
   AnsiScreen screen = interpret_ansi(bytes_of("\r\n\x1B[1;33;44mAB\x1B[0m<&\r\n\x1B[2CC\xC4"), 10);
   // The line feed after <pre> is eaten by the HTML parser; the one after it
   // is the empty first row.
-  EXPECT_EQ(html_screen(screen),
-            "<pre class=\"vx\">\n"
-            "\n"
-            "<span class=\"f11 b4\">AB</span>&lt;&amp;\n"
-            "  C\u2500</pre>\n");
+  const std::string rows =
+      "<pre class=\"vx\">\n"
+      "\n"
+      "<span class=\"f11 b4\">AB</span>&lt;&amp;\n"
+      "  C\u2500</pre>\n";
+  // In a box that scrolls and takes focus: a region to read, or a picture.
+  EXPECT_EQ(html_screen(screen, "top", ScreenUse::content),
+            "<div class=\"screen\" tabindex=\"0\" role=\"region\" aria-label=\"top\">\n" + rows + "</div>\n");
+  EXPECT_EQ(html_screen(screen, "top", ScreenUse::picture),
+            "<div class=\"screen\" tabindex=\"0\" role=\"img\" aria-label=\"top\">\n" + rows + "</div>\n");
 }
 
 // The bound counts the rows the cursor reaches, the last one too even when

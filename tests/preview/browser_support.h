@@ -1,17 +1,22 @@
 // Headless Chromium for the tests that check vxpreview's pages and drawings
 // in a real browser engine: screenshots, the rendered DOM, the requests a
-// page makes.
+// page makes; and through the page probe, the accessibility rules of
+// axe-core and the layout at many window widths.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "charset/code_page_437.h"
 #include "preview_test_support.h"
 
 namespace vxpreview::testing {
@@ -25,6 +30,42 @@ inline std::string shell_quoted(const std::string& s) {
 inline std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Under CI=true every browser test must run: a missing tool fails it.
+inline bool on_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+// A JSON string (with its quotes) as UTF-8.
+inline std::string unescape_json(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 1; i + 1 < s.size(); ++i) {  // inside the quotes
+    if (s[i] != '\\') {
+      out += s[i];
+      continue;
+    }
+    char c = s[++i];
+    if (c == 'n') out += '\n';
+    else if (c == 't') out += '\t';
+    else if (c == 'r') out += '\r';
+    else if (c == 'b') out += '\b';
+    else if (c == 'f') out += '\f';
+    else if (c == 'u') {
+      auto unit = static_cast<char32_t>(std::stoul(s.substr(i + 1, 4), nullptr, 16));
+      i += 4;
+      if (unit >= 0xD800 && unit < 0xDC00 && s.compare(i + 1, 2, "\\u") == 0) {
+        auto low = static_cast<char32_t>(std::stoul(s.substr(i + 3, 4), nullptr, 16));
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        i += 6;
+      }
+      vx::append_utf8(out, unit);
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 class Chromium {
@@ -85,6 +126,111 @@ class Chromium {
     return std::system(command.c_str()) == 0;
   }
 
+  TempDir scratch_;
+  int runs_ = 0;
+};
+
+// What tests/preview/browser/page_probe.mjs found on a page.
+struct PageFacts {
+  bool ran = false;
+  std::string problems;  // the probe's own failure, if any
+  // "width rule target" of each axe-core violation.
+  std::vector<std::string> violations;
+  // "width box scrollWidth>clientWidth" of each box wider than its room
+  // that is no scroll container taking focus, and of each that scrolls up
+  // and down.
+  std::vector<std::string> overflowing, tall;
+  // width -> the scroll containers that scroll sideways there.
+  std::map<int, std::vector<std::string>> scrolled;
+  std::map<int, int> scrollbar;       // width -> the window's scrollbar
+  std::map<int, double> table_font;   // width -> the tables' smallest text
+  struct Picture {
+    int window;
+    std::string box;
+    double width, room;
+  };
+  std::vector<Picture> pictures;
+  // table -> rows (the caption as row -1) -> cells
+  std::map<int, std::map<int, std::vector<std::string>>> tables;
+};
+
+// Node with the page probe and axe-core; the tools' parts that are missing
+// are named by missing().
+class PageProbe {
+ public:
+  static std::string node() {
+    for (const char* path : {"/usr/bin/node", "/usr/local/bin/node", "/usr/bin/nodejs"})
+      if (::access(path, X_OK) == 0) return path;
+    return {};
+  }
+
+  static std::string missing() {
+    std::string m;
+    if (Chromium::program().empty()) m += " chromium (Debian's chromium package)";
+    if (node().empty()) m += " node (the nodejs package)";
+    if (::access(VXPREVIEW_AXE, R_OK) != 0) m += " axe-core (the vxpreview_page_tools test installs it with npm)";
+    return m;
+  }
+
+  // Loads `page` with classic or overlay scrollbars; runs axe-core at each
+  // of `axe_widths`, then measures the page at each of `sweep_widths`.
+  PageFacts run(const std::string& page, const std::string& scrollbars, const std::vector<int>& axe_widths,
+                const std::vector<int>& sweep_widths) {
+    auto list = [](const std::vector<int>& widths) {
+      std::string s;
+      for (int w : widths) s += (s.empty() ? "" : ",") + std::to_string(w);
+      return shell_quoted(s);
+    };
+    std::string out = scratch_.file("facts-" + std::to_string(++runs_) + ".txt");
+    std::string err = scratch_.file("probe-" + std::to_string(runs_) + ".err");
+    std::string command = "timeout 300 " + node() + " " + shell_quoted(VXPREVIEW_PAGE_PROBE) + " " +
+                          shell_quoted(Chromium::program()) + " " + shell_quoted(VXPREVIEW_AXE) + " " +
+                          shell_quoted(page) + " " + scrollbars + " " + list(axe_widths) + " " + list(sweep_widths) +
+                          " >" + shell_quoted(out) + " 2>" + shell_quoted(err);
+    PageFacts facts;
+    facts.ran = std::system(command.c_str()) == 0;
+    facts.problems = read_all(err);
+    std::istringstream lines(read_all(out));
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream f(line);
+      std::string kind, rest;
+      int width = 0;
+      f >> kind >> width >> std::ws;
+      if (kind == "A") {
+        std::getline(f, rest);
+        facts.violations.push_back(std::to_string(width) + " " + rest);
+      } else if (kind == "O" || kind == "V" || kind == "S") {
+        std::getline(f, rest);
+        std::string text = std::to_string(width) + " " + rest;
+        if (kind == "O") facts.overflowing.push_back(text);
+        if (kind == "V") facts.tall.push_back(text);
+        if (kind == "S") facts.scrolled[width].push_back(text);
+      } else if (kind == "B") {
+        f >> facts.scrollbar[width];
+      } else if (kind == "F") {
+        f >> facts.table_font[width];
+      } else if (kind == "D") {
+        // D width "box" width room: the box is JSON without spaces inside
+        // quotes that matter here; read it up to the closing quote.
+        std::getline(f, rest);
+        std::size_t end = rest.rfind('"');
+        PageFacts::Picture p{width, unescape_json(rest.substr(0, end + 1)), 0, 0};
+        std::istringstream(rest.substr(end + 1)) >> p.width >> p.room;
+        facts.pictures.push_back(p);
+      } else if (kind == "C") {
+        int row = 0, column = 0;
+        f >> row >> column >> std::ws;
+        std::getline(f, rest);
+        auto& cells = facts.tables[width][row];
+        if (cells.size() <= static_cast<std::size_t>(column)) cells.resize(static_cast<std::size_t>(column) + 1);
+        cells[static_cast<std::size_t>(column)] = unescape_json(rest);
+      }
+    }
+    return facts;
+  }
+
+ private:
   TempDir scratch_;
   int runs_ = 0;
 };

@@ -1,7 +1,9 @@
 // vxpreview's pages and drawings in a real browser engine (headless
 // Chromium): the SVG drawings show the PNG pictures' pixels, the <pre>
 // elements the screen files' text in their colours, and nothing on a page
-// is fetched, run or taken as markup. Skipped where chromium is missing.
+// is fetched, run or taken as markup; the pages keep the rules of axe-core
+// and their boxes within the window at every width, and their tables hold
+// the scores. Skipped where a tool is missing, but under CI=true failed.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,10 +24,19 @@ namespace {
 
 using testing::Chromium;
 using testing::read_all;
+using testing::unescape_json;
 using testing::TempDir;
 
-#define SKIP_WITHOUT_CHROMIUM()                                                              \
-  if (Chromium::program().empty()) GTEST_SKIP() << "chromium is not installed; .ci/run installs it"
+// A browser test whose tools are missing fails under CI=true, where every
+// test must run, and skips with the reason on a developer's machine.
+#define REQUIRE_TOOLS(missing_tools)                              \
+  if (std::string missing = (missing_tools); !missing.empty()) {  \
+    if (testing::on_ci()) FAIL() << "not installed:" << missing;  \
+    GTEST_SKIP() << "not installed:" << missing;                  \
+  }
+#define REQUIRE_CHROMIUM() \
+  REQUIRE_TOOLS(Chromium::program().empty() ? std::string(" chromium (.ci/run installs it)") : std::string())
+#define REQUIRE_PAGE_TOOLS() REQUIRE_TOOLS(testing::PageProbe::missing())
 
 int preview(const std::vector<std::string>& args, const std::string& cwd = "") {
   std::vector<const char*> argv{"vxpreview"};
@@ -164,35 +175,6 @@ std::string unescape_html(const std::string& s) {
   return out;
 }
 
-std::string unescape_json(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 1; i + 1 < s.size(); ++i) {  // inside the quotes
-    if (s[i] != '\\') {
-      out += s[i];
-      continue;
-    }
-    char c = s[++i];
-    if (c == 'n') out += '\n';
-    else if (c == 't') out += '\t';
-    else if (c == 'r') out += '\r';
-    else if (c == 'b') out += '\b';
-    else if (c == 'f') out += '\f';
-    else if (c == 'u') {
-      auto unit = static_cast<char32_t>(std::stoul(s.substr(i + 1, 4), nullptr, 16));
-      i += 4;
-      if (unit >= 0xD800 && unit < 0xDC00 && s.compare(i + 1, 2, "\\u") == 0) {
-        auto low = static_cast<char32_t>(std::stoul(s.substr(i + 3, 4), nullptr, 16));
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 6;
-      }
-      vx::append_utf8(out, unit);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 struct Shown {
   int scripts = -1;
   std::map<int, std::string> pre_text;
@@ -274,10 +256,42 @@ void expect_pre_shows(const Shown& shown, int pre, const std::string& screen_pat
   EXPECT_GT(compared, 1000) << screen_path;
 }
 
+// --- a BBS of its own ------------------------------------------------------
+
+// A copy of the examples in `out`: each score file of `scores` made from
+// its CSV records (vxscores --make), those of `removed` deleted, the
+// configuration's header and footer texts set, and vxbullet run there.
+// Gives the directory.
+std::string make_bbs(TempDir& out, const std::map<std::string, std::string>& scores,
+                     const std::vector<std::string>& removed, const std::string& header, const std::string& footer) {
+  std::string bbs = out.file("bbs");
+  std::filesystem::copy(VXPREVIEW_EXAMPLES_RUN_DIR, bbs, std::filesystem::copy_options::recursive);
+  for (const auto& [file, csv] : scores) {
+    std::istringstream in("user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n" + csv);
+    std::ostringstream ignored_out, err;
+    std::string path = bbs + "/" + file;
+    const char* argv[] = {"vxscores", "--make", path.c_str(), "--force"};
+    EXPECT_EQ(vx::run_vxscores(4, argv, in, ignored_out, err), 0) << err.str();
+  }
+  for (const std::string& file : removed) std::filesystem::remove(bbs + "/" + file);
+  std::string config = read_all(bbs + "/VXBULLET.CFG");
+  // The last two settings, the header and the footer, are NONE lines.
+  std::size_t footer_at = config.rfind("\nNONE"), header_at = config.rfind("\nNONE", footer_at - 1);
+  EXPECT_NE(header_at, std::string::npos);
+  if (header_at == std::string::npos) return bbs;
+  config.replace(footer_at + 1, 4, footer);
+  config.replace(header_at + 1, 4, header);
+  std::ofstream(bbs + "/VXBULLET.CFG", std::ios::binary) << config;
+  std::string vxbullet = "cd " + testing::shell_quoted(bbs) + " && setsid -w " + testing::shell_quoted(VXPREVIEW_VXBULLET) +
+                         " VXBULLET.CFG </dev/null >/dev/null 2>&1";
+  EXPECT_EQ(std::system(vxbullet.c_str()), 0);
+  return bbs;
+}
+
 // --- the tests -------------------------------------------------------------
 
 TEST(InABrowser, EachSvgDrawsThePixelsOfItsPicture) {
-  SKIP_WITHOUT_CHROMIUM();
+  REQUIRE_CHROMIUM();
   Chromium browser;
   TempDir out;
   struct Rip {
@@ -315,7 +329,7 @@ TEST(InABrowser, EachSvgDrawsThePixelsOfItsPicture) {
 }
 
 TEST(InABrowser, EachPreShowsTheScreenFileAsTextInItsColours) {
-  SKIP_WITHOUT_CHROMIUM();
+  REQUIRE_CHROMIUM();
   Chromium browser;
   TempDir out;
   // The blue variant: the background is a colour of its own.
@@ -333,7 +347,7 @@ TEST(InABrowser, EachPreShowsTheScreenFileAsTextInItsColours) {
 }
 
 TEST(InABrowser, OnAPhoneTheLinesGrowSmallerAndNeverWrap) {
-  SKIP_WITHOUT_CHROMIUM();
+  REQUIRE_CHROMIUM();
   Chromium browser;
   TempDir out;
   const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
@@ -355,6 +369,49 @@ TEST(InABrowser, OnAPhoneTheLinesGrowSmallerAndNeverWrap) {
   }
 }
 
+TEST(InABrowser, ABoxsVerticalLinesJoinFromRowToRow) {
+  REQUIRE_CHROMIUM();
+  Chromium browser;
+  TempDir out;
+  // A box of single lines, five rows high.
+  std::string box = out.write("box.ans", " \xDA\xC4\xBF\r\n \xB3 \xB3\r\n \xB3 \xB3\r\n \xB3 \xB3\r\n \xC0\xC4\xD9\r\n");
+  ASSERT_EQ(preview({box, "-o", out.file("box.html")}), 0);
+  ASSERT_TRUE(browser.screenshot(out.file("box.html"), out.file("box.png")));
+  RgbImage shot;
+  vx::Status read = read_png(out.file("box.png"), shot);
+  ASSERT_TRUE(read.ok()) << read.message();
+  // The screen is the only black on the page; in it, the column with the
+  // most ink is the box's left line, which must run unbroken.
+  int top = -1, bottom = -1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (shot.at(x, y) == Rgb{0, 0, 0}) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  ASSERT_GE(top, 0) << "no screen in the picture";
+  auto ink = [&](int x, int y) {
+    Rgb c = shot.at(x, y);
+    return c.r + c.g + c.b > 3 * 0x50;
+  };
+  int line = 0, most = 0;
+  for (int x = 0; x < shot.width; ++x) {
+    int n = 0;
+    for (int y = top; y <= bottom; ++y) n += ink(x, y);
+    if (n > most) most = n, line = x;
+  }
+  int first = -1, last = -1, gaps = 0;
+  for (int y = top; y <= bottom; ++y) {
+    if (!ink(line, y)) continue;
+    if (first < 0) first = y;
+    gaps += last >= 0 ? y - last - 1 : 0;
+    last = y;
+  }
+  EXPECT_EQ(gaps, 0) << "the line at x " << line << " breaks between rows " << first << " and " << last;
+  // From the middle of the first row to the middle of the last: four rows.
+  EXPECT_GE(last - first + 1, 3 * (bottom - top + 1) / 5) << "x " << line;
+}
+
 // Everything a page or drawing refers to is inside it.
 void expect_self_contained(const std::string& text, const std::string& what) {
   for (const char* banned : {"<script", "<link", "<iframe", "<img", "<object", "<embed", "src=", "@import",
@@ -373,7 +430,7 @@ void expect_self_contained(const std::string& text, const std::string& what) {
 }
 
 TEST(InABrowser, PagesAndDrawingsFetchNothingAndRunNoScript) {
-  SKIP_WITHOUT_CHROMIUM();
+  REQUIRE_CHROMIUM();
   Chromium browser;
   TempDir out;
   const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
@@ -400,36 +457,15 @@ TEST(InABrowser, PagesAndDrawingsFetchNothingAndRunNoScript) {
 }
 
 TEST(InABrowser, NamesHeaderAndFooterAreShownAsTheirCharactersNeverAsMarkup) {
-  SKIP_WITHOUT_CHROMIUM();
+  REQUIRE_CHROMIUM();
   Chromium browser;
   TempDir out;
-  std::filesystem::copy(VXPREVIEW_EXAMPLES_RUN_DIR, out.file("bbs"), std::filesystem::copy_options::recursive);
-  const std::string bbs = out.file("bbs");
   const std::string name = "<script>alert(1)</script>";
   const std::string header = "<b>Vexo & 'Friends' \"BBS\"</b>\x01";
   const std::string footer = "</pre><svg onload=alert(2)>";
-  struct ScoreFile {
-    const char* path;
-    std::string csv;
-  } scores[] = {{"VALLTIME.DAT", name + ",12,3,1996,412,301,1843210\n"},
-                {"VEXO.SCR", "\"Tom & \"\"Jerry\"\"\",12,3,1996,5,4,300\n" + name + ",1,2,1996,4,3,200\n"}};
-  for (const ScoreFile& s : scores) {
-    std::istringstream in("user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n" + s.csv);
-    std::ostringstream ignored_out, err;
-    std::string path = bbs + "/" + s.path;
-    const char* argv[] = {"vxscores", "--make", path.c_str(), "--force"};
-    ASSERT_EQ(vx::run_vxscores(4, argv, in, ignored_out, err), 0) << err.str();
-  }
-  std::string config = read_all(bbs + "/VXBULLET.CFG");
-  // The last two settings, the header and the footer, are NONE lines.
-  std::size_t footer_at = config.rfind("\nNONE"), header_at = config.rfind("\nNONE", footer_at - 1);
-  ASSERT_NE(header_at, std::string::npos);
-  config.replace(footer_at + 1, 4, footer);
-  config.replace(header_at + 1, 4, header);
-  std::ofstream(bbs + "/VXBULLET.CFG", std::ios::binary) << config;
-  std::string vxbullet = "cd " + testing::shell_quoted(bbs) + " && setsid -w " + testing::shell_quoted(VXPREVIEW_VXBULLET) +
-                         " VXBULLET.CFG </dev/null >/dev/null 2>&1";
-  ASSERT_EQ(std::system(vxbullet.c_str()), 0);
+  std::string bbs = make_bbs(out, {{"VALLTIME.DAT", name + ",12,3,1996,412,301,1843210\n"},
+                                   {"VEXO.SCR", "\"Tom & \"\"Jerry\"\"\",12,3,1996,5,4,300\n" + name + ",1,2,1996,4,3,200\n"}},
+                             {}, header, footer);
   ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs), 0);
 
   Shown shown = show(browser, out.file("web/index.html"), out);
@@ -445,6 +481,171 @@ TEST(InABrowser, NamesHeaderAndFooterAreShownAsTheirCharactersNeverAsMarkup) {
     EXPECT_NE(shown.svg_texts.find(shows), std::string::npos) << "the drawings lack " << shows;
   std::string json = read_all(out.file("web/scores.json"));
   EXPECT_EQ(json.find("<script"), std::string::npos);
+}
+
+
+// --- the page for visitors ---------------------------------------------------
+
+std::vector<int> widths(int from, int to, int step) {
+  std::vector<int> w;
+  for (int x = from; x <= to; x += step) w.push_back(x);
+  return w;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += "\n  " + l;
+  return s;
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// A score file's CSV records as the tables show them: name, games played,
+// games won, total points, and the date as the bulletins print it
+// (%02d-%02d-%04d of the two parts and the year); at most `limit`.
+Rows rows_of_csv(const std::string& path, std::size_t limit) {
+  Rows rows;
+  std::istringstream in(read_all(path));
+  std::string line;
+  std::getline(in, line);  // the header
+  while (rows.size() < limit && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+    EXPECT_EQ(f.size(), 7u) << path << ": " << line;
+    if (f.size() != 7) continue;
+    char date[40];
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]));
+    rows.push_back({f[0], f[4], f[5], f[6], date});
+  }
+  return rows;
+}
+
+// The page's tables, in order: a caption, the column headers of the
+// bulletins' heading boxes, then the rows.
+void expect_tables(const testing::PageFacts& facts, const std::vector<Rows>& expected, const std::string& what) {
+  ASSERT_EQ(facts.tables.size(), expected.size()) << what;
+  const std::vector<std::string> headers{"User Name", "Games Played", "Games Won", "Total Points", "Date"};
+  for (std::size_t t = 0; t < expected.size(); ++t) {
+    const auto& table = facts.tables.at(static_cast<int>(t));
+    ASSERT_TRUE(table.count(-1)) << what << " table " << t << " has no caption";
+    EXPECT_FALSE(table.at(-1)[0].empty()) << what << " table " << t;
+    Rows shown;
+    for (const auto& [row, cells] : table)
+      if (row >= 1) shown.push_back(cells);
+    EXPECT_EQ(table.count(0) ? table.at(0) : std::vector<std::string>{}, headers) << what << " table " << t;
+    EXPECT_EQ(shown, expected[t]) << what << " table " << t;
+  }
+}
+
+// A BBS whose scores test the page's limits: no last month's file (the
+// bulletins show the fallback record) and no single game file (no rows);
+// a name of 35 characters with no space, the largest numbers, a name with
+// a display code and one with markup; a header line longer than a row.
+std::string make_odd_bbs(TempDir& out) {
+  return make_bbs(out,
+                  {{"VEXO.SCR", std::string(35, 'W') + ",-1,-1,-1,4294967295,-32768,4294967295\n"
+                                "Ace|15,1,2,1996,3,2,100\n"
+                                "<b>Tom & Jerry</b>,12,31,1999,10,5,5000\n"}},
+                  {"VEXO.MB4", "GAMEHIGH.DAT"}, std::string(120, '='), "NONE");
+}
+
+// The examples' web page in out/web, the odd scores' in out/odd.
+void publish_pages(TempDir& out) {
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, VXPREVIEW_EXAMPLES_RUN_DIR), 0);
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("odd")}, make_odd_bbs(out)), 0);
+}
+
+TEST(InABrowser, EachTableHoldsTheRowsItsBulletinShows) {
+  REQUIRE_PAGE_TOOLS();
+  testing::PageProbe probe;
+  TempDir out;
+  const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, run), 0);
+  testing::PageFacts facts = probe.run(out.file("web/index.html"), "classic", {}, {1280});
+  ASSERT_TRUE(facts.ran) << facts.problems;
+  expect_tables(facts,
+                {rows_of_csv(run + "/VALLTIME.DAT.csv", 1), rows_of_csv(run + "/VEXO.MB4.csv", 1),
+                 rows_of_csv(run + "/VEXO.SCR.csv", 10), rows_of_csv(run + "/GAMEHIGH.DAT.csv", 10)},
+                "the examples");
+
+  // A missing single-record file shows the fallback record, a missing list
+  // no table; names as the bulletins' rows show them (a display code
+  // masked), markup as its characters; -1 in a date's fields of two and
+  // four digits is "-1" and "-001".
+  std::string bbs = make_odd_bbs(out);
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("odd")}, bbs), 0);
+  facts = probe.run(out.file("odd/index.html"), "classic", {}, {1280});
+  ASSERT_TRUE(facts.ran) << facts.problems;
+  expect_tables(facts,
+                {rows_of_csv(run + "/VALLTIME.DAT.csv", 1),
+                 {{"NoOneYet", "0", "0", "0", "00-00-0000"}},
+                 {{std::string(35, 'W'), "4294967295", "-32768", "4294967295", "-1--1--001"},
+                  {"Ace?15", "3", "2", "100", "01-02-1996"},
+                  {"<b>Tom & Jerry</b>", "10", "5", "5000", "12-31-1999"}}},
+                "the odd scores");
+}
+
+TEST(InABrowser, PagesBreakNoAccessibilityRuleOnAPhoneATabletOrADesktop) {
+  REQUIRE_PAGE_TOOLS();
+  testing::PageProbe probe;
+  TempDir out;
+  ASSERT_NO_FATAL_FAILURE(publish_pages(out));
+  const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
+  ASSERT_EQ(preview({run + "/vxbullet.ans", "-o", out.file("ans.html")}), 0);
+  ASSERT_EQ(preview({run + "/vxbullet.msg", "-o", out.file("msg.html")}), 0);
+  for (const char* page : {"web/index.html", "odd/index.html", "ans.html", "msg.html"}) {
+    // 390 pixels is a phone's viewport, with its overlay scrollbars; at 800
+    // and 1280 the scrollbars are classic ones that take room from the page.
+    testing::PageFacts phone = probe.run(out.file(page), "overlay", {390}, {});
+    ASSERT_TRUE(phone.ran) << page << ": " << phone.problems;
+    EXPECT_TRUE(phone.violations.empty()) << page << ":" << joined(phone.violations);
+    testing::PageFacts desktop = probe.run(out.file(page), "classic", {800, 1280}, {800});
+    ASSERT_TRUE(desktop.ran) << page << ": " << desktop.problems;
+    EXPECT_GT(desktop.scrollbar[800], 0) << page << ": no classic scrollbar at 800 pixels";
+    EXPECT_TRUE(desktop.violations.empty()) << page << ":" << joined(desktop.violations);
+  }
+}
+
+TEST(InABrowser, NoBoxIsWiderThanItsRoomFrom320To1920Pixels) {
+  REQUIRE_PAGE_TOOLS();
+  testing::PageProbe probe;
+  TempDir out;
+  ASSERT_NO_FATAL_FAILURE(publish_pages(out));
+  struct Sweep {
+    const char* page;
+    const char* scrollbars;
+    int step;
+  } sweeps[] = {{"web/index.html", "classic", 10}, {"web/index.html", "overlay", 10},
+                {"odd/index.html", "classic", 40}, {"odd/index.html", "overlay", 40}};
+  for (const Sweep& sweep : sweeps) {
+    std::string what = std::string(sweep.page) + " with " + sweep.scrollbars + " scrollbars";
+    testing::PageFacts facts = probe.run(out.file(sweep.page), sweep.scrollbars, {}, widths(320, 1920, sweep.step));
+    ASSERT_TRUE(facts.ran) << what << ": " << facts.problems;
+    ASSERT_EQ(facts.scrollbar.size(), widths(320, 1920, sweep.step).size()) << what;
+    if (std::string(sweep.scrollbars) == "classic") EXPECT_GT(facts.scrollbar[800], 0) << what;
+    else EXPECT_EQ(facts.scrollbar[800], 0) << what;
+    // Too wide is allowed only for a box that scrolls itself, takes focus
+    // and has a name; none scrolls up and down.
+    EXPECT_TRUE(facts.overflowing.empty()) << what << ":" << joined(facts.overflowing);
+    EXPECT_TRUE(facts.tall.empty()) << what << ":" << joined(facts.tall);
+    // The drawn bulletins scale to their box; the tables keep text a phone
+    // can read.
+    int pictures = 0;
+    for (const auto& p : facts.pictures) {
+      EXPECT_LE(p.width, p.room + 0.5) << what << " at " << p.window << ": " << p.box;
+      ++pictures;
+    }
+    EXPECT_EQ(pictures, 5 * static_cast<int>(facts.scrollbar.size())) << what;
+    for (const auto& [width, font] : facts.table_font) EXPECT_GE(font, 12.0) << what << " at " << width;
+  }
+  // On a phone the examples' tables fit without scrolling.
+  testing::PageFacts phone = probe.run(out.file("web/index.html"), "overlay", {}, {390});
+  ASSERT_TRUE(phone.ran) << phone.problems;
+  EXPECT_TRUE(phone.scrolled[390].empty()) << joined(phone.scrolled[390]);
+  EXPECT_GE(phone.table_font[390], 12.0);
 }
 
 }  // namespace

@@ -314,13 +314,21 @@ TEST(PreviewCommandLine, WebPublishesThePageAndTheScoresIntoAMissingDirectory) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(files_in(dir), (std::vector<std::string>{"index.html", "scores.json"}));
   std::string page = slurp(dir + "/index.html");
-  for (const char* heading : {"<h2>vxbullet.ans</h2>", "<h2>vxbullet.msg</h2>", "<h2>vxbullet.rip</h2>"})
-    EXPECT_NE(page.find(heading), std::string::npos) << heading;
   auto count = [&](const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
     return n;
   };
+  // A heading for each list of scores, named by the bulletins' own titles,
+  // then one for each screen file by what it shows; file names mean
+  // nothing to a visitor.
+  for (const char* heading :
+       {">Alltime High Score for Vexo Card Game v1.10</h2>", ">Last Month&#39;s High Score for Vexo Card Game v1.10</h2>",
+        ">Top Ten Scores for Vexo Card Game v1.10</h2>", ">Top Ten Scores for A Single Vexo Card Game v1.10</h2>",
+        ">In ANSI colour</h3>", ">As plain text</h3>", ">In RIPscrip graphics</h3>"})
+    EXPECT_NE(page.find(heading), std::string::npos) << heading;
+  EXPECT_EQ(page.find("vxbullet.ans"), std::string::npos);
+  EXPECT_EQ(count("<table>"), 4u);
   EXPECT_EQ(count("<pre class=\"vx\">"), 2u);
   EXPECT_EQ(count("<svg "), 3u);
   // One document: the drawings' glyph ids differ from scene to scene.
@@ -358,16 +366,16 @@ TEST(PreviewCommandLine, SplitWebPageShowsEveryFileOfEachScreen) {
   EXPECT_EQ(r.status, 0) << r.err;
   std::string page = slurp(dir + "/index.html");
   std::size_t at = 0;
-  for (const char* format : {"ans", "msg", "rip"}) {
-    for (const char* n : {"1", "2", "3"}) {
-      std::string heading = std::string("<h2>vxbullet") + n + "." + format + "</h2>";
+  for (const char* kind : {"in ANSI colour", "as plain text", "in RIPscrip graphics"}) {
+    for (const char* screen : {"The high scores ", "The top ten ", "The single game "}) {
+      std::string heading = "<h3>" + std::string(screen) + kind + "</h3>";
       std::size_t found = page.find(heading);
       EXPECT_NE(found, std::string::npos) << heading;
       EXPECT_GT(found, at) << heading << " in the order ANSI, text, RIP and screen by screen";
       at = found;
     }
   }
-  EXPECT_EQ(page.find("<h2>vxbullet.ans</h2>"), std::string::npos);
+  EXPECT_EQ(page.find("<h3>In ANSI colour</h3>"), std::string::npos) << "no file of all three screens";
 }
 
 TEST(PreviewCommandLine, AFailedWebRunLeavesThePublishedPageAsItWas) {

@@ -81,6 +81,15 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
          s.link("game/VEXO.MB4", "../bbs/VEXO.MB4");
        },
        web, "vxpreview: VEXO.MB4: directory ../bbs is writable by a user other than root; not read as root\n"},
+      {"--web through a link the BBS user planted to a root directory, where it would be made",
+       [](const RootSite& s) { s.link("bbs/to-victim", "../victim", kBbsUser); },
+       {"--all", "VXBULLET.CFG", "--web", "../bbs/to-victim/new"},
+       "vxpreview: ../bbs/to-victim/new/scores.json: directory ../bbs is writable by a user other than root; not "
+       "written as root\n"},
+      {"pictures through the same link", [](const RootSite& s) { s.link("bbs/to-victim", "../victim", kBbsUser); },
+       {"--all", "VXBULLET.CFG", "-d", "../bbs/to-victim/new"},
+       "vxpreview: ../bbs/to-victim/new/vxbullet.msg.png: directory ../bbs is writable by a user other than root; "
+       "not written as root\n"},
       {"one picture written into the BBS user's directory", [](const RootSite&) {},
        {"vxbullet.msg", "-o", "../bbs/bulletin.html"},
        "vxpreview: ../bbs/bulletin.html: directory ../bbs is writable by a user other than root; not written as "
@@ -108,6 +117,20 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
   Outcome r = run_in_game(site, web);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(vx::test::read_file(site.path("www/index.html")).find("Today&#39;s bulletin"), std::string::npos);
+}
+
+TEST(PreviewAsRoot, AConfigurationPipeInTheBbsUsersDirectoryIsNotRead) {
+  if (std::string reason = vx::test::root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  site.make_directory("www", 0755);
+  site.link("game/cfg-link", "../bbs/fifo");
+  // Settings that would publish a root-only file.
+  vx::test::FifoFeeder feeder(site, "bbs/fifo", std::string("../victim/private") + (kConfig + 12));
+  auto before = site.snapshot("");
+  Outcome r = run_in_game(site, {"--all", "cfg-link", "--web", "../www"});
+  EXPECT_EQ(r.err, "vxpreview: cfg-link: directory ../bbs is writable by a user other than root; not read as root\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(site.snapshot(""), before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // POSIX only, header only, so that every test binary can use it.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "support/temp_dir.h"
 
@@ -92,6 +95,35 @@ class RootSite {
 
  private:
   TempDir dir_;
+};
+
+// A FIFO of the BBS user's that hands `bytes` to the first process that
+// opens it for reading, as that user's own writer would. When no one has
+// read it by the end, a reader of its own lets the writer go.
+class FifoFeeder {
+ public:
+  FifoFeeder(const RootSite& site, const std::string& name, std::string bytes) : path_(site.path(name)) {
+    ::mkfifo(path_.c_str(), 0644);
+    ::lchown(path_.c_str(), kBbsUser, kBbsUser);
+    writer_ = std::thread([this, bytes = std::move(bytes)] {
+      int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      // One write below PIPE_BUF: whole once a reader has the FIFO open.
+      static_cast<void>(::write(fd, bytes.data(), bytes.size()));
+      ::close(fd);
+    });
+  }
+  FifoFeeder(const FifoFeeder&) = delete;
+  FifoFeeder& operator=(const FifoFeeder&) = delete;
+  ~FifoFeeder() {
+    int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer_.join();
+    if (fd >= 0) ::close(fd);
+  }
+
+ private:
+  std::string path_;
+  std::thread writer_;
 };
 
 }  // namespace vx::test

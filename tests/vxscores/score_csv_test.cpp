@@ -42,6 +42,10 @@ TEST(ScoreCsv, NamesThatCsvWouldMisreadAreQuoted) {
       {"trail\t", "\"trail\t\""},
       {"two\nlines", "\"two\nlines\""},
       {"carriage\rreturn", "\"carriage\rreturn\""},
+      // A spreadsheet that splits at semicolons or tabs would start a cell,
+      // maybe a formula, after one.
+      {"a;=1+1;", "\"a;=1+1;\""},
+      {"a\t=1+1", "\"a\t=1+1\""},
       {"plain name", "plain name"},
       {"\xDB\xB2 box", "█▓ box"},
   };

@@ -286,7 +286,7 @@ TEST(Vxscores, NamesWithAFormulaStartRoundTripThroughTheCsv) {
       {"+1", "'+1"},
       {"-5 pts", "'-5 pts"},
       {"@SUM(A1)", "'@SUM(A1)"},
-      {"\tTab", "'\tTab"},
+      {"\tTab", "\"'\tTab\""},
       {"\rCR", "\"'\rCR\""},
       {"'quoted", "''quoted"},
       {"=1,2", "\"'=1,2\""},
@@ -297,6 +297,8 @@ TEST(Vxscores, NamesWithAFormulaStartRoundTripThroughTheCsv) {
       // Only the first character counts.
       {"a=b", "a=b"},
       {" =x", "\" =x\""},
+      {"x;=cmd|'/C calc'!A0;", "\"x;=cmd|'/C calc'!A0;\""},
+      {"=a;b", "\"'=a;b\""},
       {"O'Brien", "O'Brien"},
   };
   TempDir dir;
