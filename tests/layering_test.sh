@@ -1,7 +1,8 @@
 #!/bin/sh
 # Each room of src/ includes only itself and the rooms below it, so that a
 # lower room never depends on a higher one. The table lists, for each room,
-# the rooms it may include besides itself.
+# the rooms it may include besides itself. System calls are made in
+# src/platform only, so no other room includes a system's own header.
 #
 #   sh tests/layering_test.sh SOURCE_DIR
 set -eu
@@ -42,5 +43,11 @@ for dir in "$src"/*/; do
     status=1
   fi
 done
-[ "$status" -eq 0 ] && echo "every include points to the same room or a lower one"
+system=$(grep -rnE '^#include <(unistd|fcntl|dirent|pwd|grp|signal|windows|io|direct|sys/[a-z_]+)\.h>' "$src" |
+  grep -v "^$src/platform/" || true)
+if [ -n "$system" ]; then
+  echo "$system" | sed -E "s|^$1/([^:]+:[0-9]+):#include (.*)|\1: only src/platform includes \2|"
+  status=1
+fi
+[ "$status" -eq 0 ] && echo "every include points to the same room or a lower one, and only src/platform includes system headers"
 exit "$status"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/configuration.h"
+#include "config/screen_kinds.h"
 #include "platform/output_stream.h"
 #include "scores/score_files.h"
 
@@ -34,6 +35,10 @@ struct ScreenOutputs {
   ScreenStreams ansi;
   ScreenStreams text;
   ScreenStreams rip;
+
+  ScreenStreams& of(ScreenFormat format) {
+    return format == ScreenFormat::ansi ? ansi : format == ScreenFormat::text ? text : rip;
+  }
 };
 
 // Puts the three screens (high scores, top ten, single game) into the

@@ -1,9 +1,11 @@
 #include "driver/command_line.h"
 
 #include <cstring>
+#include <string>
 
 #include "driver/driver.h"
 #include "driver/setup_check.h"
+#include "platform/message_sink.h"
 #include "version.h"
 
 namespace vx {
@@ -93,11 +95,7 @@ int run_check_command(int argc, const char* const* argv, OutputTarget& standard_
                       OutputTarget& standard_error) {
   CommandLine line = parse_command_line(argc, argv);
   if (argc - line.config_index > 1) {
-    std::string_view message =
-        "vxbullet: --check takes at most one configuration path\n"
-        "Try 'vxbullet --help' for more information.\n";
-    standard_error.write_all(message.data(), message.size());
-    return kExitUsage;
+    return MessageSink(kProgram, standard_error).usage_error("--check takes at most one configuration path");
   }
   const char* config_path = line.config_index < argc ? argv[line.config_index] : nullptr;
   return run_setup_check(config_path, line.split, standard_output, standard_error);
@@ -107,11 +105,7 @@ int print_information(CommandLineAction action, OutputTarget& standard_output, O
   std::string_view text = action == CommandLineAction::help ? help_text() : version_text();
   int error = standard_output.write_all(text.data(), text.size());
   if (error == 0) return kExitSuccess;
-  std::string_view prefix = "vxbullet: cannot write standard output: ";
-  const char* reason = std::strerror(error);
-  standard_error.write_all(prefix.data(), prefix.size());
-  standard_error.write_all(reason, std::strlen(reason));
-  standard_error.write_all("\n", 1);
+  (void)MessageSink(kProgram, standard_error).say(std::string("cannot write standard output: ") + std::strerror(error));
   return kExitFailure;
 }
 

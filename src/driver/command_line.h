@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/exit_status.h"
 #include "platform/output_stream.h"
 
 namespace vx {
@@ -13,8 +14,6 @@ enum class CommandLineAction {
   version,  // print name, version and licence and exit
   check,    // look at the set-up and report, writing nothing; argv[2] is CONFIG
 };
-
-inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
   CommandLineAction action = CommandLineAction::run;

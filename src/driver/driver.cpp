@@ -13,10 +13,12 @@
 
 #include "bulletin/bulletin_sequence.h"
 #include "config/config_reader.h"
+#include "config/screen_kinds.h"
 #include "config/split_names.h"
 #include "driver/command_line.h"
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
+#include "platform/message_sink.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
 #include "platform/trust.h"
@@ -136,7 +138,7 @@ class Driver {
   ProgramIo& io_;
   Console& console_;
   Configuration config_;
-  // In the fixed order ANSI, text, RIP; with --split each of them as three
+  // In the order of kScreenKinds; with --split each of them as three
   // files, one per screen in the bulletins' order.
   ScreenFile screens_[kMaxScreenFiles];
   SplitName split_names_[kMaxScreenFiles];
@@ -160,7 +162,7 @@ void Driver::paint_head() {
 }
 
 std::string reason_line(const char* path, const Status& reason) {
-  return std::string("vxbullet: ").append(path).append(": ").append(reason.message()) += '\n';
+  return message_line(kProgram, std::string(path) + ": " + reason.message());
 }
 
 void Driver::show_fatal(std::initializer_list<std::string_view> pieces, const char* path, const Status* reason) {
@@ -294,7 +296,8 @@ int Driver::open_screen_files(const char* config_path) {
 
 void Driver::list_screen_files(bool split) {
   parts_ = split ? kScreens : 1;
-  for (const char* path : {config_.ansi_path, config_.text_path, config_.rip_path}) {
+  for (const ScreenKind& kind : kScreenKinds) {
+    const char* path = kind.path_in(config_);
     for (int part = 0; part < parts_; ++part) {
       ScreenFile& screen = screens_[screen_count_];
       screen.path = path;
@@ -311,15 +314,14 @@ void Driver::list_screen_files(bool split) {
 // all three, or with --split a file each.
 ScreenOutputs Driver::screen_outputs() {
   ScreenOutputs outputs;
-  ScreenStreams* formats[] = {&outputs.ansi, &outputs.text, &outputs.rip};
-  for (std::size_t format = 0; format < std::size(formats); ++format) {
-    ScreenFile* parts = &screens_[format * static_cast<std::size_t>(parts_)];
+  for (std::size_t kind = 0; kind < std::size(kScreenKinds); ++kind) {
+    ScreenFile* parts = &screens_[kind * static_cast<std::size_t>(parts_)];
     if (!parts[0].enabled()) continue;
     TextOutputStream* streams[kScreens];
     for (int screen = 0; screen < kScreens; ++screen) {
       streams[screen] = &parts[parts_ == 1 ? 0 : screen].stream;
     }
-    *formats[format] = ScreenStreams(streams[0], streams[1], streams[2]);
+    outputs.of(kScreenKinds[kind].format) = ScreenStreams(streams[0], streams[1], streams[2]);
   }
   return outputs;
 }

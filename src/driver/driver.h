@@ -2,14 +2,17 @@
 // bulletin sequence, and the two ways a run ends.
 #pragma once
 
+#include <string_view>
+
 #include "platform/input_files.h"
 #include "platform/output_stream.h"
 #include "platform/console.h"
+#include "platform/exit_status.h"
 
 namespace vx {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
+// The name its messages begin with.
+inline constexpr std::string_view kProgram = "vxbullet";
 
 // What a run talks to besides the files its configuration names.
 struct ProgramIo {

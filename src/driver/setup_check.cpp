@@ -7,12 +7,15 @@
 #include <string_view>
 #include <system_error>
 
+#include "charset/ascii_case.h"
 #include "charset/code_page_437.h"
 #include "config/config_reader.h"
+#include "config/screen_kinds.h"
 #include "config/split_names.h"
 #include "driver/driver.h"
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
+#include "platform/message_sink.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
 #include "platform/trust.h"
@@ -83,21 +86,6 @@ std::string_view plain_name(std::string_view path) {
   return path;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && equal_ignoring_case(text.substr(text.size() - suffix.size()), suffix);
-}
-
 // The directory a new file of `path` is created in.
 std::string directory_of(const std::string& path) {
 #ifdef _WIN32
@@ -137,7 +125,6 @@ struct ScoreFileInfo {
   Status probe;
 };
 
-const char* const kScreenNames[3] = {"ANSI screen file", "text screen file", "RIP screen file"};
 const char* const kSplitScreens[3] = {"high score screen", "top ten screen", "single game screen"};
 
 const char* const kColourNames[ColourTable::kEntries] = {
@@ -181,27 +168,24 @@ class SetupCheck {
   void probe_score_files();
   void check_configuration();
   void read_raw_lines(const std::string& bytes);
-  void check_screen_path(int index);
-  // One file that a run writes for the screen path of `index`: the path
+  void check_screen_path(const ScreenKind& kind);
+  // One file that a run writes for the screen path of `kind`: the path
   // itself, or with --split one of its three names. Returns whether it is
   // a plain file that a run can write, whose name is worth a look.
-  bool check_screen_file(int index, const std::string& path);
-  void check_replacement(int index, const std::string& path, const FileFacts& facts);
-  bool check_screen_place(int index, const std::string& path, FileFacts& facts);
-  bool check_screen_identity(int index, const std::string& path, const FileFacts& facts);
-  void check_split_name_against_paths(int index, const std::string& path);
+  bool check_screen_file(const ScreenKind& kind, const std::string& path);
+  void check_replacement(const ScreenKind& kind, const std::string& path, const FileFacts& facts);
+  bool check_screen_place(const ScreenKind& kind, const std::string& path, FileFacts& facts);
+  bool check_screen_identity(const ScreenKind& kind, const std::string& path, const FileFacts& facts);
+  void check_split_name_against_paths(const ScreenKind& kind, const std::string& path);
   // A file name that BBS packages do not look for.
-  void check_extension(int index, const std::string& path);
-  const char* screen_path(int index) const {
-    return index == 0 ? config_.ansi_path : index == 1 ? config_.text_path : config_.rip_path;
-  }
+  void check_extension(const ScreenKind& kind, const std::string& path);
   void check_colour(int entry);
   void check_text_line(int setting, const char* name);
   void check_score_files();
 
   // A screen file looked at so far, in the order a run opens them.
   struct ScreenTarget {
-    int index;
+    const ScreenKind* kind;
     std::string path;
     FileFacts facts;
   };
@@ -274,7 +258,9 @@ void SetupCheck::check_configuration() {
     add(Finding::warning, reading_.cut_line, "longer than 255 characters: a run keeps only the first 256");
   }
   read_raw_lines(recording.bytes());
-  for (int index = 0; index < 3 && index < reading_.settings; ++index) check_screen_path(index);
+  for (const ScreenKind& kind : kScreenKinds) {
+    if (kind.setting <= reading_.settings) check_screen_path(kind);
+  }
   for (int entry = 0; entry < ColourTable::kEntries && entry + 4 <= reading_.settings; ++entry) check_colour(entry);
   if (reading_.settings >= 21) check_text_line(21, "header");
   if (reading_.settings >= 22) check_text_line(22, "footer");
@@ -298,12 +284,12 @@ void SetupCheck::read_raw_lines(const std::string& bytes) {
   }
 }
 
-void SetupCheck::check_screen_path(int index) {
-  const char* setting = screen_path(index);
+void SetupCheck::check_screen_path(const ScreenKind& kind) {
+  const char* setting = kind.path_in(config_);
   if (is_none(setting)) return;
-  int line = line_of(index + 1);
+  int line = line_of(kind.setting);
   std::string path = setting;
-  std::string name = kScreenNames[index];
+  std::string name = kind.name;
   if (path.empty()) {
     add(Finding::error, line, "empty " + name + " path: a run cannot open it (NONE switches the file off)");
     return;
@@ -332,7 +318,7 @@ void SetupCheck::check_screen_path(int index) {
             " holds ';': a comment must be a line of its own, so a run takes all of it as the file name");
   }
   if (!split_) {
-    if (check_screen_file(index, path) && !odd_name) check_extension(index, path);
+    if (check_screen_file(kind, path) && !odd_name) check_extension(kind, path);
     return;
   }
   bool plain_files = true;
@@ -340,59 +326,59 @@ void SetupCheck::check_screen_path(int index) {
     std::string split = split_name(setting, part + 1).text;
     add(Finding::note, line,
         "with --split the " + std::string(kSplitScreens[part]) + " of the " + name + " goes to " + in_quotes(split));
-    plain_files = check_screen_file(index, split) && plain_files;
-    check_split_name_against_paths(index, split);
+    plain_files = check_screen_file(kind, split) && plain_files;
+    check_split_name_against_paths(kind, split);
   }
   // The three names share their extension.
-  if (plain_files && !odd_name) check_extension(index, split_name(setting, 1).text);
+  if (plain_files && !odd_name) check_extension(kind, split_name(setting, 1).text);
 }
 
-bool SetupCheck::check_screen_file(int index, const std::string& path) {
+bool SetupCheck::check_screen_file(const ScreenKind& kind, const std::string& path) {
   if (std::string directory = untrusted_beyond_here(path.c_str()); !directory.empty()) {
-    add(Finding::error, line_of(index + 1),
-        "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + ": directory " + in_quotes(directory) +
+    add(Finding::error, line_of(kind.setting),
+        "the " + std::string(kind.name) + " " + in_quotes(path) + ": directory " + in_quotes(directory) +
             " is " + kWritableByOthers + ": a run as root stops before writing any bulletin");
   }
-  targets_.push_back(ScreenTarget{index, path, FileFacts{}});
+  targets_.push_back(ScreenTarget{&kind, path, FileFacts{}});
   FileFacts& facts = targets_.back().facts;
-  if (!check_screen_place(index, path, facts)) return false;
-  if (check_screen_identity(index, path, facts)) return false;
-  check_replacement(index, path, facts);
+  if (!check_screen_place(kind, path, facts)) return false;
+  if (check_screen_identity(kind, path, facts)) return false;
+  check_replacement(kind, path, facts);
   return facts.kind == FileKind::regular || facts.kind == FileKind::missing;
 }
 
 // A split name that another screen path names as it stands: a run without
 // --split writes that file with the other screens.
-void SetupCheck::check_split_name_against_paths(int index, const std::string& path) {
+void SetupCheck::check_split_name_against_paths(const ScreenKind& kind, const std::string& path) {
   std::string_view plain = plain_name(path);
-  for (int other = 0; other < 3; ++other) {
-    const char* setting = screen_path(other);
-    if (other >= reading_.settings || is_none(setting) || plain != plain_name(setting)) continue;
-    add(Finding::warning, line_of(index + 1),
-        "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + " of --split is the " + kScreenNames[other] +
-            " on line " + std::to_string(line_of(other + 1)) +
+  for (const ScreenKind& other : kScreenKinds) {
+    const char* setting = other.path_in(config_);
+    if (other.setting > reading_.settings || is_none(setting) || plain != plain_name(setting)) continue;
+    add(Finding::warning, line_of(kind.setting),
+        "the " + std::string(kind.name) + " " + in_quotes(path) + " of --split is the " + other.name +
+            " on line " + std::to_string(line_of(other.setting)) +
             " of a run without --split: the two kinds of run write over each other's bulletins");
   }
 }
 
-void SetupCheck::check_extension(int index, const std::string& path) {
-  int line = line_of(index + 1);
-  static const char* const kExtensions[3][2] = {{".ans", nullptr}, {".asc", ".msg"}, {".rip", nullptr}};
-  static const char* const kExpected[3] = {".ans", ".asc or .msg", ".rip"};
-  for (const char* extension : kExtensions[index]) {
-    if (extension != nullptr && ends_with_ignoring_case(path, extension)) return;
+void SetupCheck::check_extension(const ScreenKind& kind, const std::string& path) {
+  int line = line_of(kind.setting);
+  std::string expected;
+  for (std::string_view ending : kind.endings) {
+    if (ends_with_ignoring_case(path, ending)) return;
+    if (!ending.empty()) expected += (expected.empty() ? "" : " or ") + std::string(ending);
   }
   add(Finding::warning, line,
-      "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + " does not end in " + kExpected[index] +
+      "the " + std::string(kind.name) + " " + in_quotes(path) + " does not end in " + expected +
           ", the name BBS packages look for");
 }
 
 // How a run puts the new bulletin in place: a file that a replacement would
 // harm is rewritten in place, where a BBS reading it then can see it half
 // written; and a new file that a killed run left beside it.
-void SetupCheck::check_replacement(int index, const std::string& path, const FileFacts& facts) {
-  int line = line_of(index + 1);
-  std::string name = kScreenNames[index];
+void SetupCheck::check_replacement(const ScreenKind& kind, const std::string& path, const FileFacts& facts) {
+  int line = line_of(kind.setting);
+  std::string name = kind.name;
   if (facts.kind == FileKind::regular && check_writable(path.c_str(), facts.kind).ok()) {
     if (InPlace why = in_place_for(path.c_str()); why != InPlace::no) {
       add(Finding::warning, line,
@@ -422,19 +408,19 @@ void SetupCheck::check_replacement(int index, const std::string& path, const Fil
 
 // Whether a run could open the screen file: an existing one written, a new
 // one created. Returns false when the place itself is wrong.
-bool SetupCheck::check_screen_place(int index, const std::string& path, FileFacts& facts) {
-  int line = line_of(index + 1);
+bool SetupCheck::check_screen_place(const ScreenKind& kind, const std::string& path, FileFacts& facts) {
+  int line = line_of(kind.setting);
   if (Status status = probe_file(path.c_str(), facts); !status) {
     add(Finding::error, line, "cannot reach " + in_quotes(path) + ": " + reason_of(status));
     return false;
   }
   if (facts.kind == FileKind::directory) {
-    add(Finding::error, line, "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) + " is a directory");
+    add(Finding::error, line, "the " + std::string(kind.name) + " " + in_quotes(path) + " is a directory");
     return false;
   }
   if (facts.block_device) {
     add(Finding::error, line,
-        "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) +
+        "the " + std::string(kind.name) + " " + in_quotes(path) +
             " is a block device: a run refuses to write a bulletin over a disk, and stops");
     return false;
   }
@@ -443,7 +429,7 @@ bool SetupCheck::check_screen_place(int index, const std::string& path, FileFact
       add(Finding::error, line, "cannot write " + in_quotes(path) + ": " + reason_of(status) + owner_note(facts));
     } else if (facts.kind == FileKind::regular && is_held_by_another_program(path.c_str())) {
       add(Finding::warning, line,
-          "the " + std::string(kScreenNames[index]) + " " + in_quotes(path) +
+          "the " + std::string(kind.name) + " " + in_quotes(path) +
               " is held by another program right now; a run now would stop and keep the old bulletins");
     }
     return true;
@@ -472,9 +458,9 @@ bool SetupCheck::check_screen_place(int index, const std::string& path, FileFact
 // A screen file that is a score file, the configuration or another screen
 // file: by identity where the file exists, by name where it does not yet.
 // Returns whether it is one.
-bool SetupCheck::check_screen_identity(int index, const std::string& path, const FileFacts& facts) {
-  int line = line_of(index + 1);
-  std::string name = kScreenNames[index];
+bool SetupCheck::check_screen_identity(const ScreenKind& kind, const std::string& path, const FileFacts& facts) {
+  int line = line_of(kind.setting);
+  std::string name = kind.name;
   std::string_view plain = plain_name(path);
   for (const ScoreFileInfo& score : scores_) {
     if (same_file(facts, score.facts)) {
@@ -505,11 +491,11 @@ bool SetupCheck::check_screen_identity(int index, const std::string& path, const
     const ScreenTarget& other = targets_[earlier];
     if (other.facts.kind == FileKind::other) continue;
     if (same_file(facts, other.facts) || plain == plain_name(other.path)) {
-      std::string other_name = kScreenNames[other.index];
+      std::string other_name = other.kind->name;
       if (split_) other_name += " " + in_quotes(other.path);
       add(Finding::error, line,
           "the " + name + " " + in_quotes(path) + " is the same file as the " + other_name + " on line " +
-              std::to_string(line_of(other.index + 1)) + ": a run stops at the second");
+              std::to_string(line_of(other.kind->setting)) + ": a run stops at the second");
       return true;
     }
   }
@@ -704,8 +690,7 @@ int run_setup_check(const char* config_path, bool split, OutputTarget& standard_
   std::vector<Finding> findings = check_setup(config_path, split);
   std::string text = format_findings(config_path, findings);
   if (int error = standard_output.write_all(text.data(), text.size()); error != 0) {
-    std::string message = std::string("vxbullet: cannot write standard output: ") + std::strerror(error) + "\n";
-    standard_error.write_all(message.data(), message.size());
+    (void)MessageSink(kProgram, standard_error).say(std::string("cannot write standard output: ") + std::strerror(error));
     return kExitFailure;
   }
   for (const Finding& finding : findings) {

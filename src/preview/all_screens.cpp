@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/config_reader.h"
+#include "config/screen_kinds.h"
 #include "config/split_names.h"
 #include "preview/input_file.h"
 #include "preview/output_file.h"
@@ -23,8 +24,8 @@ struct ConfiguredFile {
   ScreenPart part = kAllScreens;
 };
 
-// The screen files that the configuration names, in the order ANSI, text,
-// RIP; with `split` each as the three files of its screens.
+// The screen files that the configuration names, in the order of the
+// screen kinds; with `split` each as the three files of its screens.
 vx::Status read_configured_files(const std::string& config_path, bool split, std::vector<ConfiguredFile>& files) {
   if (vx::Status trusted = check_configuration_trusted(config_path); !trusted) return trusted;
   std::vector<std::uint8_t> bytes;
@@ -37,18 +38,16 @@ vx::Status read_configured_files(const std::string& config_path, bool split, std
   if (reading.settings < vx::kSignificantLines)
     return vx::Status::failure(config_path + ": " + std::to_string(reading.settings) + " of " +
                                   std::to_string(vx::kSignificantLines) + " settings found");
-  const ConfiguredFile entries[] = {{config.ansi_path, ScreenFormat::ansi},
-                                    {config.text_path, ScreenFormat::text},
-                                    {config.rip_path, ScreenFormat::rip}};
   files.clear();
-  for (const ConfiguredFile& e : entries) {
-    if (vx::is_none(e.path.c_str())) continue;
+  for (const vx::ScreenKind& kind : vx::kScreenKinds) {
+    const char* path = kind.path_in(config);
+    if (vx::is_none(path)) continue;
     if (!split) {
-      files.push_back(e);
+      files.push_back({path, kind.format});
       continue;
     }
     for (int screen = 1; screen <= 3; ++screen) {
-      files.push_back({vx::split_name(e.path.c_str(), screen).text, e.format, screen});
+      files.push_back({vx::split_name(path, screen).text, kind.format, screen});
     }
   }
   return {};

@@ -1,17 +1,10 @@
 #include "preview/messages.h"
 
-#include <ostream>
 #include <string>
 
 namespace vxpreview {
 
-// One line in one write, so that runs sharing a log do not interleave.
-void Messages::note(std::string_view text) {
-  std::string line = "vxpreview: ";
-  line.append(text);
-  line.push_back('\n');
-  err_ << line;
-}
+void Messages::note(std::string_view text) { (void)sink_.say(text); }
 
 void Messages::failed(const vx::Status& failure) {
   note(failure.message());

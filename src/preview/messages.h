@@ -5,13 +5,15 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "platform/exit_status.h"
+#include "platform/message_sink.h"
 #include "platform/status.h"
 
 namespace vxpreview {
 
 class Messages {
  public:
-  explicit Messages(std::ostream& err) : err_(err) {}
+  explicit Messages(std::ostream& err) : target_(err), sink_("vxpreview", target_) {}
 
   // "vxpreview: TEXT" on a line; the run still succeeds.
   void note(std::string_view text);
@@ -19,11 +21,13 @@ class Messages {
   // The failure's message on a line; the run's exit status becomes 1.
   void failed(const vx::Status& failure);
 
-  // 0 when nothing failed, 1 otherwise.
-  int exit_status() const { return failed_ ? 1 : 0; }
+  // Success when nothing failed; a failure, a bad command line included,
+  // otherwise.
+  vx::ExitStatus exit_status() const { return failed_ ? vx::kExitFailure : vx::kExitSuccess; }
 
  private:
-  std::ostream& err_;
+  vx::StreamTarget target_;
+  vx::MessageSink sink_;
   bool failed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "preview/output_kinds.h"
 
+#include "charset/ascii_case.h"
 #include "preview/ansi_render.h"
 #include "preview/fonts.h"
 #include "preview/html_writer.h"
@@ -53,24 +54,13 @@ constexpr OutputKind kKinds[] = {
     {"SVG", {".svg", ""}, false, true, "a drawing of the screen (RIPscrip)", write_drawings},
 };
 
-// Whether `s` ends in `suffix` (lower case), in any case.
-bool ends_with(const std::string& s, std::string_view suffix) {
-  if (suffix.empty() || s.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = s[s.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::span<const OutputKind> output_kinds() { return kKinds; }
 
 std::size_t ending_length(const OutputKind& kind, const std::string& out) {
   for (const char* ending : kind.endings)
-    if (ends_with(out, ending)) return std::string_view(ending).size();
+    if (vx::ends_with_ignoring_case(out, ending)) return std::string_view(ending).size();
   return 0;
 }
 

@@ -50,7 +50,7 @@ std::size_t ending_length(const OutputKind& kind, const std::string& out);
 
 // Why `kind` cannot be written from a screen file of `format`, and what
 // can: "HTML is written for text and ANSI screen files; write a RIPscrip
-// file as .svg or .png".
+// file as .png or .svg".
 std::string kind_refusal(const OutputKind& kind, ScreenFormat format);
 
 }  // namespace vxpreview

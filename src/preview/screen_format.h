@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <span>
 
+#include "config/screen_kinds.h"
+
 namespace vxpreview {
 
-enum class ScreenFormat { text, ansi, rip };
+// The screen kinds' format, one for vxbullet and vxpreview.
+using ScreenFormat = vx::ScreenFormat;
 
 // Which screens a screen file holds: all three, or with --split one of
 // them (1 high scores, 2 top ten, 3 single game).

@@ -1,13 +1,11 @@
 #include "preview/web_page.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "bulletin/screen_layout.h"
+#include "platform/file_probe.h"
 #include "preview/html_writer.h"
 #include "preview/markup_text.h"
 #include "preview/root_rules.h"
@@ -142,8 +140,8 @@ std::string web_index_page(const std::vector<vx::ScoreFileRecords>& files, std::
 vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files) {
   files.clear();
   for (const char* path : vx::kScoreFileNames) {
-    struct stat st{};
-    if (::stat(path, &st) != 0 && errno == ENOENT) continue;
+    vx::FileFacts facts;
+    if (vx::probe_file(path, facts).ok() && facts.kind == vx::FileKind::missing) continue;
     if (vx::Status trusted = check_input_trusted(path); !trusted) return trusted;
     vx::ScoreFileRecords content;
     if (vx::Status read = vx::read_score_file(path, content); !read)

@@ -10,6 +10,7 @@
 
 #include "scores/score_files.h"
 #include "version.h"
+#include "platform/message_sink.h"
 #include "platform/trust.h"
 #include "platform/whole_file.h"
 #include "vxscores/score_csv.h"
@@ -59,44 +60,33 @@ constexpr std::string_view kVersion =
     "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 
 
-// One message line, "vxscores: " first, handed over in one piece so that
-// runs sharing a log do not interleave their messages.
-void report(std::ostream& err, const std::string& text) {
-  err << ("vxscores: " + text + "\n");
-}
-
-int usage_error(std::ostream& err, const std::string& message) {
-  report(err, message + "\nTry 'vxscores --help' for more information.");
-  return kScoresUsage;
-}
-
 // Standard output went where it could not be written (a full disk).
-int finish_output(std::ostream& out, std::ostream& err, int status) {
+int finish_output(std::ostream& out, MessageSink& messages, int status) {
   out.flush();
   if (!out) {
-    report(err, "cannot write standard output");
-    return kScoresTrouble;
+    messages.say("cannot write standard output");
+    return kExitFailure;
   }
   return status;
 }
 
 enum class Format { table, csv, json };
 
-int show_files(const std::vector<const char*>& paths, Format format, std::ostream& out, std::ostream& err) {
-  int status = kScoresOk;
+int show_files(const std::vector<const char*>& paths, Format format, std::ostream& out, MessageSink& messages) {
+  int status = kExitSuccess;
   std::vector<ScoreFileRecords> files;
   for (const char* path : paths) {
     ScoreFileRecords content;
     if (Status read = read_score_file(path, content); !read.ok()) {
-      report(err, std::string(path) + ": " + read.message());
-      status = kScoresTrouble;
+      messages.say(std::string(path) + ": " + read.message());
+      status = kExitFailure;
       continue;
     }
     if (content.trailing_bytes != 0) {
-      report(err, std::string(path) + ": cut short: " + std::to_string(content.trailing_bytes) +
+      messages.say(std::string(path) + ": cut short: " + std::to_string(content.trailing_bytes) +
                        " bytes after the last whole record (a record is " + std::to_string(ScoreRecord::kSize) +
                        " bytes)");
-      status = kScoresTrouble;
+      status = kExitFailure;
     }
     files.push_back(std::move(content));
   }
@@ -111,39 +101,39 @@ int show_files(const std::vector<const char*>& paths, Format format, std::ostrea
       out << format_score_json(files);
       break;
   }
-  return finish_output(out, err, status);
+  return finish_output(out, messages, status);
 }
 
-int make_file(const char* path, bool force, std::istream& in, std::ostream& err) {
+int make_file(const char* path, bool force, std::istream& in, MessageSink& messages) {
   // As root, a file made where another user may write could be a link that
   // user planted, or be handed to root, so the game could no longer save.
   if (root_rules_apply()) {
     if (std::string directory = untrusted_directory(path); !directory.empty()) {
-      report(err, std::string(path) + ": directory " + directory + " is " + kWritableByOthers +
+      messages.say(std::string(path) + ": directory " + directory + " is " + kWritableByOthers +
                       "; not written (run vxscores as the user who owns the game's files)");
-      return kScoresTrouble;
+      return kExitFailure;
     }
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    report(err, std::string("cannot read standard input; ") + path + " not written");
-    return kScoresTrouble;
+    messages.say(std::string("cannot read standard input; ") + path + " not written");
+    return kExitFailure;
   }
   ParsedScoreCsv parsed = parse_score_csv(text);
   if (!parsed.errors.empty()) {
-    for (const CsvError& error : parsed.errors) report(err, "line " + std::to_string(error.line) + ": " + error.reason);
-    report(err, std::string(path) + " not written");
-    return kScoresTrouble;
+    for (const CsvError& error : parsed.errors) messages.say("line " + std::to_string(error.line) + ": " + error.reason);
+    messages.say(std::string(path) + " not written");
+    return kExitFailure;
   }
   std::string bytes(parsed.records.size() * ScoreRecord::kSize, '\0');
   for (std::size_t i = 0; i < parsed.records.size(); ++i) {
     encode_score_record(parsed.records[i], reinterpret_cast<unsigned char*>(bytes.data() + i * ScoreRecord::kSize));
   }
   if (Status written = write_score_file(path, bytes, force); !written.ok()) {
-    report(err, std::string(path) + ": " + written.message());
-    return kScoresTrouble;
+    messages.say(std::string(path) + ": " + written.message());
+    return kExitFailure;
   }
-  return kScoresOk;
+  return kExitSuccess;
 }
 
 // A failed file step as the messages say it.
@@ -209,6 +199,8 @@ Status write_score_file(const char* path, const std::string& bytes, bool force) 
 }
 
 int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  StreamTarget error_stream(err);
+  MessageSink messages("vxscores", error_stream);
   Format format = Format::table;
   bool force = false;
   const char* make_path = nullptr;
@@ -223,13 +215,13 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
       options_done = true;
     } else if (arg == "--help") {
       out << kUsage;
-      return finish_output(out, err, kScoresOk);
+      return finish_output(out, messages, kExitSuccess);
     } else if (arg == "--version") {
       out << kVersion;
-      return finish_output(out, err, kScoresOk);
+      return finish_output(out, messages, kExitSuccess);
     } else if (arg == "--csv" || arg == "--json") {
       Format chosen = arg == "--csv" ? Format::csv : Format::json;
-      if (format != Format::table && format != chosen) return usage_error(err, "--csv and --json exclude each other");
+      if (format != Format::table && format != chosen) return messages.usage_error("--csv and --json exclude each other");
       format = chosen;
     } else if (arg == "--force") {
       force = true;
@@ -240,22 +232,22 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
         force = true;
         ++i;
       }
-      if (i + 1 >= argc) return usage_error(err, "--make needs the name of the file to write");
+      if (i + 1 >= argc) return messages.usage_error("--make needs the name of the file to write");
       make_path = argv[++i];
     } else {
-      return usage_error(err, "unknown option '" + std::string(arg) + "'");
+      return messages.usage_error("unknown option '" + std::string(arg) + "'");
     }
   }
   if (make_path != nullptr) {
-    if (format == Format::json) return usage_error(err, "--make reads CSV, not JSON");
+    if (format == Format::json) return messages.usage_error("--make reads CSV, not JSON");
     if (format == Format::csv || !paths.empty()) {
-      return usage_error(err, "--make takes its CSV from standard input, and no FILE");
+      return messages.usage_error("--make takes its CSV from standard input, and no FILE");
     }
-    return make_file(make_path, force, in, err);
+    return make_file(make_path, force, in, messages);
   }
-  if (force) return usage_error(err, "--force goes with --make");
+  if (force) return messages.usage_error("--force goes with --make");
   if (paths.empty()) paths.assign(std::begin(kScoreFileNames), std::end(kScoreFileNames));
-  return show_files(paths, format, out, err);
+  return show_files(paths, format, out, messages);
 }
 
 }  // namespace vx

@@ -7,14 +7,11 @@
 #include <ostream>
 #include <string>
 
+#include "platform/exit_status.h"
 #include "platform/status.h"
 #include "vxscores/score_table.h"
 
 namespace vx {
-
-inline constexpr int kScoresOk = 0;
-inline constexpr int kScoresTrouble = 1;  // a file unreadable or cut short, a CSV refused, an output not written
-inline constexpr int kScoresUsage = 2;    // a bad command line
 
 // Reads `path` as a run of records, decoded by decode_score_record, with
 // the count of bytes after the last whole one. Only a
@@ -29,6 +26,8 @@ Status read_score_file(const char* path, ScoreFileRecords& content);
 Status write_score_file(const char* path, const std::string& bytes, bool force);
 
 // The whole program: arguments as main gets them; `in` is the CSV of --make.
+// Returns kExitFailure when a file is unreadable or cut short, a CSV is
+// refused or an output is not written, kExitUsage for a bad command line.
 int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace vx

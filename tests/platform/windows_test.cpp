@@ -16,6 +16,7 @@
 #include "platform/console_win32.h"
 #include "platform/locked_file.h"
 #include "platform/standard_stream.h"
+#include "support/held_lock.h"
 #include "support/program_run.h"
 #include "support/record_bytes.h"
 #include "support/temp_dir.h"
@@ -26,89 +27,12 @@ namespace {
 using test::RecordBytes;
 using test::run_program;
 using test::RunResult;
+using test::file_exists;
+using test::HeldFile;
+using test::program_directory;
+using test::read_file;
 using test::TempDir;
-
-std::string program_dir() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string dir(path, n);
-  return dir.substr(0, dir.find_last_of("\\/"));
-}
-
-std::string read_whole(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<cannot open>";
-  std::string data;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) data.append(buffer, got);
-  CloseHandle(h);
-  return data;
-}
-
-void write_whole(const std::string& path, const std::string& data) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD done = 0;
-  WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &done, nullptr);
-  CloseHandle(h);
-}
-
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Another process holding `path` open, until the object goes.
-class Holder {
- public:
-  Holder(const std::string& path, const char* mode) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE child_out = nullptr;
-    HANDLE child_in = nullptr;
-    CreatePipe(&out_, &child_out, &inherit, 0);
-    CreatePipe(&child_in, &in_, &inherit, 0);
-    SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = child_in;
-    startup.hStdOutput = child_out;
-    startup.hStdError = child_out;
-    std::string command = "\"" + program_dir() + "\\hold_file.exe\" \"" + path + "\" " + mode;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
-                              nullptr, &startup, &process_) != 0;
-    CloseHandle(child_out);
-    CloseHandle(child_in);
-    if (!started_) return;
-    // Its first line says whether the file is held.
-    char c;
-    DWORD got = 0;
-    while (ReadFile(out_, &c, 1, &got, nullptr) != 0 && got == 1 && c != '\n') {
-      if (c != '\r') said_ += c;
-    }
-  }
-  ~Holder() {
-    CloseHandle(in_);
-    CloseHandle(out_);
-    if (!started_) return;
-    if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 3);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
-  }
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-
-  bool holds() const { return said_ == "held"; }
-
- private:
-  HANDLE out_ = nullptr;
-  HANDLE in_ = nullptr;
-  PROCESS_INFORMATION process_{};
-  bool started_ = false;
-  std::string said_;
-};
+using test::write_file;
 
 // What one kind of open does with a path.
 enum class Open { config, score_deny_none, score_deny_read_write, screen };
@@ -167,15 +91,15 @@ TEST(WindowsSharing, AnotherProcessHoldingTheFile) {
     SCOPED_TRACE(std::string(c.holder) + " holder, " + name_of(c.kind));
     TempDir dir;
     std::string path = dir.file("VEXO.SCR");
-    write_whole(path, "the holder's data");
+    write_file(path, "the holder's data");
     {
-      Holder holder(path, c.holder);
+      HeldFile holder(path, c.holder);
       ASSERT_TRUE(holder.holds());
       LockedFile file;
       EXPECT_EQ(open_as(file, c.kind, path), c.opens);
     }
     // A refused screen open never emptied the file.
-    EXPECT_EQ(read_whole(path), "the holder's data");
+    EXPECT_EQ(read_file(path), "the holder's data");
   }
 }
 
@@ -193,11 +117,11 @@ TEST(WindowsSharing, WhileHeldHereNoOtherProcessOpensIt) {
     SCOPED_TRACE(name_of(c.kind));
     TempDir dir;
     std::string path = dir.file("GAMEHIGH.DAT");
-    write_whole(path, "data");
+    write_file(path, "data");
     LockedFile file;
     ASSERT_TRUE(open_as(file, c.kind, path));
     // The other process asks for the least: to read, sharing both ways.
-    Holder other(path, "reader");
+    HeldFile other(path, "reader");
     EXPECT_EQ(other.holds(), c.other_opens);
   }
 }
@@ -208,8 +132,8 @@ TEST(WindowsSharing, WhileHeldHereNoOtherProcessOpensIt) {
 TEST(WindowsSharing, RefusedScoreFileIsTriedAgain) {
   TempDir dir;
   std::string path = dir.file("VALLTIME.DAT");
-  write_whole(path, "record");
-  Holder holder(path, "exclusive");
+  write_file(path, "record");
+  HeldFile holder(path, "exclusive");
   ASSERT_TRUE(holder.holds());
   for (ShareMode mode : {ShareMode::deny_none, ShareMode::deny_read_write}) {
     LARGE_INTEGER start;
@@ -243,7 +167,7 @@ TEST(WindowsSharing, SameFileTwiceInOneProcess) {
     SCOPED_TRACE(std::string(name_of(c.first)) + ", then " + name_of(c.second));
     TempDir dir;
     std::string path = dir.file("same.dat");
-    write_whole(path, "data");
+    write_file(path, "data");
     LockedFile first;
     LockedFile second;
     ASSERT_TRUE(open_as(first, c.first, path));
@@ -284,7 +208,7 @@ TEST(WindowsFiles, KindsOfPath) {
     for (const auto& o : opens) {
       TempDir dir;
       std::string path = dir.file("VEXO.MB4");
-      if (c.path == Path::regular) write_whole(path, "x");
+      if (c.path == Path::regular) write_file(path, "x");
       if (c.path == Path::directory) CreateDirectoryA(path.c_str(), nullptr);
       if (c.path == Path::device) path = "NUL";
       SCOPED_TRACE(path + ": " + name_of(o.kind));
@@ -297,13 +221,13 @@ TEST(WindowsFiles, KindsOfPath) {
 TEST(WindowsFiles, ScreenFileIsEmptiedOnlyWhenAsked) {
   TempDir dir;
   std::string path = dir.file("vxbullet.msg");
-  write_whole(path, "last night's bulletin, longer than the new one");
+  write_file(path, "last night's bulletin, longer than the new one");
   {
     LockedFile file;
     ASSERT_TRUE(file.open_screen(path.c_str()));
     EXPECT_TRUE(file.close().ok());
   }
-  EXPECT_EQ(read_whole(path), "last night's bulletin, longer than the new one");
+  EXPECT_EQ(read_file(path), "last night's bulletin, longer than the new one");
   {
     LockedFile file;
     ASSERT_TRUE(file.open_screen(path.c_str()));
@@ -311,7 +235,7 @@ TEST(WindowsFiles, ScreenFileIsEmptiedOnlyWhenAsked) {
     EXPECT_EQ(file.write_all("new\r\n", 5), 0);
     EXPECT_TRUE(file.close().ok());
   }
-  EXPECT_EQ(read_whole(path), "new\r\n");
+  EXPECT_EQ(read_file(path), "new\r\n");
 }
 
 TEST(WindowsFiles, FailedOpensSayWhy) {
@@ -330,7 +254,7 @@ TEST(WindowsFiles, ScoreFileReadsAndRewinds) {
   std::string path = dir.file("VEXO.SCR");
   std::string content(300, 'a');
   content[196] = 'b';
-  write_whole(path, content);
+  write_file(path, content);
   LockedFile file;
   ASSERT_TRUE(file.open_score(path.c_str(), ShareMode::deny_none));
   unsigned char record[196];
@@ -354,7 +278,7 @@ TEST(WindowsFiles, PathsAreBytesInTheActiveCodePage) {
   }
   // The system's own narrow functions take the same bytes in the same code
   // page, so they find the file under the same name.
-  EXPECT_TRUE(exists(path));
+  EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
   if (GetACP() == 1252) {
     std::wstring wide(dir.path().begin(), dir.path().end());
     EXPECT_NE(GetFileAttributesW((wide + L"\\caf\u00E9.msg").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -375,11 +299,11 @@ TEST(WindowsStandardStreams, LineEndsAreCrLf) {
   CloseHandle(file);
   EXPECT_EQ(result, 0);
   EXPECT_FALSE(terminal);
-  EXPECT_EQ(read_whole(path), "\r\nError Opening Score Data File VEXO.MB4\r\n");
+  EXPECT_EQ(read_file(path), "\r\nError Opening Score Data File VEXO.MB4\r\n");
 }
 
 // vxbullet.exe, vxscores.exe or another program beside this one.
-std::string program(const std::string& name) { return program_dir() + "\\" + name; }
+std::string program(const std::string& name) { return program_directory() + "\\" + name; }
 
 // A run of vxbullet.exe on the directory's VXBULLET.CFG.
 RunResult run_vxbullet(const TempDir& dir) {
@@ -388,7 +312,7 @@ RunResult run_vxbullet(const TempDir& dir) {
 
 // The examples' score files, and a configuration naming three screen files.
 void lay_out_examples(const TempDir& dir, const char* ansi, const char* text, const char* rip) {
-  std::string examples = program_dir() + "\\windows-examples\\";
+  std::string examples = program_directory() + "\\windows-examples\\";
   for (const char* name : {"VEXO.MB4", "VALLTIME.DAT", "VEXO.SCR", "GAMEHIGH.DAT"}) {
     CopyFileA((examples + name).c_str(), (dir.file(name)).c_str(), FALSE);
   }
@@ -397,7 +321,7 @@ void lay_out_examples(const TempDir& dir, const char* ansi, const char* text, co
     config += std::string(value) + "\r\n";
   }
   config += "NONE\r\nNONE\r\n";
-  write_whole(dir.file("VXBULLET.CFG"), config);
+  write_file(dir.file("VXBULLET.CFG"), config);
 }
 
 std::size_t count_of(const std::string& text, const std::string& part) {
@@ -409,11 +333,11 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
   TempDir dir;
   lay_out_examples(dir, "vxbullet.ans", "vxbullet.msg", "vxbullet.rip");
-  write_whole(dir.file("vxbullet.ans"), "old ANSI screen");
-  write_whole(dir.file("vxbullet.msg"), "the BBS is showing this");
+  write_file(dir.file("vxbullet.ans"), "old ANSI screen");
+  write_file(dir.file("vxbullet.msg"), "the BBS is showing this");
   RunResult run;
   {
-    Holder holder(dir.file("vxbullet.msg"), "exclusive");
+    HeldFile holder(dir.file("vxbullet.msg"), "exclusive");
     ASSERT_TRUE(holder.holds());
     run = run_vxbullet(dir);
   }
@@ -421,11 +345,11 @@ TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
   EXPECT_EQ(run.err, "Error Opening vxbullet.msg file for Output ...... Aborting!\r\n"
                      "vxbullet: vxbullet.msg: locked by another program\r\n");
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(read_whole(dir.file("vxbullet.msg")), "the BBS is showing this");
+  EXPECT_EQ(read_file(dir.file("vxbullet.msg")), "the BBS is showing this");
   // The screen file before it was opened and held but not emptied; the one
   // after it was never touched.
-  EXPECT_EQ(read_whole(dir.file("vxbullet.ans")), "old ANSI screen");
-  EXPECT_FALSE(exists(dir.file("vxbullet.rip")));
+  EXPECT_EQ(read_file(dir.file("vxbullet.ans")), "old ANSI screen");
+  EXPECT_FALSE(file_exists(dir.file("vxbullet.rip")));
 }
 
 TEST(WindowsProgram, ScoreFileHeldByAnotherProgram) {
@@ -449,14 +373,14 @@ TEST(WindowsProgram, ScoreFileHeldByAnotherProgram) {
     lay_out_examples(dir, "NONE", "vxbullet.msg", "NONE");
     RunResult run;
     {
-      Holder holder(dir.file(c.file), c.holder);
+      HeldFile holder(dir.file(c.file), c.holder);
       ASSERT_TRUE(holder.holds());
       run = run_vxbullet(dir);
     }
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(count_of(read_whole(dir.file("vxbullet.msg")), "NoOneYet"), c.fallback_rows);
+    EXPECT_EQ(count_of(read_file(dir.file("vxbullet.msg")), "NoOneYet"), c.fallback_rows);
   }
 }
 
@@ -467,19 +391,19 @@ TEST(WindowsProgram, SameScreenFileNamedTwiceIsRefusedAtItsSecondOpen) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Error Opening same.msg file for Output ...... Aborting!\r\n"
                      "vxbullet: same.msg: already open as another screen file\r\n");
-  EXPECT_FALSE(exists(dir.file("same.msg"))) << "created by the first open, removed again by the failed run";
+  EXPECT_FALSE(file_exists(dir.file("same.msg"))) << "created by the first open, removed again by the failed run";
 }
 
 TEST(WindowsProgram, AScreenPathNamingAScoreFileIsRefusedAndTheScoresStay) {
   TempDir dir;
   // Another spelling of the file: names are not case-sensitive here.
   lay_out_examples(dir, "NONE", "vexo.scr", "NONE");
-  std::string scores = read_whole(dir.file("VEXO.SCR"));
+  std::string scores = read_file(dir.file("VEXO.SCR"));
   RunResult run = run_vxbullet(dir);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Error Opening vexo.scr file for Output ...... Aborting!\r\n"
                      "vxbullet: vexo.scr: a score file of the game, not a screen file\r\n");
-  EXPECT_EQ(read_whole(dir.file("VEXO.SCR")), scores);
+  EXPECT_EQ(read_file(dir.file("VEXO.SCR")), scores);
 }
 
 // vxbullet.exe --check: the configuration and score-file findings.
@@ -489,7 +413,7 @@ TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
   DeleteFileA((dir.file("VEXO.MB4")).c_str());
   RunResult run;
   {
-    Holder holder(dir.file("GAMEHIGH.DAT"), "exclusive");
+    HeldFile holder(dir.file("GAMEHIGH.DAT"), "exclusive");
     ASSERT_TRUE(holder.holds());
     run = run_program(program("vxbullet.exe"), {.arguments = {"--check"}, .directory = dir.path()});
   }
@@ -504,7 +428,7 @@ TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
             "place\r\n"
             "VXBULLET.CFG: 1 error, 3 warnings\r\n");
   EXPECT_EQ(run.err, "");
-  EXPECT_FALSE(exists(dir.file("vexo.ans ")));
+  EXPECT_FALSE(file_exists(dir.file("vexo.ans ")));
 }
 
 // vxscores.exe: score files from CSV and back, byte for byte.
@@ -542,14 +466,14 @@ TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
   for (const std::string& csv : {kCsvHeader + rows, crlf_rows}) {
     SCOPED_TRACE(csv.find('\r') == std::string::npos ? "LF line ends" : "CR LF line ends");
     TempDir dir;
-    write_whole(dir.file("top.csv"), csv);
+    write_file(dir.file("top.csv"), csv);
     RunResult make =
         run_program(program("vxscores.exe"),
                     {.arguments = {"--make", "VEXO.SCR"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
     EXPECT_EQ(make.status, 0) << make.err;
     EXPECT_EQ(make.out, "");
     EXPECT_EQ(make.err, "");
-    EXPECT_EQ(read_whole(dir.file("VEXO.SCR")), records);
+    EXPECT_EQ(read_file(dir.file("VEXO.SCR")), records);
 
     RunResult shown =
         run_program(program("vxscores.exe"), {.arguments = {"--csv", "VEXO.SCR"}, .directory = dir.path()});
@@ -566,20 +490,20 @@ TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
   const std::string csv = kCsvHeader + "Night Owl,11,30,1996,61,44,270315\n";
   const std::string record = RecordBytes{"Night Owl", 11, 30, 1996, 61, 44, 270315}.bytes();
   TempDir dir;
-  write_whole(dir.file("top.csv"), csv);
-  write_whole(dir.file("VEXO.MB4"), "old bytes");
+  write_file(dir.file("top.csv"), csv);
+  write_file(dir.file("VEXO.MB4"), "old bytes");
 
   RunResult refused =
       run_program(program("vxscores.exe"),
                   {.arguments = {"--make", "VEXO.MB4"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "vxscores: VEXO.MB4: exists; not replaced (use --force to replace it)\r\n");
-  EXPECT_EQ(read_whole(dir.file("VEXO.MB4")), "old bytes");
+  EXPECT_EQ(read_file(dir.file("VEXO.MB4")), "old bytes");
 
   for (const char* mode : {"exclusive", "shared"}) {
     SCOPED_TRACE(std::string("holder: ") + mode);
     {
-      Holder holder(dir.file("VEXO.MB4"), mode);
+      HeldFile holder(dir.file("VEXO.MB4"), mode);
       ASSERT_TRUE(holder.holds());
       RunResult held = run_program(
           program("vxscores.exe"),
@@ -588,7 +512,7 @@ TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
       EXPECT_EQ(held.err.rfind("vxscores: VEXO.MB4: cannot write: ", 0), 0u) << held.err;
       EXPECT_NE(held.err.find("; not written\r\n"), std::string::npos) << held.err;
     }
-    EXPECT_EQ(read_whole(dir.file("VEXO.MB4")), "old bytes");
+    EXPECT_EQ(read_file(dir.file("VEXO.MB4")), "old bytes");
     EXPECT_EQ(files_in(dir), 2u);
   }
 
@@ -597,7 +521,7 @@ TEST(WindowsVxscores, MakeReplacesAnExistingFileOnlyWithForce) {
       {.arguments = {"--make", "VEXO.MB4", "--force"}, .directory = dir.path(), .input_file = dir.file("top.csv")});
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(forced.err, "");
-  EXPECT_EQ(read_whole(dir.file("VEXO.MB4")), record);
+  EXPECT_EQ(read_file(dir.file("VEXO.MB4")), record);
   // Only the CSV and the score file: nothing left beside it.
   EXPECT_EQ(files_in(dir), 2u);
 }
@@ -619,8 +543,8 @@ TEST(WindowsVxscores, CsvOfAScoreFileAnotherProgramHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("holder: ") + c.holder);
     TempDir dir;
-    write_whole(dir.file("GAMEHIGH.DAT"), record);
-    Holder holder(dir.file("GAMEHIGH.DAT"), c.holder);
+    write_file(dir.file("GAMEHIGH.DAT"), record);
+    HeldFile holder(dir.file("GAMEHIGH.DAT"), c.holder);
     ASSERT_TRUE(holder.holds());
     RunResult run =
         run_program(program("vxscores.exe"), {.arguments = {"--csv", "GAMEHIGH.DAT"}, .directory = dir.path()});

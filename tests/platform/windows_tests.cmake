@@ -11,7 +11,8 @@ add_executable(hold_file ${CMAKE_CURRENT_LIST_DIR}/hold_file.cpp)
 add_executable(windows_tests ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../support/temp_dir.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../support/record_bytes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../support/program_run_win32.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../support/program_run_win32.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../support/held_lock_win32.cpp)
 target_include_directories(windows_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(windows_tests PRIVATE vxcore GTest::gtest_main)
 set_target_properties(hold_file windows_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

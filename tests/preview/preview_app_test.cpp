@@ -82,7 +82,13 @@ TEST(PreviewCommandLine, ACutCommandGivesAPartialPictureAndItsLine) {
   EXPECT_EQ(image.at(5, 5), kEgaPalette[2]);
 }
 
-TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {
+// The usage that follows a wrong command line, as the synopsis reads, with
+// the endings of the three output kinds.
+const std::string kUsage =
+    "usage: vxpreview FILE [-o OUT.png|OUT.html|OUT.svg] [--format text|ansi|rip] | vxpreview --all VXBULLET.CFG "
+    "[--split] [-d DIR | --web DIR] | vxpreview --help | --version";
+
+TEST(PreviewCommandLine, EachFailureIsOneWholeLineAndStatusOne) {
   TempDir dir;
   std::string empty = dir.write("empty.rip", "");
   std::string binary = dir.write("binary.ans", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0", 11));
@@ -91,42 +97,58 @@ TEST(PreviewCommandLine, FailuresAreOneLineAndStatusOne) {
   // A page on a full disk: a name that ends in .html for /dev/full.
   std::string full_page = dir.file("full.html");
   std::filesystem::create_symlink("/dev/full", full_page);
+  const std::string no_such = ": No such file or directory";
+  const std::string too_tall = ", more than the 2000 rows vxpreview draws";
   struct Case {
     std::vector<std::string> args;
-    const char* says;
+    std::string line;  // after "vxpreview: "
   } cases[] = {
-      {{dir.file("missing.ans")}, "cannot read"},
-      {{empty}, "empty file"},
-      {{binary}, "binary data"},
-      {{binary, "--format", "text"}, "binary data"},
-      {{rip, "--format", "gif"}, "unknown format"},
-      {{rip, "-o", "/dev/full"}, "/dev/full"},
-      {{text, "-o", "/dev/full"}, "/dev/full"},
-      {{rip, "-o", dir.file("no/such/dir/x.png")}, "x.png: cannot create a file beside it: No such file or directory"},
-      {{}, "usage"},
-      {{rip, "--colour"}, "unknown option"},
-      {{"--all", dir.file("missing.cfg")}, "cannot read"},
-      {{"--all", text}, "of 22 settings"},
-      {{dir.write("tall.msg", std::string(2500, '\n'))}, "more than the 2000 rows"},
-      {{dir.write("far.ans", "A\x1B[99999999Bx\r\n")}, "more than the 2000 rows"},
-      // One line of 208,000 characters wraps to 2,600 rows of 80.
-      {{dir.write("wide.msg", std::string(208000, 'x')), "-o", dir.file("wide.png")}, "reaches row 2600, more than"},
-      {{text, "--help"}, "unknown option --help"},
-      {{text, "--version"}, "unknown option --version"},
-      {{rip, "-o", dir.file("rip.html")}, "HTML is written for text and ANSI"},
-      {{text, "-o", dir.file("text.svg")}, "SVG is written for RIPscrip"},
-      {{text, "-o", full_page}, "full.html: cannot write"},
-      {{text, "-d", dir.file("d")}, "go with --all"},
-      {{text, "--split"}, "go with --all"},
-      {{"--all", text, "-d", dir.file("d"), "--web", dir.file("w")}, "not both"},
-      {{"--all", text, "--web"}, "--web needs a directory"},
+      {{dir.file("missing.ans")}, "cannot read " + dir.file("missing.ans") + no_such},
+      {{empty}, empty + ": empty file, nothing to draw"},
+      {{binary}, binary + ": binary data, not a text or ANSI screen file"},
+      {{binary, "--format", "text"}, binary + ": binary data, not a text or ANSI screen file"},
+      {{rip, "--format", "gif"}, "unknown format \"gif\": use text, ansi or rip"},
+      {{rip, "--format"}, "unknown format \"\": use text, ansi or rip"},
+      {{rip, "-o", "/dev/full"}, "/dev/full: cannot write: No space left on device"},
+      {{text, "-o", "/dev/full"}, "/dev/full: cannot write: No space left on device"},
+      {{rip, "-o", dir.file("no/such/dir/x.png")},
+       dir.file("no/such/dir/x.png") + ": cannot create a file beside it" + no_such},
+      {{}, kUsage},
+      {{rip, "--colour"}, "unknown option --colour; " + kUsage},
+      {{rip, text}, "more than one screen file given; " + kUsage},
+      {{rip, "-o"}, "-o needs a file name; " + kUsage},
+      {{"--all"}, "--all needs a configuration file; " + kUsage},
+      {{"--all", text, rip}, "--all takes only --split and -d DIR or --web DIR; " + kUsage},
+      {{"--all", dir.file("missing.cfg")}, "cannot read " + dir.file("missing.cfg") + no_such},
+      {{"--all", text}, text + ": 1 of 22 settings found"},
+      // A line feed reaches the row below it; a cursor move goes at most
+      // 1,000,000 rows; a line of 208,000 characters wraps to 2,600 rows.
+      {{dir.write("tall.msg", std::string(2500, '\n'))}, dir.file("tall.msg") + ": reaches row 2501" + too_tall},
+      {{dir.write("far.ans", "A\x1B[99999999Bx\r\n")}, dir.file("far.ans") + ": reaches row 1000002" + too_tall},
+      {{dir.write("wide.msg", std::string(208000, 'x')), "-o", dir.file("wide.png")},
+       dir.file("wide.msg") + ": reaches row 2600" + too_tall},
+      {{text, "--help"}, "unknown option --help; " + kUsage},
+      {{text, "--version"}, "unknown option --version; " + kUsage},
+      {{rip, "-o", dir.file("rip.html")},
+       dir.file("rip.html") +
+           ": HTML is written for text and ANSI screen files; write a RIPscrip file as .png or .svg"},
+      {{text, "-o", dir.file("text.svg")},
+       dir.file("text.svg") + ": SVG is written for RIPscrip screen files; write a text or ANSI file as .png or .html"},
+      {{text, "-o", full_page}, full_page + ": cannot write: No space left on device"},
+      {{text, "-d", dir.file("d")}, "-d, --web and --split go with --all; " + kUsage},
+      {{text, "--split"}, "-d, --web and --split go with --all; " + kUsage},
+      {{"--all", text, "-d", dir.file("d"), "--web", dir.file("w")}, "--all takes -d DIR or --web DIR, not both"},
+      {{"--all", text, "--web"}, "--web needs a directory; " + kUsage},
+      {{"--all", text, "--web", ""}, "--web needs a directory; " + kUsage},
+      {{"--all", text, "-d"}, "-d needs a directory; " + kUsage},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);
-    std::string shown = c.args.empty() ? "(none)" : c.args[0];
-    EXPECT_EQ(r.status, 1) << shown;
-    EXPECT_EQ(lines(r.err), 1) << shown << ": " << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << ": " << r.err;
+    std::string shown;
+    for (const std::string& arg : c.args) shown += " " + arg;
+    EXPECT_EQ(r.status, 1) << "vxpreview" << shown;
+    EXPECT_EQ(r.err, "vxpreview: " + c.line + "\n") << "vxpreview" << shown;
+    EXPECT_EQ(r.out, "") << "vxpreview" << shown;
   }
 }
 

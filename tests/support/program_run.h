@@ -73,6 +73,10 @@ std::string shell_command(const std::string& program, const std::vector<std::str
 // an emulator, `scratch`, where scripts of those names start them through
 // it.
 std::string path_to_programs(const std::string& scratch);
+#else
+// The directory of the running test program, where the built programs and
+// the Windows tests' helpers sit.
+std::string program_directory();
 #endif
 
 }  // namespace vx::test

@@ -60,6 +60,13 @@ void read_all(HANDLE from, std::string* into) {
 
 }  // namespace
 
+std::string program_directory() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string dir(path, n);
+  return dir.substr(0, dir.find_last_of("\\/"));
+}
+
 RunResult run_program(const std::string& program, const RunOptions& options) {
   RunResult run;
   HANDLE child_in = nullptr, in_writer = nullptr;

@@ -1,0 +1,13 @@
+// The exit statuses of vxbullet, vxscores and vxpreview, which mean the
+// same in all three.
+#pragma once
+
+namespace vx {
+
+enum ExitStatus : int {
+  kExitSuccess = 0,  // everything asked for was done (--check: no errors)
+  kExitFailure = 1,  // a file could not be read or written, or a check found an error
+  kExitUsage = 2,    // a command line the program does not take
+};
+
+}  // namespace vx
