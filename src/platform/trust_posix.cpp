@@ -104,6 +104,31 @@ int open_directory(int at, const char* name) {
   return fd;
 }
 
+// The root directory, reached from the current one through "..", not by
+// the name "/": an emulator that maps absolute names into the target's own
+// tree (qemu-user -L) maps a lone "/" there too, and every lookup of an
+// absolute path would start in the wrong tree. The root is the directory
+// that is its own parent.
+int open_root() {
+  int at = open_directory(AT_FDCWD, ".");
+  while (at >= 0) {
+    struct stat here, parent;
+    int up = open_directory(at, "..");
+    if (up < 0 || ::fstat(at, &here) != 0 || ::fstat(up, &parent) != 0) {
+      int error = errno;
+      if (up >= 0) ::close(up);
+      ::close(at);
+      errno = error;
+      return -1;
+    }
+    bool top = here.st_dev == parent.st_dev && here.st_ino == parent.st_ino;
+    ::close(at);
+    at = up;
+    if (top) break;
+  }
+  return at;
+}
+
 // How often one name is looked at again when it changed kind between the
 // look and the open (another user swapping it): each look is judged anew.
 constexpr int kTriesPerName = 8;
@@ -147,7 +172,7 @@ std::string TrustedPath::resolve(const char* path, RealDirectoryOf of) {
   std::string failure;
   // The directory reached so far, as a descriptor and as a text for the
   // messages (every name in it a real directory, no link).
-  int at = open_directory(AT_FDCWD, path[0] == '/' ? "/" : ".");
+  int at = path[0] == '/' ? open_root() : open_directory(AT_FDCWD, ".");
   if (at < 0) {
     error_ = errno;
     return std::string();
@@ -257,7 +282,7 @@ std::string TrustedPath::resolve(const char* path, RealDirectoryOf of) {
       next = 0;
       tries = 0;
       if (target[0] == '/') {
-        int top = open_directory(AT_FDCWD, "/");
+        int top = open_root();
         if (top < 0 || !resolved.assign("/", 1)) {
           error_ = errno;
           if (top >= 0) ::close(top);

@@ -471,8 +471,9 @@ ino_t inode_of(const fs::path& path) {
 }
 
 RunResult run_as_nobody(const Scratch& dir) {
-  return run_in(dir.path(), "/usr/bin/setpriv",
-                {"--reuid=65534", "--regid=65534", "--clear-groups", program_path()});
+  std::vector<std::string> words = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+  for (std::string& word : program_command(program_path())) words.push_back(std::move(word));
+  return run_in(dir.path(), "/usr/bin/setpriv", words);
 }
 
 TEST(Replacement, WhatANewFileWouldHarmIsWrittenInPlace) {
