@@ -35,11 +35,12 @@ std::string read_at(int dir, const char* name) {
   return bytes;
 }
 
-TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
-  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
-  RootSite site;
-  // bbs/d is root's 0755 directory in the BBS user's; bbs/swap, the BBS
-  // user's link to the root-only sys/, is exchanged with it all along.
+// bbs/d is root's 0755 directory in the BBS user's; bbs/swap, the BBS
+// user's link to the root-only sys/, is exchanged with it all along. Each
+// holds a score file, Plain Player's in bbs/d and Root Secret's (0600) in
+// sys; the configuration's screen path is ../bbs/d/target, and the game's
+// score file is root's link, in root's directory, into bbs/d.
+void lay_out_swap(const RootSite& site) {
   site.make_directory("bbs/d", 0755);
   site.make_directory("sys", 0700);
   site.link("bbs/swap", "../sys", kBbsUser);
@@ -48,12 +49,17 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
   secret.name = "Root Secret";
   site.write("bbs/d/VEXO.MB4", shown.bytes());
   site.write("sys/VEXO.MB4", secret.bytes(), 0600);
-  site.write("sys/target", RootSite::kSecret, 0600);
   ConfigLines lines;
   lines.text = "../bbs/d/target";
   site.write("game/VXBULLET.CFG", lines.text_of());
-  // A score file of the game: root's link, in root's directory, into bbs/d.
   site.link("game/VEXO.MB4", "../bbs/d/VEXO.MB4");
+}
+
+TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  lay_out_swap(site);
+  site.write("sys/target", RootSite::kSecret, 0600);
   // The directory itself, wherever its name is, for reading its bulletin.
   int real_d = ::open(site.path("bbs/d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(real_d, 0);
@@ -92,23 +98,11 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverPublishesRootsFiles) {
   GTEST_SKIP() << "vxpreview and its tests are not built here (turned off, or their packages missing)";
 #else
   RootSite site;
-  // As above: bbs/d, root's, holds the screen file, the score file and the
-  // web page's directory; bbs/swap links to the root-only sys/, which holds
-  // files of the same names.
-  site.make_directory("bbs/d", 0755);
-  site.make_directory("sys", 0700);
-  site.link("bbs/swap", "../sys", kBbsUser);
-  RecordBytes shown, secret;
-  shown.name = "Plain Player";
-  secret.name = "Root Secret";
+  // As above; bbs/d and sys/ each hold a screen file named target, and the
+  // page is published from it.
+  lay_out_swap(site);
   site.write("bbs/d/target", "Public bulletin\r\n");
   site.write("sys/target", "PRIVATE 0600 BYTES\r\n", 0600);
-  site.write("bbs/d/VEXO.MB4", shown.bytes());
-  site.write("sys/VEXO.MB4", secret.bytes(), 0600);
-  ConfigLines lines;
-  lines.text = "../bbs/d/target";
-  site.write("game/VXBULLET.CFG", lines.text_of());
-  site.link("game/VEXO.MB4", "../bbs/d/VEXO.MB4");
   site.make_directory("www", 0755);
   int real_d = ::open(site.path("bbs/d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(real_d, 0);
