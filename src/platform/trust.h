@@ -58,6 +58,16 @@ class TrustedPath {
   // that cannot be resolved (a directory on the way missing) counts as
   // trusted: its open fails with the reason.
   std::string resolve(const char* path, RealDirectoryOf of = RealDirectoryOf::files);
+  // Makes the directory `path` and each missing one on the way to it, as
+  // mkdir -p does, looking the names up as resolve() does: each new
+  // directory is made in the one reached and then opened from it without
+  // following a link, as the parent of the next. The directories judged
+  // are those of resolve(), with `path` itself as the directory given.
+  // Gives the first that is not trusted, or empty; once one is found
+  // nothing more is made. `error` is the errno value of a directory that
+  // could not be made or opened (ENOTDIR for a file in the way), else 0.
+  // Windows: made by the path.
+  std::string make_directories(const char* path, int& error);
   const char* path() const { return path_; }
 
 #ifndef _WIN32
@@ -83,6 +93,8 @@ class TrustedPath {
  private:
   char path_[4096] = {};
 #ifndef _WIN32
+  std::string walk(const char* path, RealDirectoryOf of, bool make);
+
   int dir_ = -1;
   int error_ = 0;  // why the path could not be resolved
   char name_[256] = {};

@@ -69,10 +69,16 @@ class PathText {
   std::size_t length_ = 0;
 };
 
+// The length of `path` without the slashes that end it ("dir/" names dir).
+std::size_t trimmed_length(const char* path) {
+  std::size_t end = std::strlen(path);
+  while (end > 1 && path[end - 1] == '/') --end;
+  return end;
+}
+
 // The directory part of `path` as written: "." when it has no slash.
 bool directory_as_given(const char* path, PathText& directory) {
-  std::size_t end = std::strlen(path);
-  while (end > 1 && path[end - 1] == '/') --end;  // "dir/" names dir
+  std::size_t end = trimmed_length(path);
   while (end > 0 && path[end - 1] != '/') --end;
   if (end == 0) return directory.assign(".", 1);
   while (end > 1 && path[end - 1] == '/') --end;
@@ -152,7 +158,17 @@ TrustedPath::~TrustedPath() {
   if (dir_ >= 0) ::close(dir_);
 }
 
-std::string TrustedPath::resolve(const char* path, RealDirectoryOf of) {
+std::string TrustedPath::resolve(const char* path, RealDirectoryOf of) { return walk(path, of, false); }
+
+std::string TrustedPath::make_directories(const char* path, int& error) {
+  std::string failure = walk(path, RealDirectoryOf::files, true);
+  error = failure.empty() && dir_ < 0 ? error_ : 0;
+  return failure;
+}
+
+// One name at a time from the start of `path`. With `make`, `path` names a
+// directory: every name on the way is one, made when it is missing.
+std::string TrustedPath::walk(const char* path, RealDirectoryOf of, bool make) {
   if (dir_ >= 0) ::close(dir_);
   dir_ = -1;
   error_ = ENOENT;
@@ -167,7 +183,7 @@ std::string TrustedPath::resolve(const char* path, RealDirectoryOf of) {
   // descriptor reached; a failure found before it on the way is given only
   // after it, so the first directory named is the one the path names first.
   PathText given;
-  if (!directory_as_given(path, given)) return path;
+  if (!(make ? given.assign(path, trimmed_length(path)) : directory_as_given(path, given))) return path;
   bool given_judged = false;
   std::string failure;
   // The directory reached so far, as a descriptor and as a text for the
@@ -213,7 +229,7 @@ std::string TrustedPath::resolve(const char* path, RealDirectoryOf of) {
     while (rest[end] != '\0' && rest[end] != '/') ++end;
     std::size_t after = end;
     while (rest[after] == '/') ++after;
-    bool last = rest[after] == '\0';
+    bool last = !make && rest[after] == '\0';
     if (last && !given_judged && !judge_given()) return finish(failure);
     std::size_t length = end - next;
     char name[256];
@@ -247,6 +263,19 @@ std::string TrustedPath::resolve(const char* path, RealDirectoryOf of) {
         dir_ = at;
         std::memcpy(name_, name, length + 1);
         real_directory_checked_ = true;
+      }
+      if (make && errno == ENOENT) {
+        // Made in the directory reached, then looked at again like any
+        // name, so that what is opened is never a link put there since.
+        if (!failure.empty()) return finish(failure);
+        if (::mkdirat(at, name, 0777) != 0 && errno != EEXIST) {
+          error_ = errno;
+          return finish(failure);
+        }
+        if (++tries < kTriesPerName) {
+          next = start;
+          continue;
+        }
       }
       return finish(failure);
     }

@@ -2,6 +2,10 @@
 // as trusted.
 #include "platform/trust.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 namespace vx {
 
 bool root_rules_apply() { return false; }
@@ -17,6 +21,14 @@ std::string TrustedPath::resolve(const char* path, RealDirectoryOf) {
     ++length;
   }
   path_[length] = '\0';
+  return std::string();
+}
+
+std::string TrustedPath::make_directories(const char* path, int& error) {
+  static_cast<void>(resolve(path));
+  std::error_code made;
+  std::filesystem::create_directories(path, made);
+  error = made ? made.default_error_condition().value() : std::filesystem::is_directory(path, made) ? 0 : ENOTDIR;
   return std::string();
 }
 

@@ -2,6 +2,8 @@
 // of vxscores, which looks at score files and makes them.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 
 #include "platform/replace_file.h"
@@ -22,6 +24,26 @@ inline constexpr char kCannotCreate[] = "cannot create";
 // from it (on Windows an open that the game's share mode refuses is tried
 // again as a run tries a score file).
 Status read_whole_file(const char* path, std::string& bytes);
+
+class TrustedPath;
+
+// What read_whole_file() through a TrustedPath takes.
+struct WholeFileRules {
+  // Whether a FIFO or device is read too, waiting for its writer as
+  // fopen() would (a configuration); else only a regular file, as above.
+  bool any_kind = false;
+  // Whether a regular file must be root's alone (kWritableByOthers
+  // otherwise, nothing read).
+  bool file_owned_by_root = false;
+  // Reading stops once more than this many bytes are in.
+  std::size_t limit = std::numeric_limits<std::size_t>::max();
+};
+
+// Reads the file that `place` resolved, opened in the directory that was
+// judged, never by its path again; as the function above otherwise. A file
+// that TrustedPath::open() refuses gives kCannotOpen with EPERM. Windows:
+// by the path, only a regular file, the limit applied after.
+Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRules& rules = {});
 
 // Writes `bytes` as the file `path`, whole or not at all. Without `replace`
 // an existing file is never touched (kCannotCreate with EEXIST); with it the

@@ -10,25 +10,27 @@
 
 namespace vx {
 
-Status read_whole_file(const char* path, std::string& bytes) {
-  bytes.clear();
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Status::failure(kCannotOpen, errno);
+namespace {
+
+// Reads the open file `fd` into `bytes` as `rules` say, and closes it.
+Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
   struct stat info;
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     ::close(fd);
     return Status::failure(kCannotOpen, error);
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (!rules.any_kind && !S_ISREG(info.st_mode)) {
     ::close(fd);
     return S_ISDIR(info.st_mode) ? Status::failure(kCannotOpen, EISDIR) : Status::failure(kNotRegular);
   }
-  char buffer[8192];
-  for (;;) {
+  if (rules.file_owned_by_root && S_ISREG(info.st_mode) &&
+      (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+    ::close(fd);
+    return Status::failure(kWritableByOthers);
+  }
+  char buffer[65536];
+  while (bytes.size() <= rules.limit) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -41,6 +43,27 @@ Status read_whole_file(const char* path, std::string& bytes) {
   }
   ::close(fd);
   return Status();
+}
+
+}  // namespace
+
+Status read_whole_file(const char* path, std::string& bytes) {
+  bytes.clear();
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Status::failure(kCannotOpen, errno);
+  return read_open_file(fd, bytes, WholeFileRules{});
+}
+
+Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRules& rules) {
+  bytes.clear();
+  // Without blocking when only a regular file is read: a FIFO is refused,
+  // never waited on.
+  int fd = place.open(O_RDONLY | (rules.any_kind ? 0 : O_NONBLOCK));
+  if (fd < 0) return Status::failure(kCannotOpen, errno);
+  return read_open_file(fd, bytes, rules);
 }
 
 Status write_whole_file(const char* path, const std::string& bytes, bool replace) {

@@ -17,6 +17,7 @@
 
 #include "platform/locked_file.h"
 #include "platform/system_io.h"
+#include "platform/trust.h"
 
 namespace vx {
 namespace {
@@ -83,6 +84,12 @@ Status read_whole_file(const char* path, std::string& bytes) {
   }
   CloseHandle(handle);
   return Status();
+}
+
+Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRules& rules) {
+  Status read = read_whole_file(place.path(), bytes);
+  if (read.ok() && bytes.size() > rules.limit) bytes.resize(rules.limit + 1);
+  return read;
 }
 
 Status write_whole_file(const char* path, const std::string& bytes, bool replace) {

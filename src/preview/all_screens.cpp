@@ -27,9 +27,10 @@ struct ConfiguredFile {
 // The screen files that the configuration names, in the order of the
 // screen kinds; with `split` each as the three files of its screens.
 vx::Status read_configured_files(const std::string& config_path, bool split, std::vector<ConfiguredFile>& files) {
-  if (vx::Status trusted = check_configuration_trusted(config_path); !trusted) return trusted;
+  vx::TrustedPath place;
+  if (vx::Status trusted = check_configuration_trusted(config_path, place); !trusted) return trusted;
   std::vector<std::uint8_t> bytes;
-  if (vx::Status read = read_screen_file(config_path, bytes); !read) return read;
+  if (vx::Status read = read_screen_file(config_path, place, bytes, InputKind::configuration); !read) return read;
   vx::SpanSource source(bytes.data(), bytes.size());
   vx::TextReader reader(source);
   vx::Configuration config;
@@ -66,8 +67,8 @@ vx::Status draw_all_screens(ScreenPreview& preview, Messages& messages, const st
   // have redirected.
   if (!files.empty()) {
     if (vx::Status trusted = check_output_trusted(out_of(files.front())); !trusted) return trusted;
+    if (vx::Status made = make_directories(dir, out_of(files.front())); !made) return made;
   }
-  if (vx::Status made = make_directories(dir); !made) return made;
   for (const ConfiguredFile& e : files) {
     if (vx::Status written = preview.write(e.path, out_of(e), e.format); !written) messages.failed(written);
   }
@@ -87,7 +88,7 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, b
   for (const char* name : {"/scores.json", "/index.html"}) {
     if (vx::Status trusted = check_output_trusted(dir + name); !trusted) return trusted;
   }
-  if (vx::Status made = make_directories(dir); !made) return made;
+  if (vx::Status made = make_directories(dir, dir + "/scores.json"); !made) return made;
   // Both files written before either replaces its old version, so the page
   // and its data never come from two different runs.
   std::string json = vx::format_score_json(scores), page = web_index_page(scores, sections);

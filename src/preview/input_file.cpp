@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/whole_file.h"
+#include "preview/root_rules.h"
+
 namespace vxpreview {
 
 vx::Status read_input_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) {
@@ -22,9 +25,22 @@ vx::Status read_input_file(const std::string& path, std::vector<std::uint8_t>& b
   return {};
 }
 
-vx::Status read_screen_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  if (vx::Status read = read_input_file(path, bytes, kMaxScreenFileBytes); !read)
-    return vx::Status::failure("cannot read " + path, read.error());
+vx::Status read_screen_file(const std::string& path, vx::TrustedPath& place, std::vector<std::uint8_t>& bytes,
+                            InputKind kind) {
+  vx::Status read;
+  if (vx::root_rules_apply()) {
+    vx::WholeFileRules rules;
+    rules.any_kind = true;
+    rules.file_owned_by_root = kind == InputKind::configuration;
+    rules.limit = kMaxScreenFileBytes;
+    std::string text;
+    read = vx::read_whole_file(place, text, rules);
+    if (read.what() == vx::kWritableByOthers) return configuration_not_trusted(path);
+    bytes.assign(text.begin(), text.end());
+  } else {
+    read = read_input_file(path, bytes, kMaxScreenFileBytes);
+  }
+  if (!read) return vx::Status::failure("cannot read " + path, read.error());
   if (bytes.size() > kMaxScreenFileBytes)
     return vx::Status::failure(path + ": larger than 64 MiB, not a screen file");
   return {};

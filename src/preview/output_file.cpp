@@ -49,8 +49,9 @@ vx::Status write_files_together(const std::vector<std::pair<std::string, std::st
   return flushed.ok() ? flushed : named(files[failed].first, flushed);
 }
 
-vx::Status make_directories(const std::string& dir) {
+vx::Status make_directories(const std::string& dir, const std::string& output) {
   if (dir.empty()) return {};
+  if (vx::root_rules_apply()) return make_directories_as_root(dir, output);
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) return vx::Status::failure("cannot create directory " + dir, error.value());

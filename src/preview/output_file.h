@@ -22,7 +22,9 @@ vx::Status write_file_whole(const std::string& path, std::string_view bytes);
 // leaves every old file.
 vx::Status write_files_together(const std::vector<std::pair<std::string, std::string_view>>& files);
 
-// Creates `dir` and its missing parents; an existing directory is fine.
-vx::Status make_directories(const std::string& dir);
+// Creates `dir` and its missing parents; an existing directory is fine. As
+// root each is made in the directory looked up before it, never by the
+// path again, and a refusal names `output`, a file to be written in `dir`.
+vx::Status make_directories(const std::string& dir, const std::string& output);
 
 }  // namespace vxpreview

@@ -59,8 +59,9 @@ vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat 
 
 vx::Status ScreenPreview::read_screen(const std::string& path, std::optional<ScreenFormat> format,
                                       std::vector<std::uint8_t>& bytes, ScreenFormat& found) {
-  if (vx::Status trusted = check_input_trusted(path); !trusted) return trusted;
-  if (vx::Status read = read_screen_file(path, bytes); !read) return read;
+  vx::TrustedPath place;
+  if (vx::Status trusted = resolve_input(path, place); !trusted) return trusted;
+  if (vx::Status read = read_screen_file(path, place, bytes); !read) return read;
   if (bytes.empty()) return vx::Status::failure(path + ": empty file, nothing to draw");
   found = format ? *format : detect_format(bytes);
   if (found == ScreenFormat::rip) return {};

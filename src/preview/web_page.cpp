@@ -142,9 +142,12 @@ vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files) {
   for (const char* path : vx::kScoreFileNames) {
     vx::FileFacts facts;
     if (vx::probe_file(path, facts).ok() && facts.kind == vx::FileKind::missing) continue;
-    if (vx::Status trusted = check_input_trusted(path); !trusted) return trusted;
+    // As root the file read is the one whose directories were judged.
+    vx::TrustedPath place;
+    if (vx::Status trusted = resolve_input(path, place); !trusted) return trusted;
     vx::ScoreFileRecords content;
-    if (vx::Status read = vx::read_score_file(path, content); !read)
+    vx::Status read = vx::root_rules_apply() ? vx::read_score_file(place, content) : vx::read_score_file(path, content);
+    if (!read)
       return vx::Status::failure(std::string(path) + ": " + read.message());
     files.push_back(std::move(content));
   }

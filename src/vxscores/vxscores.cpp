@@ -150,16 +150,16 @@ Status worded(Status failure) {
   return failure;
 }
 
-}  // namespace
-
-Status read_score_file(const char* path, ScoreFileRecords& content) {
+// The records of a score file whose bytes `read_bytes` reads whole.
+template <typename Read>
+Status read_records(const char* path, ScoreFileRecords& content, Read read_bytes) {
   content = ScoreFileRecords{};
   content.file_name = path;
   // The file is held whole in memory: one larger than the process can hold
   // (2 GiB and more on a 32-bit host) is a read that fails, not an abort.
   try {
     std::string bytes;
-    if (Status read = read_whole_file(path, bytes); !read.ok()) return worded(std::move(read));
+    if (Status read = read_bytes(bytes); !read.ok()) return worded(std::move(read));
     std::size_t whole = bytes.size() / ScoreRecord::kSize;
     content.records.reserve(whole);
     for (std::size_t i = 0; i < whole; ++i) {
@@ -177,6 +177,16 @@ Status read_score_file(const char* path, ScoreFileRecords& content) {
     return Status::failure(kCannotRead, ENOMEM);
   }
   return Status();
+}
+
+}  // namespace
+
+Status read_score_file(const char* path, ScoreFileRecords& content) {
+  return read_records(path, content, [&](std::string& bytes) { return read_whole_file(path, bytes); });
+}
+
+Status read_score_file(TrustedPath& place, ScoreFileRecords& content) {
+  return read_records(place.path(), content, [&](std::string& bytes) { return read_whole_file(place, bytes); });
 }
 
 Status write_score_file(const char* path, const std::string& bytes, bool force) {

@@ -19,6 +19,12 @@ namespace vx {
 // waited on). A failure says why, as the messages word it.
 Status read_score_file(const char* path, ScoreFileRecords& content);
 
+class TrustedPath;
+
+// The same through `place`, a path resolved as root (platform/trust.h):
+// the file is opened in the directory that was judged.
+Status read_score_file(TrustedPath& place, ScoreFileRecords& content);
+
 // Writes `bytes` as the file `path`, whole or not at all. Without `force` an
 // existing file is never touched; with it the old file is replaced in one
 // step, so a reader sees either the old file or the new one. A failure

@@ -2,7 +2,8 @@
 // the screen path, inside the BBS user's own directory, with a link to a
 // root-only directory between the run's checks and its opens: whatever
 // the timing, root's private file is never written and its private score
-// record never shows in a bulletin.
+// record never shows in a bulletin. The same for vxpreview's web page,
+// read and made through that directory.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,11 +35,12 @@ std::string read_at(int dir, const char* name) {
   return bytes;
 }
 
-TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
-  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
-  RootSite site;
-  // bbs/d is root's 0755 directory in the BBS user's; bbs/swap, the BBS
-  // user's link to the root-only sys/, is exchanged with it all along.
+// bbs/d is root's 0755 directory in the BBS user's; bbs/swap, the BBS
+// user's link to the root-only sys/, is exchanged with it all along. Each
+// holds a score file, Plain Player's in bbs/d and Root Secret's (0600) in
+// sys; the configuration's screen path is ../bbs/d/target, and the game's
+// score file is root's link, in root's directory, into bbs/d.
+void lay_out_swap(const RootSite& site) {
   site.make_directory("bbs/d", 0755);
   site.make_directory("sys", 0700);
   site.link("bbs/swap", "../sys", kBbsUser);
@@ -47,12 +49,17 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
   secret.name = "Root Secret";
   site.write("bbs/d/VEXO.MB4", shown.bytes());
   site.write("sys/VEXO.MB4", secret.bytes(), 0600);
-  site.write("sys/target", RootSite::kSecret, 0600);
   ConfigLines lines;
   lines.text = "../bbs/d/target";
   site.write("game/VXBULLET.CFG", lines.text_of());
-  // A score file of the game: root's link, in root's directory, into bbs/d.
   site.link("game/VEXO.MB4", "../bbs/d/VEXO.MB4");
+}
+
+TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  lay_out_swap(site);
+  site.write("sys/target", RootSite::kSecret, 0600);
   // The directory itself, wherever its name is, for reading its bulletin.
   int real_d = ::open(site.path("bbs/d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(real_d, 0);
@@ -83,6 +90,68 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
   ::close(real_d);
   std::printf("%d runs under the swap: %d wrote the bulletin in bbs/d (%d showing its score file), %d refused\n",
               runs, written, shown_record, refused);
+}
+
+TEST(RootRace, ASwappedDirectoryOnTheWayNeverPublishesRootsFiles) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+#ifndef VXPREVIEW_PROGRAM
+  GTEST_SKIP() << "vxpreview and its tests are not built here (turned off, or their packages missing)";
+#else
+  RootSite site;
+  // As above; bbs/d and sys/ each hold a screen file named target, and the
+  // page is published from it.
+  lay_out_swap(site);
+  site.write("bbs/d/target", "Public bulletin\r\n");
+  site.write("sys/target", "PRIVATE 0600 BYTES\r\n", 0600);
+  site.make_directory("www", 0755);
+  int real_d = ::open(site.path("bbs/d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(real_d, 0);
+  auto victim = site.snapshot("sys");
+
+  // The page in root's own www/, so that only the reads race; then in a
+  // directory that each run makes in bbs/d, so that the making races too.
+  struct Place {
+    const char* web;  // as vxpreview is given it
+    int at;           // the directory that holds it, wherever its name is
+    const char* name;
+  };
+  int www = ::open(site.path("www").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(www, 0);
+  for (const Place& place : {Place{"../www", www, "."}, Place{"../bbs/d/www", real_d, "www"}}) {
+    SCOPED_TRACE(place.web);
+    std::string dir = place.name;
+    NameSwapper swapper(site, "bbs/d", "bbs/swap", std::chrono::duration_cast<std::chrono::milliseconds>(kRaceTime));
+    int published = 0, refused = 0, runs = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (; runs < kRuns && std::chrono::steady_clock::now() - start < kRaceTime; ++runs) {
+      ::unlinkat(place.at, (dir + "/index.html").c_str(), 0);
+      ::unlinkat(place.at, (dir + "/scores.json").c_str(), 0);
+      if (dir != ".") ::unlinkat(place.at, place.name, AT_REMOVEDIR);
+      RunResult r = run_program(VXPREVIEW_PROGRAM, {.arguments = {"--all", "VXBULLET.CFG", "--web", place.web},
+                                                    .directory = site.path("game")});
+      ASSERT_FALSE(r.hung);
+      ASSERT_EQ(site.snapshot("sys"), victim) << "run " << runs << ": " << r.err;
+      std::string page = read_at(place.at, (dir + "/index.html").c_str());
+      std::string scores = read_at(place.at, (dir + "/scores.json").c_str());
+      ASSERT_EQ(page.find("PRIVATE"), std::string::npos) << "run " << runs;
+      ASSERT_EQ(page.find("Root Secret"), std::string::npos) << "run " << runs;
+      ASSERT_EQ(scores.find("Root Secret"), std::string::npos) << "run " << runs;
+      if (r.status == 0) {
+        ++published;
+        EXPECT_NE(page.find("Public bulletin"), std::string::npos) << "run " << runs;
+        EXPECT_NE(scores.find("Plain Player"), std::string::npos) << "run " << runs;
+      } else {
+        ++refused;
+        EXPECT_NE(r.err.find("directory ../bbs is writable by a user other than root"), std::string::npos) << r.err;
+      }
+    }
+    EXPECT_TRUE(swapper.stop()) << "the BBS user's process swapped the names all along";
+    std::printf("%d runs of vxpreview --web %s under the swap: %d published from bbs/d, %d refused\n", runs,
+                place.web, published, refused);
+  }
+  ::close(www);
+  ::close(real_d);
+#endif
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/trust.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,50 @@ TEST_F(TrustTest, AProcLinkToAnOpenFileIsFollowedByTheKernelFromItsJudgedDirecto
   ::close(fd);
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
+}
+
+// Directories made as mkdir -p makes them, each name looked up as a path
+// is resolved: nothing is made once a directory another user may write is
+// met on the way, and a file in the way is named as one.
+TEST_F(TrustTest, DirectoriesAreMadeOnlyAlongAJudgedWay) {
+  site.write("safe/file", "x");
+  struct Case {
+    std::string path;
+    std::string untrusted;
+    int error;
+    std::string made;  // a directory there afterwards; empty: none checked
+    std::string not_made;
+  };
+  const Case cases[] = {
+      {"safe/a/b/c", "", 0, "safe/a/b/c", ""},
+      {"safe/a/b/c/", "", 0, "safe/a/b/c", ""},  // there already
+      {"safe", "", 0, "safe", ""},
+      // Root's new directory in the BBS user's: only the path as given and
+      // the links on the way are judged, as for a file made there.
+      {"bbs/new", "", 0, "bbs/new", ""},
+      {"bbs", "bbs", 0, "", ""},
+      // A link in the BBS user's directory: refused before anything is made.
+      {"bbs/mid/new", "bbs", 0, "", "victim/new"},
+      {"safe/via/x/y", "bbs", 0, "", "victim/x"},
+      {"safe/file", "", ENOTDIR, "", ""},
+      {"safe/file/below", "", ENOTDIR, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TrustedPath place;
+    int error = -1;
+    EXPECT_EQ(place.make_directories(c.path.c_str(), error), c.untrusted);
+    EXPECT_EQ(error, c.error);
+    if (!c.made.empty()) {
+      struct stat info;
+      ASSERT_EQ(::lstat(c.made.c_str(), &info), 0);
+      EXPECT_TRUE(S_ISDIR(info.st_mode));
+      EXPECT_EQ(info.st_uid, 0u);
+    }
+    if (!c.not_made.empty()) {
+      EXPECT_FALSE(test::file_exists(site.path(c.not_made)));
+    }
+  }
 }
 
 TEST_F(TrustTest, AFileIsTrustedWhenRootAloneMayWriteIt) {
