@@ -110,8 +110,9 @@ int main(int argc, char **argv) {
       double t_first = run_once(base_first ? commands[0] : commands[c + 1]);
       double t_second = run_once(base_first ? commands[c + 1] : commands[0]);
       if (t_first < 0 || t_second < 0) {
-        fprintf(stderr, "vxbench_pairs: %s failed\n", t_first < 0 ? (base_first ? commands[0][0] : commands[c + 1][0])
-                                                                  : (base_first ? commands[c + 1][0] : commands[0][0]));
+        fprintf(stderr, "vxbench_pairs: %s failed\n",
+                t_first < 0 ? (base_first ? commands[0][0] : commands[c + 1][0])
+                            : (base_first ? commands[c + 1][0] : commands[0][0]));
         return 1;
       }
       if (round < 0) continue;

@@ -217,8 +217,8 @@ std::string rip_text_of(const std::string& row) {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] == '\\' && text[i + 1] == '|') shown[i] = '?';
   }
-  for (std::size_t from = 0, at; (at = find_text_variable(std::string_view(text).substr(from))) != std::string_view::npos;
-       from += at + 1) {
+  for (std::size_t from = 0, at;
+       (at = find_text_variable(std::string_view(text).substr(from))) != std::string_view::npos; from += at + 1) {
     shown[from + at] = '?';
   }
   return shown;
@@ -268,9 +268,15 @@ void check_rip_file(const std::string& file, const Expected& e, unsigned score_c
   };
   std::string style = "!|1B000002007403" + hex2(score_colour) + "000F08" + hex2(background) + "00000F07000000";
   static const char* const kRowPrefixes[10] = {"",
-                                               "!|1U0K2WH83C0000", "!|1U0K3CH83S0000", "!|1U0K3SH8480000",
-                                               "!|1U0K48H84O0000", "!|1U0K4OH8540000", "!|1U0K54H85K0000",
-                                               "!|1U0K5KH8600000", "!|1U0K60H86G0000", "!|1U0K6GH86W0000"};
+                                               "!|1U0K2WH83C0000",
+                                               "!|1U0K3CH83S0000",
+                                               "!|1U0K3SH8480000",
+                                               "!|1U0K48H84O0000",
+                                               "!|1U0K4OH8540000",
+                                               "!|1U0K54H85K0000",
+                                               "!|1U0K5KH8600000",
+                                               "!|1U0K60H86G0000",
+                                               "!|1U0K6GH86W0000"};
 
   check_optional_line(w, e.config.screen_header);
   FUZZ_CHECK(w.next() == "!|1K|w0010271610|W00|=00000001|S01" + hex2(background) + "|B0A08HI6W|Y00000100");
@@ -343,7 +349,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string errors;
   for (int i = 0; i < 4; ++i) {
-    if (!parts[static_cast<std::size_t>(i + 1)]) errors += std::string("\nError Opening Score Data File ") + kScoreFiles[i] + "\n";
+    if (!parts[static_cast<std::size_t>(i + 1)])
+      errors += std::string("\nError Opening Score Data File ") + kScoreFiles[i] + "\n";
   }
   FUZZ_CHECK(standard_output.data == errors);
 

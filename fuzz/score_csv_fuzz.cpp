@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vx::ParsedScoreCsv again = vx::parse_score_csv(csv);
     FUZZ_CHECK(again.errors.empty());
     FUZZ_CHECK(again.records.size() == parsed.records.size());
-    for (std::size_t i = 0; i < parsed.records.size(); ++i) FUZZ_CHECK(same_record(again.records[i], parsed.records[i]));
+    for (std::size_t i = 0; i < parsed.records.size(); ++i)
+      FUZZ_CHECK(same_record(again.records[i], parsed.records[i]));
     FUZZ_CHECK(vx::format_score_csv({{"F", again.records}}, false) == csv);
   }
 

@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string stored = name;
   auto at = [&](const std::string& text, std::size_t i) { return i < text.size() ? text[i] : '\0'; };
-  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80; };
+  auto alnum = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80;
+  };
   auto code_at = [&](const std::string& text, std::size_t i) {
     char c = text[i], n1 = at(text, i + 1), n2 = at(text, i + 2);
     bool pair = alnum(n1) && alnum(n2);
@@ -57,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return static_cast<unsigned long>(bytes[at]) | static_cast<unsigned long>(bytes[at + 1]) << 8 |
            static_cast<unsigned long>(bytes[at + 2]) << 16 | static_cast<unsigned long>(bytes[at + 3]) << 24;
   };
-  auto s16 = [&](std::size_t at) { return static_cast<int>(static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8)); };
+  auto s16 = [&](std::size_t at) {
+    return static_cast<int>(static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8));
+  };
   auto s8 = [&](std::size_t at) { return static_cast<int>(static_cast<std::int8_t>(bytes[at])); };
 
   char expected[256];
@@ -83,9 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto width = [](long v) { return static_cast<std::size_t>(std::snprintf(nullptr, 0, "%ld", v)); };
   std::size_t expected_length = (name_length <= 35 ? 35 : name_length) + 2 + 10 + 2 +
                                 std::max<std::size_t>(5, width(s16(172))) + 2 + 10 + 2 +
-                                std::max<std::size_t>(2, width(s8(36))) + 1 +
-                                std::max<std::size_t>(2, width(s8(37))) + 1 +
-                                std::max<std::size_t>(4, width(s16(38)));
+                                std::max<std::size_t>(2, width(s8(36))) + 1 + std::max<std::size_t>(2, width(s8(37))) +
+                                1 + std::max<std::size_t>(4, width(s16(38)));
   FUZZ_CHECK(row.length == expected_length);
   return 0;
 }

@@ -85,14 +85,14 @@ std::string_view help_text() {
 }
 
 std::string_view version_text() {
-  return "vxbullet " VXBULLET_VERSION "\n"
+  return "vxbullet " VXBULLET_VERSION
+         "\n"
          "Copyright (c) the vxbullet authors.\n"
          "Licence: MIT. This is free software: you are free to change and\n"
          "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-int run_check_command(int argc, const char* const* argv, OutputTarget& standard_output,
-                      OutputTarget& standard_error) {
+int run_check_command(int argc, const char* const* argv, OutputTarget& standard_output, OutputTarget& standard_error) {
   CommandLine line = parse_command_line(argc, argv);
   if (argc - line.config_index > 1) {
     return MessageSink(kProgram, standard_error).usage_error("--check takes at most one configuration path");

@@ -189,8 +189,8 @@ void Driver::show_fatal(std::initializer_list<std::string_view> pieces, const ch
 
 int Driver::report_open_error(const char* path, bool is_input, const Status& reason, const char* reason_path) {
   if (reason_path == nullptr) reason_path = path;
-  show_fatal({"Error Opening ", path, " file for ", is_input ? "Input" : "Output", " ...... Aborting!"},
-             reason_path, &reason);
+  show_fatal({"Error Opening ", path, " file for ", is_input ? "Input" : "Output", " ...... Aborting!"}, reason_path,
+             &reason);
   int status = close_all_files(kExitFailure);
   // A sysop who tries a root run by hand sees why it was refused, once the
   // display has ended; the display itself shows it as any failed open.

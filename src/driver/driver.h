@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#include "platform/input_files.h"
-#include "platform/output_stream.h"
 #include "platform/console.h"
 #include "platform/exit_status.h"
+#include "platform/input_files.h"
+#include "platform/output_stream.h"
 
 namespace vx {
 

@@ -1,9 +1,9 @@
 // vxbullet: turns the Vexo card game's score files into bulletin screens.
 #include "driver/command_line.h"
 #include "driver/driver.h"
-#include "platform/input_files.h"
 #include "platform/console.h"
 #include "platform/end_signals.h"
+#include "platform/input_files.h"
 #include "platform/process.h"
 #include "platform/standard_stream.h"
 #include "platform/terminal_echo.h"
@@ -26,9 +26,8 @@ int main(int argc, char** argv) {
   vx::StandardStream standard_error(vx::StandardStream::error);
   // Score-file lines printed on the console's terminal move its cursor.
   vx::TerminalEcho echoed(standard_output, console);
-  vx::OutputTarget& out = console.is_terminal() && standard_output.is_terminal()
-                              ? static_cast<vx::OutputTarget&>(echoed)
-                              : standard_output;
+  vx::OutputTarget& out =
+      console.is_terminal() && standard_output.is_terminal() ? static_cast<vx::OutputTarget&>(echoed) : standard_output;
   static vx::DiskFiles score_files;
   vx::ProgramIo io{console, out, standard_error, score_files};
   return vx::run_program(argc, argv, io);

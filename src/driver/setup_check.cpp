@@ -129,14 +129,22 @@ const char* const kSplitScreens[3] = {"high score screen", "top ten screen", "si
 
 const char* const kColourNames[ColourTable::kEntries] = {
     "background colour",
-    "heading box top/left intensity",    "heading box top/left foreground",
-    "heading box bottom/right intensity", "heading box bottom/right foreground",
-    "credit box top/left intensity",     "credit box top/left foreground",
-    "credit box bottom/right intensity", "credit box bottom/right foreground",
-    "title intensity",                   "title foreground",
-    "column heading intensity",          "column heading foreground",
-    "score row intensity",               "score row foreground",
-    "credit line intensity",             "credit line foreground",
+    "heading box top/left intensity",
+    "heading box top/left foreground",
+    "heading box bottom/right intensity",
+    "heading box bottom/right foreground",
+    "credit box top/left intensity",
+    "credit box top/left foreground",
+    "credit box bottom/right intensity",
+    "credit box bottom/right foreground",
+    "title intensity",
+    "title foreground",
+    "column heading intensity",
+    "column heading foreground",
+    "score row intensity",
+    "score row foreground",
+    "credit line intensity",
+    "credit line foreground",
 };
 
 class SetupCheck {
@@ -227,11 +235,12 @@ void SetupCheck::check_configuration() {
   if (root_rules_apply()) {
     std::string directory = untrusted_beyond_here(config_path_, RealDirectoryOf::files_and_fifos);
     if (config_facts_.kind == FileKind::regular && !is_trusted(config_path_)) {
-      add(Finding::error, 0, "the configuration file is " + std::string(kWritableByOthers) +
-                                 ": a run as root stops before reading it");
+      add(Finding::error, 0,
+          "the configuration file is " + std::string(kWritableByOthers) + ": a run as root stops before reading it");
     } else if (!directory.empty()) {
-      add(Finding::error, 0, "directory " + in_quotes(directory) + " is " + kWritableByOthers +
-                                 ": a run as root stops before reading the configuration");
+      add(Finding::error, 0,
+          "directory " + in_quotes(directory) + " is " + kWritableByOthers +
+              ": a run as root stops before reading the configuration");
     }
   }
   RecordingSource recording(file);
@@ -247,7 +256,8 @@ void SetupCheck::check_configuration() {
     add(Finding::note, 1, "UTF-8 byte order mark: a run converts the header and footer to code page 437");
   }
   if (reading_.settings < kSignificantLines) {
-    add(Finding::error, 0, std::to_string(reading_.settings) + " of " + std::to_string(kSignificantLines) + " settings found");
+    add(Finding::error, 0,
+        std::to_string(reading_.settings) + " of " + std::to_string(kSignificantLines) + " settings found");
   }
   if (reading_.split_line != 0) {
     add(Finding::warning, reading_.split_line,
@@ -336,8 +346,8 @@ void SetupCheck::check_screen_path(const ScreenKind& kind) {
 bool SetupCheck::check_screen_file(const ScreenKind& kind, const std::string& path) {
   if (std::string directory = untrusted_beyond_here(path.c_str()); !directory.empty()) {
     add(Finding::error, line_of(kind.setting),
-        "the " + std::string(kind.name) + " " + in_quotes(path) + ": directory " + in_quotes(directory) +
-            " is " + kWritableByOthers + ": a run as root stops before writing any bulletin");
+        "the " + std::string(kind.name) + " " + in_quotes(path) + ": directory " + in_quotes(directory) + " is " +
+            kWritableByOthers + ": a run as root stops before writing any bulletin");
   }
   targets_.push_back(ScreenTarget{&kind, path, FileFacts{}});
   FileFacts& facts = targets_.back().facts;
@@ -355,8 +365,8 @@ void SetupCheck::check_split_name_against_paths(const ScreenKind& kind, const st
     const char* setting = other.path_in(config_);
     if (other.setting > reading_.settings || is_none(setting) || plain != plain_name(setting)) continue;
     add(Finding::warning, line_of(kind.setting),
-        "the " + std::string(kind.name) + " " + in_quotes(path) + " of --split is the " + other.name +
-            " on line " + std::to_string(line_of(other.setting)) +
+        "the " + std::string(kind.name) + " " + in_quotes(path) + " of --split is the " + other.name + " on line " +
+            std::to_string(line_of(other.setting)) +
             " of a run without --split: the two kinds of run write over each other's bulletins");
   }
 }
@@ -438,8 +448,8 @@ bool SetupCheck::check_screen_place(const ScreenKind& kind, const std::string& p
   FileFacts place;
   Status status = probe_file(directory.c_str(), place);
   if (!status) {
-    add(Finding::error, line, "cannot create " + in_quotes(path) + ": directory " + in_quotes(directory) + ": " +
-                                  reason_of(status));
+    add(Finding::error, line,
+        "cannot create " + in_quotes(path) + ": directory " + in_quotes(directory) + ": " + reason_of(status));
   } else if (place.kind == FileKind::missing) {
     add(Finding::error, line,
         "cannot create " + in_quotes(path) + ": directory " + in_quotes(directory) + " does not exist");
@@ -481,7 +491,8 @@ bool SetupCheck::check_screen_identity(const ScreenKind& kind, const std::string
   bool config_is_file = config_facts_.kind == FileKind::regular;
   if ((config_is_file && same_file(facts, config_facts_)) || plain == plain_name(config_path_)) {
     add(Finding::error, line,
-        "the " + name + " " + in_quotes(path) + " is the configuration file: a run refuses to write over it, and stops");
+        "the " + name + " " + in_quotes(path) +
+            " is the configuration file: a run refuses to write over it, and stops");
     return true;
   }
   // A device or FIFO named twice is opened twice; only a file conflicts.
@@ -618,7 +629,8 @@ void SetupCheck::check_score_files() {
     return;
   }
   for (const ScoreFileInfo& score : scores_) {
-    std::string instead = score.single ? "a run shows \"NoOneYet\" in its place" : "a run shows an empty list in its place";
+    std::string instead =
+        score.single ? "a run shows \"NoOneYet\" in its place" : "a run shows an empty list in its place";
     if (!score.probe) {
       add_for_file(score.name, "cannot read: " + reason_of(score.probe) + "; " + instead);
       continue;
@@ -631,8 +643,10 @@ void SetupCheck::check_score_files() {
     }
     if (std::string directory = untrusted_beyond_here(score.name); !directory.empty()) {
       add_for_file(score.name,
-                   "directory " + in_quotes(directory) + " is " + kWritableByOthers + ": a run as root does not "
-                       "open it; " + instead,
+                   "directory " + in_quotes(directory) + " is " + kWritableByOthers +
+                       ": a run as root does not "
+                       "open it; " +
+                       instead,
                    Finding::error);
       continue;
     }
@@ -647,7 +661,8 @@ void SetupCheck::check_score_files() {
     }
     std::uint64_t size = score.facts.size;
     if (score.single && size < ScoreRecord::kSize) {
-      add_for_file(score.name, "cut short: " + std::to_string(size) + " bytes, less than one 196-byte record; " + instead);
+      add_for_file(score.name,
+                   "cut short: " + std::to_string(size) + " bytes, less than one 196-byte record; " + instead);
     } else if (!score.single && size % ScoreRecord::kSize != 0) {
       add_for_file(score.name, "cut short: " + std::to_string(size % ScoreRecord::kSize) +
                                    " bytes after the last whole record (a record is 196 bytes); a run ignores them");
@@ -684,13 +699,13 @@ std::string format_findings(const char* config_path, const std::vector<Finding>&
   return out;
 }
 
-int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output,
-                    OutputTarget& standard_error) {
+int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output, OutputTarget& standard_error) {
   if (config_path == nullptr) config_path = kDefaultConfigPath;
   std::vector<Finding> findings = check_setup(config_path, split);
   std::string text = format_findings(config_path, findings);
   if (int error = standard_output.write_all(text.data(), text.size()); error != 0) {
-    (void)MessageSink(kProgram, standard_error).say(std::string("cannot write standard output: ") + std::strerror(error));
+    (void)MessageSink(kProgram, standard_error)
+        .say(std::string("cannot write standard output: ") + std::strerror(error));
     return kExitFailure;
   }
   for (const Finding& finding : findings) {

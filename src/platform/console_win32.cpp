@@ -102,8 +102,8 @@ void ApiConsole::finish() {
 
 Console& open_console() {
   static NullConsole none;
-  static HANDLE handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  static HANDLE handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return none;
   static DWORD mode = 0;
   static bool has_console = GetConsoleMode(handle, &mode) != 0;

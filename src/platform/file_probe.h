@@ -11,10 +11,10 @@ namespace vx {
 class TrustedPath;
 
 enum class FileKind {
-  missing,    // nothing of that name (or a directory on the way is missing)
+  missing,  // nothing of that name (or a directory on the way is missing)
   regular,
   directory,
-  other,      // a device, FIFO or socket
+  other,  // a device, FIFO or socket
 };
 
 struct FileFacts {

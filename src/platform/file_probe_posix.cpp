@@ -36,13 +36,13 @@ Status facts_of(int looked, const struct stat& info, FileFacts& facts) {
 }  // namespace
 
 Status probe_file(const char* path, FileFacts& facts) {
-  struct stat info{};
+  struct stat info {};
   int looked = ::stat(path, &info);
   return facts_of(looked, info, facts);
 }
 
 Status probe_file(const TrustedPath& place, FileFacts& facts) {
-  struct stat info{};
+  struct stat info {};
   int looked = place.stat(info);
   return facts_of(looked, info, facts);
 }

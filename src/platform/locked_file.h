@@ -124,10 +124,10 @@ class LockedFile final : public ByteSource, public OutputTarget {
 #else
   int fd_ = -1;
 #endif
-  bool stream_ = false;   // written as a stream: never emptied
-  int held_slot_ = -1;    // its entry among the screen files held, or -1
-  bool created_ = false;  // created by open_screen, removed by discard()
-  int removal_slot_ = -1; // its entry among the files a signal removes
+  bool stream_ = false;    // written as a stream: never emptied
+  int held_slot_ = -1;     // its entry among the screen files held, or -1
+  bool created_ = false;   // created by open_screen, removed by discard()
+  int removal_slot_ = -1;  // its entry among the files a signal removes
   char created_path_[4096] = {};
 #ifndef _WIN32
   int dir_fd_ = -1;

@@ -6,8 +6,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -205,7 +205,9 @@ Status LockedFile::open_config(TrustedPath& place) {
   return Status();
 }
 
-Status LockedFile::open_score(const char* path, ShareMode mode) { return open_score_at(OpenPlace{path, nullptr}, mode); }
+Status LockedFile::open_score(const char* path, ShareMode mode) {
+  return open_score_at(OpenPlace{path, nullptr}, mode);
+}
 
 Status LockedFile::open_score(TrustedPath& place, ShareMode mode) {
   return open_score_at(OpenPlace{place.path(), &place}, mode);

@@ -22,9 +22,7 @@ HANDLE handle_of(void* handle) { return static_cast<HANDLE>(handle); }
 
 // A refusal under another holder's share mode, as opposed to a missing file
 // or a bad path.
-bool is_sharing_refusal(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
+bool is_sharing_refusal(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
 bool is_directory(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -52,8 +50,8 @@ bool identity_of(HANDLE handle, Identity& identity) {
 // Whether `wide` names a file that a screen file holds. An open that asks
 // for no access is allowed whatever share mode holds the file.
 bool is_held_screen(const wchar_t* wide) {
-  HANDLE handle = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   Identity identity;
   bool known = identity_of(handle, identity);
@@ -107,8 +105,8 @@ Status LockedFile::open_config(const char* path) {
   static_cast<void>(close());
   wchar_t wide[kWidePathChars];
   if (!widen(path, wide)) return Status::system_error(path[0] == '\0' ? ENOENT : ENAMETOOLONG);
-  HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return open_failure(wide, GetLastError());
   // A device or pipe is read to its end like a file; a directory is refused.
   if (GetFileType(handle) == FILE_TYPE_DISK && is_directory(handle)) {
@@ -125,8 +123,7 @@ Status LockedFile::open_score(const char* path, ShareMode mode) {
   DWORD share = mode == ShareMode::deny_read_write ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 1;; ++attempt) {
-    handle = CreateFileW(wide, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    handle = CreateFileW(wide, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) break;
     // The game may hold the file for the length of one of its own reads or
     // writes: a refusal is tried again a few times, anything else is final,
@@ -151,8 +148,7 @@ Status LockedFile::open_screen(const char* path) {
   if (!widen(path, wide)) return Status::system_error(path[0] == '\0' ? ENOENT : ENAMETOOLONG);
   // Created if missing but never emptied by the open itself: that waits
   // for empty(), once every bulletin is complete.
-  HANDLE handle = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+  HANDLE handle = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return open_failure(wide, GetLastError());
   // Created by this open: a failed run removes it again.
   if (GetLastError() != ERROR_ALREADY_EXISTS && GetFileType(handle) == FILE_TYPE_DISK &&

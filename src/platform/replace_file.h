@@ -26,13 +26,13 @@ inline constexpr char kCannotFlushDirectory[] = "cannot flush its directory";
 // Why a file is written in place, emptied right before its new content,
 // instead of being replaced.
 enum class InPlace {
-  no,               // replaced by a new file
-  stream,           // a device, a FIFO or the program's own output
-  several_names,    // hard links: a new file would part them
-  directory,        // its directory may not be written, the file may
-  access_list,      // an access control list, which a new file would lose
-  owner,            // an owner or group the process may not give a new file
-  held_open,        // another program's open forbids a replacement (Windows)
+  no,             // replaced by a new file
+  stream,         // a device, a FIFO or the program's own output
+  several_names,  // hard links: a new file would part them
+  directory,      // its directory may not be written, the file may
+  access_list,    // an access control list, which a new file would lose
+  owner,          // an owner or group the process may not give a new file
+  held_open,      // another program's open forbids a replacement (Windows)
 };
 // A few words for --check: "it has several names (hard links)", ...
 const char* in_place_reason(InPlace why);
@@ -100,13 +100,13 @@ class FileReplacement final : public OutputTarget {
   wchar_t target_[1024] = {};
   wchar_t new_path_[1024] = {};
 #else
-  int fd_ = -1;          // the new file, or the file written in place when not held
-  int dir_fd_ = -1;      // the directory of the real path
-  bool regular_ = false; // fsync'd, and emptied before writing in place
+  int fd_ = -1;           // the new file, or the file written in place when not held
+  int dir_fd_ = -1;       // the directory of the real path
+  bool regular_ = false;  // fsync'd, and emptied before writing in place
   int removal_slot_ = -1;
   unsigned long long dir_device_ = 0, dir_inode_ = 0;  // which directory, for its one flush
-  char base_[256] = {};      // the real path's last component
-  char new_name_[256] = {};  // the new file, in the same directory
+  char base_[256] = {};                                // the real path's last component
+  char new_name_[256] = {};                            // the new file, in the same directory
 #endif
 };
 

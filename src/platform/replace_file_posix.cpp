@@ -168,7 +168,7 @@ Status FileReplacement::begin_at(const char* path, LockedFile* held) {
   held_ = held;
   in_place_ = InPlace::no;
   renamed_ = emptied_ = failed_ = regular_ = false;
-  struct stat old{};
+  struct stat old {};
   bool exists = true;
   if (held != nullptr) {
     if (held->is_stream()) {
@@ -414,7 +414,8 @@ Status flush_directories(FileReplacement* const* files, std::size_t count, std::
     if (::fsync(file.dir_fd_) == 0) continue;
     int error = errno;
     if (error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP) {
-      if (unflushable_count < sizeof unflushable / sizeof unflushable[0]) unflushable[unflushable_count++] = file.dir_device_;
+      if (unflushable_count < sizeof unflushable / sizeof unflushable[0])
+        unflushable[unflushable_count++] = file.dir_device_;
     } else if (result.ok()) {
       result = Status::failure(kCannotFlushDirectory, error);
       failed = i;

@@ -48,7 +48,8 @@ bool make_new_path(const wchar_t* target, wchar_t (&out)[1024]) {
   out[at++] = L'.';
   for (std::size_t i = 0; i < take; ++i) out[at++] = name[i];
   for (std::size_t i = 0; i < mark; ++i) out[at++] = static_cast<wchar_t>(kNewFileMark[i]);
-  for (std::size_t i = 0; i < kNewFileRandom; ++i) out[at++] = static_cast<wchar_t>(static_cast<unsigned char>(new_name_character()));
+  for (std::size_t i = 0; i < kNewFileRandom; ++i)
+    out[at++] = static_cast<wchar_t>(static_cast<unsigned char>(new_name_character()));
   out[at] = L'\0';
   return true;
 }
@@ -123,8 +124,8 @@ Status FileReplacement::begin(const char* path, LockedFile* held) {
   HANDLE existing = held != nullptr ? handle_of(held->native()) : INVALID_HANDLE_VALUE;
   bool own_probe = false;
   if (existing == INVALID_HANDLE_VALUE) {
-    existing = CreateFileW(target_, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    existing = CreateFileW(target_, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     own_probe = existing != INVALID_HANDLE_VALUE;
   }
   if (existing != INVALID_HANDLE_VALUE) {

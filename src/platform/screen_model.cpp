@@ -62,8 +62,6 @@ void ScreenModel::note_output(std::string_view text) {
   }
 }
 
-std::string_view ScreenModel::row_text(int row) const {
-  return std::string_view(text_[row - 1], kColumns);
-}
+std::string_view ScreenModel::row_text(int row) const { return std::string_view(text_[row - 1], kColumns); }
 
 }  // namespace vx

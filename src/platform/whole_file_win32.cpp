@@ -58,8 +58,8 @@ Status read_whole_file(const char* path, std::string& bytes) {
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 1;; ++attempt) {
     // Backup semantics let a directory open too, so that it is named as one.
-    handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle != INVALID_HANDLE_VALUE) break;
     DWORD error = GetLastError();
     bool refused = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
@@ -97,8 +97,7 @@ Status write_whole_file(const char* path, const std::string& bytes, bool replace
   if (wide.empty()) return Status::failure(replace ? kCannotCreateBeside : kCannotCreate, ENOENT);
   if (!replace) {
     // CREATE_NEW: the check for an existing file and the creation are one step.
-    HANDLE handle =
-        CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       return Status::failure(kCannotCreate, last_errno());
     }

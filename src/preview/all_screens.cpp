@@ -38,7 +38,7 @@ vx::Status read_configured_files(const std::string& config_path, bool split, std
   if (reading.encoding == vx::ConfigEncoding::utf16) return vx::Status::failure(config_path + ": UTF-16 text");
   if (reading.settings < vx::kSignificantLines)
     return vx::Status::failure(config_path + ": " + std::to_string(reading.settings) + " of " +
-                                  std::to_string(vx::kSignificantLines) + " settings found");
+                               std::to_string(vx::kSignificantLines) + " settings found");
   files.clear();
   for (const vx::ScreenKind& kind : vx::kScreenKinds) {
     const char* path = kind.path_in(config);

@@ -29,8 +29,7 @@ class Canvas {
   // Fills the rectangle, corners inclusive, clipped, with an 8x8 pattern
   // tiled from the screen's origin: its set bits (leftmost pixel in the most
   // significant bit) in `colour`, the others in colour 0.
-  void fill_pattern(int x0, int y0, int x1, int y1, const std::array<std::uint8_t, 8>& pattern,
-                    std::uint8_t colour);
+  void fill_pattern(int x0, int y0, int x1, int y1, const std::array<std::uint8_t, 8>& pattern, std::uint8_t colour);
 
   // Moves the rectangle's pixels up by `rows`, clipped to the screen; the
   // rows that open at its bottom take colour 0.

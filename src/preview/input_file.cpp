@@ -41,8 +41,7 @@ vx::Status read_screen_file(const std::string& path, vx::TrustedPath& place, std
     read = read_input_file(path, bytes, kMaxScreenFileBytes);
   }
   if (!read) return vx::Status::failure("cannot read " + path, read.error());
-  if (bytes.size() > kMaxScreenFileBytes)
-    return vx::Status::failure(path + ": larger than 64 MiB, not a screen file");
+  if (bytes.size() > kMaxScreenFileBytes) return vx::Status::failure(path + ": larger than 64 MiB, not a screen file");
   return {};
 }
 

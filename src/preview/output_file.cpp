@@ -13,7 +13,8 @@ namespace {
 
 vx::Status named(const std::string& path, const vx::Status& status) {
   if (status.ok()) return status;
-  if (status.what() == vx::kCannotOpen && status.error() == EISDIR) return vx::Status::failure(path + ": is a directory");
+  if (status.what() == vx::kCannotOpen && status.error() == EISDIR)
+    return vx::Status::failure(path + ": is a directory");
   return vx::Status::failure(path + ": " + status.what(), status.error());
 }
 

@@ -49,7 +49,11 @@ vx::Status write_drawings(const DrawnScreen& screen, const std::string& out) {
 
 constexpr OutputKind kKinds[] = {
     {"PNG", {".png", ""}, true, true, "a picture (the default, FILE.png)", write_picture},
-    {"HTML", {".html", ".htm"}, true, false, "a web page of the screen's text in its colours (text and ANSI)",
+    {"HTML",
+     {".html", ".htm"},
+     true,
+     false,
+     "a web page of the screen's text in its colours (text and ANSI)",
      write_page},
     {"SVG", {".svg", ""}, false, true, "a drawing of the screen (RIPscrip)", write_drawings},
 };

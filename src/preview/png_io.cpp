@@ -37,8 +37,8 @@ void ignore_warning(png_structp, png_const_charp) {}
 bool encode_rows(png_structp png, png_infop info, int width, int height, const std::uint8_t* pixels,
                  std::uint8_t* packed) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (std::size_t i = 0; i < 16; ++i) palette[i] = {kEgaPalette[i].r, kEgaPalette[i].g, kEgaPalette[i].b};
   png_set_PLTE(png, info, palette, 16);
@@ -64,10 +64,8 @@ bool encode_rows(png_structp png, png_infop info, int width, int height, const s
 
 }  // namespace
 
-vx::Status encode_png(int width, int height, std::span<const std::uint8_t> pixels,
-                      std::vector<std::uint8_t>& encoded) {
-  if (width <= 0 || height <= 0 ||
-      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+vx::Status encode_png(int width, int height, std::span<const std::uint8_t> pixels, std::vector<std::uint8_t>& encoded) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     return vx::Status::failure("cannot encode PNG: no picture");
   std::string reason = "out of memory";
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, keep_error, ignore_warning);

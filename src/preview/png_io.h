@@ -15,8 +15,7 @@ namespace vxpreview {
 
 // Encodes `width` by `height` EGA palette indices (kEgaPalette), row by
 // row, as a PNG in `encoded`. Fails with libpng's reason.
-vx::Status encode_png(int width, int height, std::span<const std::uint8_t> pixels,
-                      std::vector<std::uint8_t>& encoded);
+vx::Status encode_png(int width, int height, std::span<const std::uint8_t> pixels, std::vector<std::uint8_t>& encoded);
 
 // Encodes the picture and writes it to `path` whole or not at all, as
 // write_file_whole does: a failed write keeps the old file. A failure

@@ -48,11 +48,11 @@ constexpr std::string_view kHelpTail =
     "\n"
     "See also: vxpreview(1), vxbullet(1), vxscores(1).\n";
 
-constexpr std::string_view kVersion =
-    "vxpreview " VXBULLET_VERSION "\n"
-    "Copyright (c) the vxbullet authors.\n"
-    "Licence: MIT. This is free software: you are free to change and\n"
-    "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
+constexpr std::string_view kVersion = "vxpreview " VXBULLET_VERSION
+                                      "\n"
+                                      "Copyright (c) the vxbullet authors.\n"
+                                      "Licence: MIT. This is free software: you are free to change and\n"
+                                      "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 
 std::string help_text() {
   std::string help(kHelpHead);
@@ -74,16 +74,12 @@ vx::Status print(std::ostream& out, std::string_view text) {
 vx::Status run(const PreviewOptions& options, std::ostream& out, Messages& messages) {
   ScreenPreview preview(messages);
   switch (options.action) {
-    case PreviewOptions::Action::help:
-      return print(out, help_text());
-    case PreviewOptions::Action::version:
-      return print(out, kVersion);
+    case PreviewOptions::Action::help: return print(out, help_text());
+    case PreviewOptions::Action::version: return print(out, kVersion);
     case PreviewOptions::Action::all_pictures:
       return draw_all_screens(preview, messages, options.config, options.split, options.dir);
-    case PreviewOptions::Action::web_page:
-      return publish_web(preview, options.config, options.split, options.dir);
-    case PreviewOptions::Action::one_file:
-      break;
+    case PreviewOptions::Action::web_page: return publish_web(preview, options.config, options.split, options.dir);
+    case PreviewOptions::Action::one_file: break;
   }
   return preview.write(options.file, options.out, options.format);
 }

@@ -18,8 +18,7 @@ struct RgbImage {
   std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, row by row
 
   Rgb at(int x, int y) const {
-    std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                     static_cast<std::size_t>(x)) * 3;
+    std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
   }
 };

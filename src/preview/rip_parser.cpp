@@ -50,7 +50,6 @@ std::vector<LogicalLine> logical_lines(std::span<const std::uint8_t> bytes) {
   return lines;
 }
 
-
 }  // namespace
 
 std::vector<RipItem> parse_rip(std::span<const std::uint8_t> bytes) {

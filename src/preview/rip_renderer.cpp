@@ -40,22 +40,15 @@ constexpr std::array<std::uint16_t, 4> kLinePatterns = {0xFFFF, 0x3333, 0x1E3F, 
 struct CellSize {
   int width, height, columns, rows;
 };
-constexpr std::array<CellSize, 5> kCellSizes = {{
-    {8, 8, 80, 43}, {7, 8, 91, 43}, {8, 14, 80, 25}, {7, 14, 91, 25}, {16, 14, 40, 25}}};
+constexpr std::array<CellSize, 5> kCellSizes = {
+    {{8, 8, 80, 43}, {7, 8, 91, 43}, {8, 14, 80, 25}, {7, 14, 91, 25}, {16, 14, 40, 25}}};
 
 // How far the chisel effect stands inside a button, by button height.
 struct ChiselInset {
   int min_height, x, y;
 };
-constexpr std::array<ChiselInset, 9> kChiselInsets = {{{300, 13, 9},
-                                                       {250, 11, 8},
-                                                       {200, 10, 7},
-                                                       {150, 8, 6},
-                                                       {75, 7, 5},
-                                                       {40, 6, 5},
-                                                       {25, 4, 3},
-                                                       {12, 3, 2},
-                                                       {0, 1, 1}}};
+constexpr std::array<ChiselInset, 9> kChiselInsets = {
+    {{300, 13, 9}, {250, 11, 8}, {200, 10, 7}, {150, 8, 6}, {75, 7, 5}, {40, 6, 5}, {25, 4, 3}, {12, 3, 2}, {0, 1, 1}}};
 
 // Button style flags (first field) and second flags used here.
 constexpr long kFlagChisel = 8;
@@ -108,8 +101,7 @@ class Renderer {
   // Reads `count` fixed-width numbers of the given widths from the body, or
   // records why the command is skipped.
   template <std::size_t N>
-  bool numbers(const RipItem& item, const std::array<std::size_t, N>& widths,
-               std::array<long, N>& out) {
+  bool numbers(const RipItem& item, const std::array<std::size_t, N>& widths, std::array<long, N>& out) {
     std::size_t pos = 0;
     for (std::size_t i = 0; i < N; ++i) {
       out[i] = rip_number(item.body, pos, widths[i]);
@@ -138,7 +130,6 @@ class Renderer {
                                printable_rip_text(item.body.substr(0, needed)) + "\"; skipped");
   }
 
-
   void unknown(const std::string& name) {
     if (unknown_seen_.insert(name).second) result_.unknown_commands.push_back(name);
   }
@@ -150,8 +141,7 @@ class Renderer {
         if (result_.screens.size() + 1 >= kMaxRipScreens) {
           close_scene();
           result_.problems.push_back("line " + std::to_string(item.line) + ": more than " +
-                                     std::to_string(kMaxRipScreens) +
-                                     " scenes; the rest are not drawn");
+                                     std::to_string(kMaxRipScreens) + " scenes; the rest are not drawn");
           full_ = true;
           return;
         }
@@ -168,8 +158,8 @@ class Renderer {
     } else if (n == "=") {
       std::array<long, 3> a{};
       if (!numbers(item, std::array<std::size_t, 3>{2, 4, 2}, a)) return;
-      line_pattern_ = a[0] == 4 ? static_cast<std::uint16_t>(a[1] & 0xFFFF)
-                                : kLinePatterns[static_cast<std::size_t>(a[0] & 3)];
+      line_pattern_ =
+          a[0] == 4 ? static_cast<std::uint16_t>(a[1] & 0xFFFF) : kLinePatterns[static_cast<std::size_t>(a[0] & 3)];
       thickness_ = a[2] >= 3 ? 3 : 1;
     } else if (n == "S") {
       std::array<long, 2> a{};
@@ -228,8 +218,8 @@ class Renderer {
   // scene's background bar drops the scene before).
   void add(Shape shape) {
     draw_shape(shape, canvas_, glyphs_);
-    bool opaque = shape.kind == Shape::Kind::fill || shape.kind == Shape::Kind::pattern ||
-                  shape.kind == Shape::Kind::snapshot;
+    bool opaque =
+        shape.kind == Shape::Kind::fill || shape.kind == Shape::Kind::pattern || shape.kind == Shape::Kind::snapshot;
     if (opaque && (shape.x1 - shape.x0 + 1) * (shape.y1 - shape.y0 + 1) >= kCoveringArea)
       drop_within(shape.x0, shape.y0, shape.x1, shape.y1);
     shapes_.push_back(std::move(shape));
@@ -366,9 +356,11 @@ class Renderer {
       err += 2 * minor;
       if (err > major) {
         err -= 2 * major;
-        if (flat) y += sy; else x += sx;
+        if (flat) y += sy;
+        else x += sx;
       }
-      if (flat) x += sx; else y += sy;
+      if (flat) x += sx;
+      else y += sy;
     }
   }
 
@@ -399,8 +391,7 @@ class Renderer {
 
   void button_style(const RipItem& item) {
     std::array<long, 15> a{};
-    if (!numbers(item, std::array<std::size_t, 15>{2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6}, a))
-      return;
+    if (!numbers(item, std::array<std::size_t, 15>{2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6}, a)) return;
     style_.width = a[0];
     style_.height = a[1];
     style_.orientation = a[2];
@@ -435,8 +426,7 @@ class Renderer {
     std::size_t first = blocks.find("<>");
     if (first != std::string::npos) {
       std::size_t second = blocks.find("<>", first + 2);
-      label = blocks.substr(first + 2, second == std::string::npos ? std::string::npos
-                                                                   : second - first - 2);
+      label = blocks.substr(first + 2, second == std::string::npos ? std::string::npos : second - first - 2);
     }
     label = unquote_rip_text(label);
 
@@ -502,7 +492,7 @@ class Renderer {
         // Rows beside the button touch only the left and right bands.
         if (!band_row && x >= x0 && x <= xl) x = xl + 1;
         if (x > X1 || x >= Canvas::kWidth) break;
-        bool top = y < y0, bottom = y > yl, left = x < x0, right = x > xl;
+        bool top = y<y0, bottom = y> yl, left = x<x0, right = x> xl;
         std::uint8_t c;
         if (top && left) {
           c = (x - X0 == y - Y0) ? style_.corner : style_.bright;
@@ -537,8 +527,8 @@ class Renderer {
     next.x1 = std::min(next.x1, cell.columns - 1);
     next.y1 = std::min(next.y1, cell.rows - 1);
     if (next.x0 > next.x1 || next.y0 > next.y1) next.visible = false;
-    bool same = next.x0 == window_.x0 && next.y0 == window_.y0 && next.x1 == window_.x1 &&
-                next.y1 == window_.y1 && next.size == window_.size;
+    bool same = next.x0 == window_.x0 && next.y0 == window_.y0 && next.x1 == window_.x1 && next.y1 == window_.y1 &&
+                next.size == window_.size;
     next.cursor = TextCursor(window_rules(next));
     if (same) {
       next.cursor.set_position(window_.cursor.row(), window_.cursor.column());
@@ -608,9 +598,9 @@ class Renderer {
     if (run_open_ && on_screen && n >= 2) {
       Shape& run_fill = shapes_[n - 2];
       Shape& run_text = shapes_[n - 1];
-      if (run_fill.kind == Shape::Kind::fill && run_text.kind == Shape::Kind::glyphs &&
-          run_fill.x1 + 1 == x && run_fill.y0 == y && run_fill.y1 == f.y1 && run_fill.colour == bg &&
-          run_text.colour == fg && run_text.advance == cell.width) {
+      if (run_fill.kind == Shape::Kind::fill && run_text.kind == Shape::Kind::glyphs && run_fill.x1 + 1 == x &&
+          run_fill.y0 == y && run_fill.y1 == f.y1 && run_fill.colour == bg && run_text.colour == fg &&
+          run_text.advance == cell.width) {
         draw_shape(f, canvas_, glyphs_);
         draw_shape(g, canvas_, glyphs_);
         run_fill.x1 = f.x1;
@@ -636,8 +626,7 @@ class Renderer {
     int left = w.x0 * cell.width, right = (w.x1 + 1) * cell.width - 1;
     int top = w.y0 * cell.height, bottom = (w.y1 + 1) * cell.height - 1;
     canvas_.scroll_up(left, top, right, bottom, cell.height);
-    scrolled(left, top, std::min(right, Canvas::kWidth - 1), std::min(bottom, Canvas::kHeight - 1),
-             cell.height);
+    scrolled(left, top, std::min(right, Canvas::kWidth - 1), std::min(bottom, Canvas::kHeight - 1), cell.height);
   }
 
   // After the window's pixels moved up: they become one snapshot, the

@@ -6,8 +6,7 @@ namespace vxpreview {
 
 namespace {
 
-void draw_glyph(Canvas& canvas, const Glyphs::Glyph& g, int x, int y, std::uint8_t colour, int background,
-                int scale) {
+void draw_glyph(Canvas& canvas, const Glyphs::Glyph& g, int x, int y, std::uint8_t colour, int background, int scale) {
   for (int row = 0; row < 8; ++row) {
     for (int col = 0; col < 8; ++col) {
       bool set = (g[static_cast<std::size_t>(row)] & (0x80 >> col)) != 0;
@@ -23,12 +22,8 @@ void draw_glyph(Canvas& canvas, const Glyphs::Glyph& g, int x, int y, std::uint8
 
 void draw_shape(const Shape& s, Canvas& canvas, const Glyphs& glyphs) {
   switch (s.kind) {
-    case Shape::Kind::fill:
-      canvas.fill(s.x0, s.y0, s.x1, s.y1, s.colour);
-      break;
-    case Shape::Kind::pattern:
-      canvas.fill_pattern(s.x0, s.y0, s.x1, s.y1, s.pattern, s.colour);
-      break;
+    case Shape::Kind::fill: canvas.fill(s.x0, s.y0, s.x1, s.y1, s.colour); break;
+    case Shape::Kind::pattern: canvas.fill_pattern(s.x0, s.y0, s.x1, s.y1, s.pattern, s.colour); break;
     case Shape::Kind::pixels:
       for (const Shape::Point& p : s.points) canvas.set(p.x, p.y, s.colour);
       break;
@@ -43,8 +38,7 @@ void draw_shape(const Shape& s, Canvas& canvas, const Glyphs& glyphs) {
         for (int x = s.x0; x <= s.x1; ++x) canvas.set(x, y, s.raster[i++]);
       break;
     }
-    case Shape::Kind::label:
-      break;
+    case Shape::Kind::label: break;
   }
 }
 

@@ -28,8 +28,7 @@ vx::Status check_configuration_trusted(const std::string& path, vx::TrustedPath&
   vx::FileFacts facts;
   bool regular = vx::probe_file(path.c_str(), facts).ok() && facts.kind == vx::FileKind::regular;
   if (regular && !vx::is_trusted(path.c_str())) return configuration_not_trusted(path);
-  if (std::string directory = place.resolve(path.c_str(), vx::RealDirectoryOf::files_and_fifos);
-      !directory.empty()) {
+  if (std::string directory = place.resolve(path.c_str(), vx::RealDirectoryOf::files_and_fifos); !directory.empty()) {
     return refused(path, directory, "not read as root");
   }
   return {};

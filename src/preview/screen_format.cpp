@@ -6,8 +6,7 @@ ScreenFormat detect_format(std::span<const std::uint8_t> bytes) {
   bool escape = false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     bool line_start = i == 0 || bytes[i - 1] == '\n';
-    if (line_start && bytes[i] == '!' && i + 1 < bytes.size() && bytes[i + 1] == '|')
-      return ScreenFormat::rip;
+    if (line_start && bytes[i] == '!' && i + 1 < bytes.size() && bytes[i + 1] == '|') return ScreenFormat::rip;
     if (bytes[i] == 27) escape = true;
   }
   return escape ? ScreenFormat::ansi : ScreenFormat::text;

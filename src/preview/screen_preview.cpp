@@ -4,8 +4,8 @@
 #include "preview/fonts.h"
 #include "preview/input_file.h"
 #include "preview/output_kinds.h"
-#include "preview/rip_parser.h"
 #include "preview/output_names.h"
+#include "preview/rip_parser.h"
 #include "preview/root_rules.h"
 #include "preview/web_page.h"
 
@@ -87,8 +87,7 @@ vx::Status ScreenPreview::draw_rip(const std::string& path, const std::vector<st
   for (std::size_t i = 0; i < drawn.problems.size() && i < kMaxProblemLines; ++i)
     messages_.note(path + ": " + drawn.problems[i]);
   if (drawn.problems.size() > kMaxProblemLines)
-    messages_.note(path + ": " + std::to_string(drawn.problems.size() - kMaxProblemLines) +
-                   " more commands skipped");
+    messages_.note(path + ": " + std::to_string(drawn.problems.size() - kMaxProblemLines) + " more commands skipped");
   return {};
 }
 

@@ -35,8 +35,8 @@ class ScreenPreview {
  private:
   // The screen file's bytes and format, once they are known to be a screen
   // file that can be drawn.
-  vx::Status read_screen(const std::string& path, std::optional<ScreenFormat> format,
-                         std::vector<std::uint8_t>& bytes, ScreenFormat& found);
+  vx::Status read_screen(const std::string& path, std::optional<ScreenFormat> format, std::vector<std::uint8_t>& bytes,
+                         ScreenFormat& found);
   vx::Status draw_rip(const std::string& path, const std::vector<std::uint8_t>& bytes, RipRendering& drawn);
 
   Messages& messages_;

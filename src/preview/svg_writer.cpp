@@ -184,8 +184,8 @@ class SvgScene {
                "<rect width=\"8\" height=\"8\" fill=\"#000000\"/>";
       defs_ += "<path fill=\"" + colour_of(s.colour) + "\" d=\"" + bits_path(s.pattern).d() + "\"/></pattern>\n";
     }
-    body_ += "<rect x=\"" + num(s.x0) + "\" y=\"" + num(s.y0) + "\" width=\"" + num(s.x1 - s.x0 + 1) +
-             "\" height=\"" + num(s.y1 - s.y0 + 1) + "\" fill=\"url(#" + it->second + ")\"/>\n";
+    body_ += "<rect x=\"" + num(s.x0) + "\" y=\"" + num(s.y0) + "\" width=\"" + num(s.x1 - s.x0 + 1) + "\" height=\"" +
+             num(s.y1 - s.y0 + 1) + "\" fill=\"url(#" + it->second + ")\"/>\n";
   }
 
   void pixels(const Shape& s) {
@@ -224,11 +224,9 @@ class SvgScene {
       auto c = static_cast<unsigned char>(s.text[i]);
       int x = s.origin_x + static_cast<int>(i) * s.advance;
       if (s.background >= 0 && s.advance < cell)
-        append_rect(body_, x, s.origin_y, x + cell - 1, s.origin_y + cell - 1,
-                    static_cast<std::uint8_t>(s.background));
+        append_rect(body_, x, s.origin_y, x + cell - 1, s.origin_y + cell - 1, static_cast<std::uint8_t>(s.background));
       const Glyphs::Glyph& bits = glyphs_.glyph[c];
-      if (s.background < 0 && std::all_of(bits.begin(), bits.end(), [](std::uint8_t r) { return r == 0; }))
-        continue;
+      if (s.background < 0 && std::all_of(bits.begin(), bits.end(), [](std::uint8_t r) { return r == 0; })) continue;
       const std::string& g = glyph_id(c);
       if (s.scale == 1) {
         body_ += "<use href=\"#" + g + "\" x=\"" + num(x) + "\" y=\"" + num(s.origin_y) + "\"/>\n";
@@ -281,8 +279,9 @@ class SvgScene {
       int size = 8 * c.scale;
       // Over its glyphs, as wide as they are, drawn with no paint: found
       // and read, never seen.
-      out += "<text x=\"" + num(c.x) + "\" y=\"" + num(c.y + size - c.scale) + "\" font-family=\"monospace\" font-size=\"" +
-             num(size) + "\" textLength=\"" + num(static_cast<int>(c.text.size()) * c.advance) +
+      out += "<text x=\"" + num(c.x) + "\" y=\"" + num(c.y + size - c.scale) +
+             "\" font-family=\"monospace\" font-size=\"" + num(size) + "\" textLength=\"" +
+             num(static_cast<int>(c.text.size()) * c.advance) +
              "\" lengthAdjust=\"spacingAndGlyphs\" fill-opacity=\"0\" style=\"white-space:pre\">" +
              markup_of_cp437(c.text) + "</text>\n";
     }

@@ -74,9 +74,10 @@ std::string score_section(const ScoreSection& section, const std::vector<vx::Sco
   // A table too wide for a phone scrolls in a box of its own.
   out += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"" + id + "-caption\">\n";
   out += "<table>\n<caption id=\"" + id + "-caption\">" + section.caption + "</caption>\n";
-  out += "<thead><tr><th scope=\"col\">User Name</th><th scope=\"col\">Games Played</th>"
-         "<th scope=\"col\">Games Won</th><th scope=\"col\">Total Points</th><th scope=\"col\">Date</th></tr></thead>\n"
-         "<tbody>\n";
+  out +=
+      "<thead><tr><th scope=\"col\">User Name</th><th scope=\"col\">Games Played</th>"
+      "<th scope=\"col\">Games Won</th><th scope=\"col\">Total Points</th><th scope=\"col\">Date</th></tr></thead>\n"
+      "<tbody>\n";
   for (const vx::ScoreRecord& r : records) out += table_row(r);
   return out + "</tbody>\n</table>\n</div>\n</section>\n";
 }
@@ -90,12 +91,13 @@ struct DrawnKind {
 };
 
 DrawnKind drawn_kind(ScreenFormat format, ScreenPart part) {
-  const char* how = format == ScreenFormat::ansi ? "in ANSI colour"
+  const char* how = format == ScreenFormat::ansi   ? "in ANSI colour"
                     : format == ScreenFormat::text ? "as plain text"
                                                    : "in RIPscrip graphics";
   static const char* const kParts[] = {"The bulletins", "The high scores", "The top ten", "The single game"};
   std::string label = std::string(kParts[part >= 1 && part <= 3 ? part : 0]) + " " + how;
-  std::string heading = part >= 1 && part <= 3 ? label : std::string(1, static_cast<char>(how[0] - 'a' + 'A')) + (how + 1);
+  std::string heading =
+      part >= 1 && part <= 3 ? label : std::string(1, static_cast<char>(how[0] - 'a' + 'A')) + (how + 1);
   return {heading, label};
 }
 
@@ -147,8 +149,7 @@ vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files) {
     if (vx::Status trusted = resolve_input(path, place); !trusted) return trusted;
     vx::ScoreFileRecords content;
     vx::Status read = vx::root_rules_apply() ? vx::read_score_file(place, content) : vx::read_score_file(path, content);
-    if (!read)
-      return vx::Status::failure(std::string(path) + ": " + read.message());
+    if (!read) return vx::Status::failure(std::string(path) + ": " + read.message());
     files.push_back(std::move(content));
   }
   return {};

@@ -37,8 +37,7 @@ class ScoreReader {
   // Records read from a list file in one pass, at most.
   static constexpr int kMaxListRows = 10;
 
-  ScoreReader(InputFiles& files, OutputTarget& standard_output)
-      : files_(files), standard_output_(standard_output) {}
+  ScoreReader(InputFiles& files, OutputTarget& standard_output) : files_(files), standard_output_(standard_output) {}
 
   // VEXO.MB4 or VALLTIME.DAT: the first record. A file that opens but gives
   // less than a whole record also gives the fallback record, without an

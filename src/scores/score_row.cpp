@@ -36,9 +36,7 @@ void append_spaces(ScoreRow& row, std::size_t count) {
   row.length += count;
 }
 
-bool is_ascii_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Whether byte `i` of the name starts a BBS display code. Judged on the
 // name as stored (after the control bytes), never on earlier replacements.
@@ -49,8 +47,7 @@ bool starts_display_code(const char* name, std::size_t length, std::size_t i, in
   switch (c) {
     case '@':
       // "@HANGUP@" and other pairs; a lone "@X1F", "@#" or "@!" code.
-      if (at_signs >= 2 || (next >= '0' && next <= '9') || (next >= 'A' && next <= 'Z') || next == '#' ||
-          next == '!') {
+      if (at_signs >= 2 || (next >= '0' && next <= '9') || (next >= 'A' && next <= 'Z') || next == '#' || next == '!') {
         return true;
       }
       break;
@@ -61,8 +58,7 @@ bool starts_display_code(const char* name, std::size_t length, std::size_t i, in
     case '%':
       if (two_alnum || next == '%') return true;
       break;
-    default:
-      break;
+    default: break;
   }
   // A row starts with a name of 34 bytes or more, and a line that starts
   // with one of these runs a program, shows a file or hides the rest.

@@ -135,8 +135,8 @@ class CsvSplitter {
 };
 
 // A plain decimal: an optional '-', then digits only.
-bool parse_number(const std::string& field, long long minimum, long long maximum, long long& value,
-                  std::string& reason, const char* column) {
+bool parse_number(const std::string& field, long long minimum, long long maximum, long long& value, std::string& reason,
+                  const char* column) {
   std::string_view digits = field;
   if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
   bool plain = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
@@ -245,8 +245,8 @@ bool make_record(const CsvRecord& row, ScoreRecord& record, std::vector<CsvError
   struct Limits {
     long long minimum, maximum;
   };
-  constexpr Limits limits[kColumns] = {{0, 0},       {-128, 127},         {-128, 127},     {-32768, 32767},
-                                       {0, kMaxUnsigned32}, {-32768, 32767}, {0, kMaxUnsigned32}};
+  constexpr Limits limits[kColumns] = {
+      {0, 0}, {-128, 127}, {-128, 127}, {-32768, 32767}, {0, kMaxUnsigned32}, {-32768, 32767}, {0, kMaxUnsigned32}};
   long long values[kColumns] = {};
   for (std::size_t i = 1; i < kColumns; ++i) {
     std::string reason;
@@ -318,11 +318,13 @@ ParsedScoreCsv parse_score_csv(std::string_view text) {
   bool header_ok = row.fields.size() == kColumns;
   for (std::size_t i = 0; header_ok && i < kColumns; ++i) header_ok = row.fields[i] == kColumnNames[i];
   if (!header_ok && !row.fields.empty() && row.fields[0] == kScoreCsvFileColumn) {
-    result.errors.push_back({row.line, "the first column is file: this is the CSV of several score files, and a "
-                                       "score file is made from the CSV of one (vxscores --csv FILE)"});
+    result.errors.push_back({row.line,
+                             "the first column is file: this is the CSV of several score files, and a "
+                             "score file is made from the CSV of one (vxscores --csv FILE)"});
     return result;
   }
-  if (!header_ok) result.errors.push_back({row.line, "the first line must be the header " + std::string(kScoreCsvHeader)});
+  if (!header_ok)
+    result.errors.push_back({row.line, "the first line must be the header " + std::string(kScoreCsvHeader)});
 
   while (!splitter.at_end()) {
     if (!splitter.next(row, error)) {

@@ -13,14 +13,9 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 void append_escaped(std::string& out, char32_t character) {
   switch (character) {
-    case '"':
-      out.append("\\\"");
-      return;
-    case '\\':
-      out.append("\\\\");
-      return;
-    default:
-      break;
+    case '"': out.append("\\\""); return;
+    case '\\': out.append("\\\\"); return;
+    default: break;
   }
   bool escape = character < 0x20 || character == 0x7F || character == '<' || character == '>' || character == '&' ||
                 character == 0x2028 || character == 0x2029;

@@ -8,8 +8,8 @@ namespace vx {
 namespace {
 
 constexpr std::size_t kColumns = 9;
-constexpr std::array<const char*, kColumns> kHeadings = {"File",   "Row",    "User name", "Date 1", "Date 2",
-                                                         "Year",   "Played", "Won",       "Points"};
+constexpr std::array<const char*, kColumns> kHeadings = {"File", "Row",    "User name", "Date 1", "Date 2",
+                                                         "Year", "Played", "Won",       "Points"};
 // Every column but the file name and the user name holds a number.
 constexpr bool is_text_column(std::size_t column) { return column == 0 || column == 2; }
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "scores/score_files.h"
-#include "version.h"
 #include "platform/message_sink.h"
 #include "platform/trust.h"
 #include "platform/whole_file.h"
+#include "scores/score_files.h"
+#include "version.h"
 #include "vxscores/score_csv.h"
 #include "vxscores/score_json.h"
 
@@ -53,12 +53,11 @@ constexpr std::string_view kUsage =
     "\n"
     "See also: vxscores(1), vxbullet(1).\n";
 
-constexpr std::string_view kVersion =
-    "vxscores " VXBULLET_VERSION "\n"
-    "Copyright (c) the vxbullet authors.\n"
-    "Licence: MIT. This is free software: you are free to change and\n"
-    "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
-
+constexpr std::string_view kVersion = "vxscores " VXBULLET_VERSION
+                                      "\n"
+                                      "Copyright (c) the vxbullet authors.\n"
+                                      "Licence: MIT. This is free software: you are free to change and\n"
+                                      "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 
 // Standard output went where it could not be written (a full disk).
 int finish_output(std::ostream& out, MessageSink& messages, int status) {
@@ -84,22 +83,15 @@ int show_files(const std::vector<const char*>& paths, Format format, std::ostrea
     }
     if (content.trailing_bytes != 0) {
       messages.say(std::string(path) + ": cut short: " + std::to_string(content.trailing_bytes) +
-                       " bytes after the last whole record (a record is " + std::to_string(ScoreRecord::kSize) +
-                       " bytes)");
+                   " bytes after the last whole record (a record is " + std::to_string(ScoreRecord::kSize) + " bytes)");
       status = kExitFailure;
     }
     files.push_back(std::move(content));
   }
   switch (format) {
-    case Format::table:
-      out << format_score_table(files);
-      break;
-    case Format::csv:
-      out << format_score_csv(files, paths.size() > 1);
-      break;
-    case Format::json:
-      out << format_score_json(files);
-      break;
+    case Format::table: out << format_score_table(files); break;
+    case Format::csv: out << format_score_csv(files, paths.size() > 1); break;
+    case Format::json: out << format_score_json(files); break;
   }
   return finish_output(out, messages, status);
 }
@@ -110,7 +102,7 @@ int make_file(const char* path, bool force, std::istream& in, MessageSink& messa
   if (root_rules_apply()) {
     if (std::string directory = untrusted_directory(path); !directory.empty()) {
       messages.say(std::string(path) + ": directory " + directory + " is " + kWritableByOthers +
-                      "; not written (run vxscores as the user who owns the game's files)");
+                   "; not written (run vxscores as the user who owns the game's files)");
       return kExitFailure;
     }
   }
@@ -121,7 +113,8 @@ int make_file(const char* path, bool force, std::istream& in, MessageSink& messa
   }
   ParsedScoreCsv parsed = parse_score_csv(text);
   if (!parsed.errors.empty()) {
-    for (const CsvError& error : parsed.errors) messages.say("line " + std::to_string(error.line) + ": " + error.reason);
+    for (const CsvError& error : parsed.errors)
+      messages.say("line " + std::to_string(error.line) + ": " + error.reason);
     messages.say(std::string(path) + " not written");
     return kExitFailure;
   }
@@ -139,7 +132,8 @@ int make_file(const char* path, bool force, std::istream& in, MessageSink& messa
 // A failed file step as the messages say it.
 Status worded(Status failure) {
   if (failure.ok()) return failure;
-  if (failure.what() == kCannotOpen && failure.error() == EISDIR) return Status::failure("is a directory, not a score file");
+  if (failure.what() == kCannotOpen && failure.error() == EISDIR)
+    return Status::failure("is a directory, not a score file");
   if (failure.what() == kCannotCreate && failure.error() == EEXIST) {
     return Status::failure("exists; not replaced (use --force to replace it)");
   }
@@ -197,8 +191,9 @@ Status write_score_file(const char* path, const std::string& bytes, bool force) 
     if (read_whole_file(path, old).ok()) {
       for (std::size_t at = 0; at + ScoreRecord::kSize <= old.size(); at += ScoreRecord::kSize) {
         if (has_uncarried_bytes(reinterpret_cast<const unsigned char*>(old.data() + at))) {
-          return Status::failure("holds bytes that the CSV does not carry (fields the bulletins never read, or "
-                                 "bytes after a name); not replaced");
+          return Status::failure(
+              "holds bytes that the CSV does not carry (fields the bulletins never read, or "
+              "bytes after a name); not replaced");
         }
       }
     }
@@ -231,7 +226,8 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
       return finish_output(out, messages, kExitSuccess);
     } else if (arg == "--csv" || arg == "--json") {
       Format chosen = arg == "--csv" ? Format::csv : Format::json;
-      if (format != Format::table && format != chosen) return messages.usage_error("--csv and --json exclude each other");
+      if (format != Format::table && format != chosen)
+        return messages.usage_error("--csv and --json exclude each other");
       format = chosen;
     } else if (arg == "--force") {
       force = true;

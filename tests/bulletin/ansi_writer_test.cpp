@@ -122,7 +122,8 @@ TEST(AnsiWriter, WithoutEscapesEqualsTheTextScreenPlusOneSpace) {
   TextOutputStream text_out(&text_target);
   AnsiScreenWriter ansi(ansi_out, kColours);
   TextScreenWriter text(text_out);
-  for (HeadingKind k : {HeadingKind::alltime, HeadingKind::last_month, HeadingKind::top_ten, HeadingKind::single_game}) {
+  for (HeadingKind k :
+       {HeadingKind::alltime, HeadingKind::last_month, HeadingKind::top_ten, HeadingKind::single_game}) {
     ansi.write_heading_box(k);
     text.write_heading_box(k);
   }

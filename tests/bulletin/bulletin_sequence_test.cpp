@@ -84,12 +84,10 @@ TEST_F(SequenceTest, TextScreenFileHoldsTheThreeScreensInOrder) {
   run();
   const std::string players = player_rows(3), two_players = player_rows(2);
   std::string expected = "HEADER\n" + text_heading_box(HeadingKind::alltime) + text_row(row_of(alltime)) +
-                         text_heading_box(HeadingKind::last_month) + text_row(row_of(last_month)) +
-                         kTextCreditBox + "FOOTER\n" +
-                         "HEADER\n" + text_heading_box(HeadingKind::top_ten) + players + kTextCreditBox +
-                         "FOOTER\n" +
-                         "HEADER\n" + text_heading_box(HeadingKind::single_game) + two_players + kTextCreditBox +
-                         "FOOTER";
+                         text_heading_box(HeadingKind::last_month) + text_row(row_of(last_month)) + kTextCreditBox +
+                         "FOOTER\n" + "HEADER\n" + text_heading_box(HeadingKind::top_ten) + players + kTextCreditBox +
+                         "FOOTER\n" + "HEADER\n" + text_heading_box(HeadingKind::single_game) + two_players +
+                         kTextCreditBox + "FOOTER";
   EXPECT_EQ(text_target.data, crlf(expected));
   EXPECT_EQ(standard_output.data, "");
 }
@@ -135,31 +133,31 @@ TEST_F(SequenceTest, MissingScoreFilesAreReportedInOrderAndGiveFallbackAndEmptyL
             "\nError Opening Score Data File VEXO.SCR\n"
             "\nError Opening Score Data File GAMEHIGH.DAT\n");
   std::string fallback = text_row(make_score_row(fallback_record()));
-  std::string expected = text_heading_box(HeadingKind::alltime) + fallback +
-                         text_heading_box(HeadingKind::last_month) + fallback + kTextCreditBox +
-                         text_heading_box(HeadingKind::top_ten) + kTextCreditBox +
+  std::string expected = text_heading_box(HeadingKind::alltime) + fallback + text_heading_box(HeadingKind::last_month) +
+                         fallback + kTextCreditBox + text_heading_box(HeadingKind::top_ten) + kTextCreditBox +
                          text_heading_box(HeadingKind::single_game) + kTextCreditBox;
   EXPECT_EQ(text_target.data, crlf(expected));
   // The RIP list screens: the column headings, then the credit button.
-  EXPECT_NE(rip_target.data.find("Date   <>\r\n!|1B0000020074030D000F080000000F07000000|1U0U7CGY7S"), std::string::npos);
+  EXPECT_NE(rip_target.data.find("Date   <>\r\n!|1B0000020074030D000F080000000F07000000|1U0U7CGY7S"),
+            std::string::npos);
 }
 
 TEST_F(SequenceTest, ScoreFilesAreOpenedReadAndClosedInTheirOrder) {
   add_scores();
   run();
-  EXPECT_EQ(files.log, (std::vector<std::string>{"open VEXO.MB4", "close VEXO.MB4", "open VALLTIME.DAT",
-                                                 "close VALLTIME.DAT", "open VEXO.SCR", "rewind VEXO.SCR",
-                                                 "close VEXO.SCR", "open GAMEHIGH.DAT", "rewind GAMEHIGH.DAT",
-                                                 "close GAMEHIGH.DAT"}));
+  EXPECT_EQ(files.log,
+            (std::vector<std::string>{"open VEXO.MB4", "close VEXO.MB4", "open VALLTIME.DAT", "close VALLTIME.DAT",
+                                      "open VEXO.SCR", "rewind VEXO.SCR", "close VEXO.SCR", "open GAMEHIGH.DAT",
+                                      "rewind GAMEHIGH.DAT", "close GAMEHIGH.DAT"}));
 }
 
 TEST_F(SequenceTest, WithNoScreenFileTheScoreFilesAreStillRead) {
   add_scores();
   files.files.erase(kTopTenFile);
   run(false, false, false);
-  EXPECT_EQ(files.log, (std::vector<std::string>{"open VEXO.MB4", "close VEXO.MB4", "open VALLTIME.DAT",
-                                                 "close VALLTIME.DAT", "open VEXO.SCR", "open GAMEHIGH.DAT",
-                                                 "close GAMEHIGH.DAT"}));
+  EXPECT_EQ(files.log,
+            (std::vector<std::string>{"open VEXO.MB4", "close VEXO.MB4", "open VALLTIME.DAT", "close VALLTIME.DAT",
+                                      "open VEXO.SCR", "open GAMEHIGH.DAT", "close GAMEHIGH.DAT"}));
   EXPECT_EQ(standard_output.data, "\nError Opening Score Data File VEXO.SCR\n");
   EXPECT_EQ(text_target.data + ansi_target.data + rip_target.data, "");
 }
@@ -272,7 +270,9 @@ TEST_F(SequenceTest, HostileAndHarmlessNamesInEveryWriter) {
       {"$AB$CD$" + x27, "?AB$CD$" + x27, "?AB?CD$" + x27},
       {"|<>|", "|<>|", "\\|< >\\|"},
       {"\x1B<>\x1B$\x07$", "?<>?$?$", "?< >?$?$"},
-      {"$A\x07" "B$", "$A?B$", "$A?B$"},
+      {"$A\x07"
+       "B$",
+       "$A?B$", "$A?B$"},
       // Harmless: single dollars, "$$", backslashes before anything but a bar.
       {"US$ 5", "US$ 5", "US$ 5"},
       {"$$", "$$", "$$"},
@@ -305,9 +305,9 @@ TEST_F(SequenceTest, HostileAndHarmlessNamesInEveryWriter) {
     EXPECT_NE(ansi_target.data.find("\r\n\x1B[0;0;37;40m" + row + " \x1B[0m\r\n"), std::string::npos) << c.name;
     std::size_t left = c.name.size() < 35 ? (35 - c.name.size()) / 2 : 0;
     std::string label = row.substr(0, left) + c.label + row.substr(left + c.name.size());
-    EXPECT_NE(rip_target.data.find("\r\n!|1B00000200740307000F080000000F07000000|1U0K2GH82W0000<>" + label +
-                                   "  <>\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        rip_target.data.find("\r\n!|1B00000200740307000F080000000F07000000|1U0K2GH82W0000<>" + label + "  <>\r\n"),
+        std::string::npos)
         << c.name;
   }
 }
@@ -350,11 +350,11 @@ TEST_F(SequenceTest, SplitScreensHoldOneScreenEachWithHeaderAndFooter) {
   EXPECT_EQ(split.text[0], crlf("HEADER\n" + text_heading_box(HeadingKind::alltime) + text_row(row_of(alltime)) +
                                 text_heading_box(HeadingKind::last_month) + text_row(row_of(last_month)) +
                                 kTextCreditBox + "FOOTER\n"));
-  EXPECT_EQ(split.text[1], crlf("HEADER\n" + text_heading_box(HeadingKind::top_ten) + players + kTextCreditBox +
-                                "FOOTER\n"));
+  EXPECT_EQ(split.text[1],
+            crlf("HEADER\n" + text_heading_box(HeadingKind::top_ten) + players + kTextCreditBox + "FOOTER\n"));
   // Only the last text file ends without a line end, as the whole file does.
-  EXPECT_EQ(split.text[2], crlf("HEADER\n" + text_heading_box(HeadingKind::single_game) + two_players +
-                                kTextCreditBox + "FOOTER"));
+  EXPECT_EQ(split.text[2],
+            crlf("HEADER\n" + text_heading_box(HeadingKind::single_game) + two_players + kTextCreditBox + "FOOTER"));
   for (int screen = 0; screen < 3; ++screen) {
     SCOPED_TRACE(screen);
     EXPECT_TRUE(split.ansi[screen].starts_with("HEADER\r\n\x1B[")) << split.ansi[screen].substr(0, 20);
@@ -378,29 +378,38 @@ TEST_F(SequenceTest, SplitScreensJoinedAreTheWholeFile) {
     std::function<void()> setup;
   };
   const Case cases[] = {
-      {"header and footer", [this] {
+      {"header and footer",
+       [this] {
          add_scores();
          set(config.screen_header, "HEADER");
          set(config.screen_footer, "FOOTER");
        }},
       {"no header or footer", [this] { add_scores(); }},
-      {"footer only", [this] { add_scores(); set(config.screen_footer, "FOOTER"); }},
-      {"empty header, 'none' footer", [this] {
+      {"footer only",
+       [this] {
+         add_scores();
+         set(config.screen_footer, "FOOTER");
+       }},
+      {"empty header, 'none' footer",
+       [this] {
          add_scores();
          set(config.screen_header, "");
          set(config.screen_footer, "none");
        }},
-      {"header with escapes and percent signs", [this] {
+      {"header with escapes and percent signs",
+       [this] {
          add_scores();
          set(config.screen_header, "100% \x1B[1mfun\x1B[0m %s %d");
        }},
       {"no score files", [] {}},
-      {"fifteen records", [this] {
+      {"fifteen records",
+       [this] {
          add_scores();
          files.files[kTopTenFile] = numbered_records(15);
          files.files[kSingleGameFile] = numbered_records(15);
        }},
-      {"empty lists", [this] {
+      {"empty lists",
+       [this] {
          add_scores();
          files.files[kTopTenFile] = "";
          files.files[kSingleGameFile] = "";

@@ -44,8 +44,7 @@ inline const std::string kTextBottom = " \xC0" + rule() + "\xD9\n";
 inline std::string text_line(std::size_t before, const std::string& text, std::size_t after) {
   return " \xB3" + sp(before) + text + sp(after) + "\xB3\n";
 }
-inline const std::string kTextColumns =
-    text_line(39, kColumns1, 14) + text_line(10, kColumns2, 3);
+inline const std::string kTextColumns = text_line(39, kColumns1, 14) + text_line(10, kColumns2, 3);
 inline std::string text_heading_box(std::size_t before, const std::string& title, std::size_t after) {
   return kTextTop + text_line(before, title, after) + kTextColumns + kTextBottom;
 }
@@ -58,11 +57,10 @@ inline std::string text_heading_box(HeadingKind kind) {
 }
 inline const std::string kTextCreditBox = kTextTop + text_line(4, kCredit, 3) + kTextBottom;
 
-
 // A score row made from the row format "%s%s%s  %10lu  %5d  %10lu
 // %02d-%02d-%04d" with the name centred in 35 columns.
-inline std::string expected_row(const std::string& name, unsigned long played, int won, unsigned long points,
-                                int date1, int date2, int year) {
+inline std::string expected_row(const std::string& name, unsigned long played, int won, unsigned long points, int date1,
+                                int date2, int year) {
   std::size_t free_count = name.size() < 35 ? 35 - name.size() : 0;
   std::string left(free_count / 2, ' ');
   std::string right(free_count - free_count / 2, ' ');

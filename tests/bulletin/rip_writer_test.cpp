@@ -48,9 +48,9 @@ TEST(ConvertRipColours, ScansByValues) {
       {"background 0", with({{0, 0}}), {0x00, 0x00, 0x03, 0x0E, 0x06, 0x0F, 0x0A, 0x07, 0x0D}},
       {"background 1", with({{0, 1}}), {0x00, 0x00, 0x03, 0x0E, 0x06, 0x0F, 0x0A, 0x07, 0x0D}},
       {"pair 8 as 5 and 1", with({{15, 5}, {16, 1}}), {0x00, 0x0B, 0x03, 0x0E, 0x06, 0x0F, 0x0A, 0x07, 0x00}},
-      {"all normal colours", {47, 0, 30, 0, 31, 0, 32, 0, 33, 0, 34, 0, 35, 0, 36, 0, 37},
-       {7, 0, 4, 2, 6, 1, 5, 3, 7}},
-      {"all bright colours", {40, 1, 30, 1, 31, 1, 32, 1, 33, 1, 34, 1, 35, 1, 36, 1, 37},
+      {"all normal colours", {47, 0, 30, 0, 31, 0, 32, 0, 33, 0, 34, 0, 35, 0, 36, 0, 37}, {7, 0, 4, 2, 6, 1, 5, 3, 7}},
+      {"all bright colours",
+       {40, 1, 30, 1, 31, 1, 32, 1, 33, 1, 34, 1, 35, 1, 36, 1, 37},
        {0, 8, 12, 10, 14, 9, 13, 11, 15}},
   };
   for (const Case& c : cases) {
@@ -117,7 +117,8 @@ TEST_F(RipWriterTest, HighScoreScreenHasItsElevenOutputs) {
 }
 
 TEST_F(RipWriterTest, ListScreenHeadsDifferOnlyInTheirTitle) {
-  for (auto [screen, title] : {std::pair{ListScreen::top_ten, kTopTenTitle}, {ListScreen::single_game, kSingleGameTitle}}) {
+  for (auto [screen, title] :
+       {std::pair{ListScreen::top_ten, kTopTenTitle}, {ListScreen::single_game, kSingleGameTitle}}) {
     writer.write_list_screen_head(screen);
     std::string expected;
     expected += "!|1K|w0012271610|W00|=00000001|S0100|B0A08HI88|Y00000100\n";
@@ -130,9 +131,16 @@ TEST_F(RipWriterTest, ListScreenHeadsDifferOnlyInTheirTitle) {
 }
 
 TEST_F(RipWriterTest, ListRowsUseTheirPrefixes) {
-  const char* prefixes[10] = {nullptr,           "!|1U0K2WH83C0000", "!|1U0K3CH83S0000", "!|1U0K3SH8480000",
-                              "!|1U0K48H84O0000", "!|1U0K4OH8540000", "!|1U0K54H85K0000", "!|1U0K5KH8600000",
-                              "!|1U0K60H86G0000", "!|1U0K6GH86W0000"};
+  const char* prefixes[10] = {nullptr,
+                              "!|1U0K2WH83C0000",
+                              "!|1U0K3CH83S0000",
+                              "!|1U0K3SH8480000",
+                              "!|1U0K48H84O0000",
+                              "!|1U0K4OH8540000",
+                              "!|1U0K54H85K0000",
+                              "!|1U0K5KH8600000",
+                              "!|1U0K60H86G0000",
+                              "!|1U0K6GH86W0000"};
   ScoreRow row = row_named("Kat");
   for (int i = 0; i < 10; ++i) {
     writer.write_list_row(i, row);

@@ -49,8 +49,9 @@ TEST_F(TextWriterTest, CreditBoxNamesTheGame) {
 TEST_F(TextWriterTest, ScoreRowIsTheRowASpaceAndTheLineEnd) {
   writer.write_score_row(make_score_row(fallback_record()));
   // 13 spaces, the name, 14 spaces; the numbers in their columns.
-  EXPECT_EQ(written(), "             NoOneYet              "
-                       "           0      0           0  00-00-0000 \r\n");
+  EXPECT_EQ(written(),
+            "             NoOneYet              "
+            "           0      0           0  00-00-0000 \r\n");
 }
 
 TEST_F(TextWriterTest, LongRowIsWrittenWhole) {
@@ -63,7 +64,8 @@ TEST_F(TextWriterTest, LongRowIsWrittenWhole) {
 }
 
 TEST_F(TextWriterTest, EmitsNoEscapeAndNoHighByteButFrameCharacters) {
-  for (HeadingKind k : {HeadingKind::alltime, HeadingKind::last_month, HeadingKind::top_ten, HeadingKind::single_game}) {
+  for (HeadingKind k :
+       {HeadingKind::alltime, HeadingKind::last_month, HeadingKind::top_ten, HeadingKind::single_game}) {
     writer.write_heading_box(k);
   }
   writer.write_credit_box();

@@ -101,12 +101,17 @@ TEST(Utf8, ConvertsToCodePage437OneCharacterPerByte) {
   };
   const Case cases[] = {
       {"plain ASCII \x1B[2J", "plain ASCII \x1B[2J"},
-      {"Stra\xC3\x9F" "e \xCF\x86", "Stra\xE1" "e \xED"},
+      {"Stra\xC3\x9F"
+       "e \xCF\x86",
+       "Stra\xE1"
+       "e \xED"},
       {"\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", "\xDA\xC4\xBF"},
       {"\xCE\xB2 \xE2\x82\xAC \xE2\x98\xBA", "? ? ?"},
-      {"a\xC3" "b", "a?b"},                  // a lead byte without its continuation
-      {"\xE2\x94", "??"},                      // cut short at the end: each byte
-      {"\xED\xA0\x80x", "???x"},              // a surrogate: each byte, then on
+      {"a\xC3"
+       "b",
+       "a?b"},                    // a lead byte without its continuation
+      {"\xE2\x94", "??"},         // cut short at the end: each byte
+      {"\xED\xA0\x80x", "???x"},  // a surrogate: each byte, then on
       {"\xC2\xA0", "\xFF"},
   };
   for (const Case& c : cases) {

@@ -111,8 +111,15 @@ TEST(ConfigReader, LinesAtAndOverTheLimit) {
       {"255 characters are read whole", "", a255, "The footer", a255, "out.msg", "out.rip", 0, 0},
       {"256: the line end is an empty setting of its own", "", b256, "The footer", b256, "", "out.msg", 1, 1},
       {"257: the 257th is the next setting", "", c256 + "d", "The footer", c256, "d", "out.msg", -1, 1},
-      {"a cut comment loses nothing but moves every setting", ";" + std::string(260, '-') + "\n", "out.ans",
-       "The footer", "-----", {}, {}, 0, 1},
+      {"a cut comment loses nothing but moves every setting",
+       ";" + std::string(260, '-') + "\n",
+       "out.ans",
+       "The footer",
+       "-----",
+       {},
+       {},
+       0,
+       1},
       {"the last setting cut: its rest is never read", "", "out.ans", std::string(300, 'f'), "out.ans", {}, {}, 22, 0},
       {"the rest of a cut line that begins with ; is a comment", "", x256 + ";tail", "The footer", x256, "out.msg",
        "out.rip", 1, 0},
@@ -206,11 +213,25 @@ TEST(ParseColourNumber, FollowsTheConversionRules) {
     int value;
   };
   const Case cases[] = {
-      {"37", 37},        {"  44  blue", 44}, {"+1", 1},         {"-1", -1},
-      {"1x", 1},         {"x1", 0},          {"", 0},           {"- 5", 0},
-      {"\t\v\f 7", 7},   {"0", 0},           {"+", 0},          {"--1", 0},
-      {"32767", 32767},  {"32768", -32768},  {"65536", 0},      {"65577", 41},
-      {"-32769", 32767}, {"100000", -31072}, {"99999999999999999999", -1},
+      {"37", 37},
+      {"  44  blue", 44},
+      {"+1", 1},
+      {"-1", -1},
+      {"1x", 1},
+      {"x1", 0},
+      {"", 0},
+      {"- 5", 0},
+      {"\t\v\f 7", 7},
+      {"0", 0},
+      {"+", 0},
+      {"--1", 0},
+      {"32767", 32767},
+      {"32768", -32768},
+      {"65536", 0},
+      {"65577", 41},
+      {"-32769", 32767},
+      {"100000", -31072},
+      {"99999999999999999999", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_colour_number(c.line), c.value) << '"' << c.line << '"';
 }
@@ -238,16 +259,20 @@ TEST(ConfigReader, EachSettingKnowsItsLine) {
 
 TEST(ConfigReader, AUtf8ByteOrderMarkIsNotPartOfTheFirstLine) {
   test::ConfigLines c = sample();
-  c.ansi = "b\xC3\xA4r.ans";                                 // paths stay bytes
-  c.header = "\xE2\x94\x8C\xE2\x94\x80 Stra\xC3\x9F" "e \xCF\x86 \xCE\xB2 \xE2\x82\xAC";  // ┌─ Straße φ β €
-  c.footer = "\xC2\xA0\xC3";                                // U+00A0, then a lone lead byte
+  c.ansi = "b\xC3\xA4r.ans";  // paths stay bytes
+  c.header =
+      "\xE2\x94\x8C\xE2\x94\x80 Stra\xC3\x9F"
+      "e \xCF\x86 \xCE\xB2 \xE2\x82\xAC";  // ┌─ Straße φ β €
+  c.footer = "\xC2\xA0\xC3";               // U+00A0, then a lone lead byte
   Read r = read_bytes("\xEF\xBB\xBF" + c.text_of());
   EXPECT_EQ(r.settings, 22);
   EXPECT_EQ(r.reading.encoding, ConfigEncoding::utf8);
   EXPECT_STREQ(r.config.ansi_path, "b\xC3\xA4r.ans");
   EXPECT_STREQ(r.config.text_path, "out.msg");
   EXPECT_EQ(r.config.colours.background_code(), 40);
-  EXPECT_STREQ(r.config.screen_header, "\xDA\xC4 Stra\xE1" "e \xED ? ?");
+  EXPECT_STREQ(r.config.screen_header,
+               "\xDA\xC4 Stra\xE1"
+               "e \xED ? ?");
   EXPECT_STREQ(r.config.screen_footer, "\xFF?");
 
   // Without the mark the same bytes are code page 437 and stay as they are.

@@ -108,8 +108,7 @@ TEST(DocumentedCommands, VxscoresTestBbsLoopWorksInAFreshHome) {
   EXPECT_EQ(r.status, 0) << script << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* name : {"VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"}) {
-    EXPECT_EQ(read_file(home / ("testbbs/" + std::string(name))),
-              read_file(fs::path(VXBULLET_EXAMPLES_DIR) / name))
+    EXPECT_EQ(read_file(home / ("testbbs/" + std::string(name))), read_file(fs::path(VXBULLET_EXAMPLES_DIR) / name))
         << name;
   }
   // --check found nothing, so the run went on and wrote the bulletins.

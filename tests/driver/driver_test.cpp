@@ -65,7 +65,8 @@ TEST_F(DriverTest, PaintsTheHeadOfTheStatusDisplayAndTheClosingMessage) {
   EXPECT_EQ(screen.row_text(1).substr(28, 22), "Brambleworks Presents!");
   EXPECT_EQ(trimmed(screen.row_text(1)).size(), 28u + 22u);
   EXPECT_EQ(screen.cell(29, 1).colour, 12);
-  EXPECT_EQ(trimmed(screen.row_text(2)), std::string(9, ' ') + "VXBULLET, Vexo Solitaire External Bulletin Creator v1.10");
+  EXPECT_EQ(trimmed(screen.row_text(2)),
+            std::string(9, ' ') + "VXBULLET, Vexo Solitaire External Bulletin Creator v1.10");
   EXPECT_EQ(trimmed(screen.row_text(3)), std::string(9, ' ') + std::string(56, '-'));
   EXPECT_EQ(screen.cell(10, 3).colour, 12);
   EXPECT_EQ(trimmed(screen.row_text(9)), " Closing All Files");
@@ -150,8 +151,9 @@ TEST_F(DriverTest, ABellInThePathCountsTowardTheCentringAndIsShownAsIs) {
   ProgramIo io{none, out, err, scores};
   const char* argv[] = {"vxbullet", "\aname\a"};
   EXPECT_EQ(run_program(2, argv, io), 1);
-  EXPECT_EQ(err.data, "Error Opening \aname\a file for Input ...... Aborting!\n"
-                      "vxbullet: \aname\a: No such file or directory\n");
+  EXPECT_EQ(err.data,
+            "Error Opening \aname\a file for Input ...... Aborting!\n"
+            "vxbullet: \aname\a: No such file or directory\n");
 }
 
 TEST_F(DriverTest, ConfigurationPathOver256CharactersIsRefused) {
@@ -218,12 +220,14 @@ TEST_F(DriverTest, EveryFatalMessageWithoutATerminalIsOnePlainWrite) {
   lines.text = "/dev/full";
   const std::string full_disk = lines.text_of();
   const Case cases[] = {
-      {"", "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n"
-           "vxbullet: VXBULLET.CFG: No such file or directory\n"},
+      {"",
+       "Error Opening VXBULLET.CFG file for Input ...... Aborting!\n"
+       "vxbullet: VXBULLET.CFG: No such file or directory\n"},
       {"\xFF\xFE;\0 \0", "Error Reading VXBULLET.CFG file: UTF-16 text ...... Aborting!\n"},
       {"a.ans\n", "Error Reading VXBULLET.CFG file: 1 of 22 settings found ...... Aborting!\n"},
-      {full_disk, "Error Writing /dev/full file for Output ...... Aborting!\n"
-                  "vxbullet: /dev/full: No space left on device\n"},
+      {full_disk,
+       "Error Writing /dev/full file for Output ...... Aborting!\n"
+       "vxbullet: /dev/full: No space left on device\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -143,9 +143,8 @@ class ExamplesTest : public ::testing::Test {
            expected_row("Night Owl", 1, 1, 9540, 11, 30, 1996) + after +
            expected_row("Grey Fox", 1, 1, 9315, 10, 15, 1996) + after +
            expected_row("!Zer0Cool!", 1, 1, 9220, 12, 9, 1996) + after +
-           expected_row("The Sysop", 1, 1, 9105, 11, 5, 1996) + after +
-           expected_row("Kat", 1, 1, 8990, 12, 21, 1996) + after +
-           expected_row("Moonwalker", 1, 1, 8870, 9, 9, 1996) + after +
+           expected_row("The Sysop", 1, 1, 9105, 11, 5, 1996) + after + expected_row("Kat", 1, 1, 8990, 12, 21, 1996) +
+           after + expected_row("Moonwalker", 1, 1, 8870, 9, 9, 1996) + after +
            expected_row("Deadeye Dick", 1, 1, 8755, 10, 31, 1996) + after +
            expected_row("Solitaire Sam", 1, 1, 8640, 11, 22, 1996) + after;
   }

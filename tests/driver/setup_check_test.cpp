@@ -109,7 +109,9 @@ std::vector<CheckCase> check_cases() {
       {"a good set-up", config_with([](ConfigLines&) {}), no_setup, {"--check"}, ok, 0},
       {"NONE everywhere", ConfigLines{}.text_of(), no_setup, {"--check"}, ok, 0},
       {"a trailing space after a path",
-       config_with([](ConfigLines& c) { c.rip = "vexo.rip "; }), no_setup, {"--check"},
+       config_with([](ConfigLines& c) { c.rip = "vexo.rip "; }),
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:3: warning: the RIP screen file path 'vexo.rip ' has a blank at its end, which a run keeps "
        "as part of the file name\n"
        "VXBULLET.CFG: no errors, 1 warning\n",
@@ -119,7 +121,8 @@ std::vector<CheckCase> check_cases() {
          c.ansi = "\tbull.ans";
          c.text = " bull.msg ";
        }),
-       no_setup, {"--check"},
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:1: warning: the ANSI screen file path '\tbull.ans' has a blank at its start, which a run "
        "keeps as part of the file name\n"
        "VXBULLET.CFG:2: warning: the text screen file path ' bull.msg ' has a blank at both ends, which a run "
@@ -127,13 +130,17 @@ std::vector<CheckCase> check_cases() {
        "VXBULLET.CFG: no errors, 2 warnings\n",
        0},
       {"an inline comment after a path",
-       config_with([](ConfigLines& c) { c.ansi = "vxbullet.ans   ; ANSI screen"; }), no_setup, {"--check"},
+       config_with([](ConfigLines& c) { c.ansi = "vxbullet.ans   ; ANSI screen"; }),
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:1: warning: the ANSI screen file path 'vxbullet.ans   ; ANSI screen' holds ';': a comment "
        "must be a line of its own, so a run takes all of it as the file name\n"
        "VXBULLET.CFG: no errors, 1 warning\n",
        0},
       {"a header longer than 255 characters, whose rest becomes the footer",
-       config_with([](ConfigLines& c) { c.header = std::string(300, 'h'); }), no_setup, {"--check"},
+       config_with([](ConfigLines& c) { c.header = std::string(300, 'h'); }),
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:21: warning: longer than 255 characters: a run takes what follows the 256th character as "
        "the next setting, so every setting after it is read from the line above its own\n"
        "VXBULLET.CFG: no errors, 1 warning\n",
@@ -143,12 +150,15 @@ std::vector<CheckCase> check_cases() {
          c.header = std::string(255, 'h');
          c.footer = std::string(257, 'f');
        }),
-       no_setup, {"--check"},
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:22: warning: longer than 255 characters: a run keeps only the first 256\n"
        "VXBULLET.CFG: no errors, 1 warning\n",
        0},
       {"an empty path",
-       config_with([](ConfigLines& c) { c.text = ""; }), no_setup, {"--check"},
+       config_with([](ConfigLines& c) { c.text = ""; }),
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:2: error: empty text screen file path: a run cannot open it (NONE switches the file off)\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
        1},
@@ -158,7 +168,8 @@ std::vector<CheckCase> check_cases() {
          c.colours[1] = "-1";
          c.colours[2] = "blue";
        }),
-       no_setup, {"--check"},
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:4: warning: background colour: 99 is outside 40 to 47; a run writes 99\n"
        "VXBULLET.CFG:5: warning: heading box top/left intensity: -1 is outside 0 to 1; a run writes -1\n"
        "VXBULLET.CFG:6: warning: heading box top/left foreground: 'blue' is not a plain decimal number; a run "
@@ -172,13 +183,16 @@ std::vector<CheckCase> check_cases() {
          c.colours[14] = "65573";  // 65536 + 37: a run keeps the low 16 bits
          c.colours[16] = "35 ";
        }),
-       no_setup, {"--check"},
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:4: warning: background colour: '  44  blue' is not a plain decimal number; a run writes 44\n"
        "VXBULLET.CFG:18: warning: score row foreground: 65573 is outside 30 to 37; a run writes 37\n"
        "VXBULLET.CFG: no errors, 2 warnings\n",
        0},
       {"a UTF-8 header without a byte order mark",
-       config_with([](ConfigLines& c) { c.header = "Caf\xC3\xA9 Vexo"; }), no_setup, {"--check"},
+       config_with([](ConfigLines& c) { c.header = "Caf\xC3\xA9 Vexo"; }),
+       no_setup,
+       {"--check"},
        // U+00E9 is C3 A9, which code page 437 shows as U+251C U+2310.
        "VXBULLET.CFG:21: warning: header is UTF-8 text in a file without a byte order mark: callers see code "
        "page 437, '\u251C\u2310' for '\u00E9'; save the file as UTF-8 with a byte order mark\n"
@@ -189,13 +203,17 @@ std::vector<CheckCase> check_cases() {
          c.header = "\xDA\xC4\xC4\xBF Vexo";
          c.footer = "\x1B[0m\tbye";
        }),
-       no_setup, {"--check"}, ok, 0},
+       no_setup,
+       {"--check"},
+       ok,
+       0},
       {"control bytes in the header and footer",
        config_with([](ConfigLines& c) {
          c.header = "\x01L Vexo";
          c.footer = "bye\x7F";
        }),
-       no_setup, {"--check"},
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:21: warning: header holds the control byte 0x01 (Ctrl-A), which only some BBSes take as a "
        "code of their own; others send it to the caller as it is\n"
        "VXBULLET.CFG:22: warning: footer holds the control byte 0x7F (DEL), which only some BBSes take as a code "
@@ -205,9 +223,12 @@ std::vector<CheckCase> check_cases() {
       {"a byte order mark, comments moving the lines, a character code page 437 lacks",
        "\xEF\xBB\xBF; vxbullet\n;\n" + config_with([](ConfigLines& c) {
          c.colours[0] = "4O";
-         c.header = "\xCE\xB2" "eta \xC3\xA9t\xC3\xA9";  // U+03B2 has no byte in code page 437
+         c.header =
+             "\xCE\xB2"
+             "eta \xC3\xA9t\xC3\xA9";  // U+03B2 has no byte in code page 437
        }),
-       no_setup, {"--check"},
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:1: note: UTF-8 byte order mark: a run converts the header and footer to code page 437\n"
        "VXBULLET.CFG:6: warning: background colour: '4O' is not a plain decimal number; a run writes 4, which is "
        "outside 40 to 47\n"
@@ -215,41 +236,57 @@ std::vector<CheckCase> check_cases() {
        "VXBULLET.CFG: no errors, 2 warnings\n",
        0},
       {"bytes that are not UTF-8 in a file that says it is",
-       "\xEF\xBB\xBF" + config_with([](ConfigLines& c) { c.footer = "\xC4\xC4 end"; }), no_setup, {"--check"},
+       "\xEF\xBB\xBF" + config_with([](ConfigLines& c) { c.footer = "\xC4\xC4 end"; }),
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:1: note: UTF-8 byte order mark: a run converts the header and footer to code page 437\n"
        "VXBULLET.CFG:22: warning: footer holds bytes that are not UTF-8; a run writes '?' for each\n"
        "VXBULLET.CFG: no errors, 1 warning\n",
        0},
       {"too few settings",
-       "vxbullet.ans\nvxbullet.msg\n; the RIP file\nNONE\n40\n1\n36\n", no_setup, {"--check"},
+       "vxbullet.ans\nvxbullet.msg\n; the RIP file\nNONE\n40\n1\n36\n",
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG: error: 6 of 22 settings found\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
        1},
       {"UTF-16 text",
-       std::string("\xFF\xFEv\0x\0", 6), no_setup, {"--check"},
+       std::string("\xFF\xFEv\0x\0", 6),
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:1: error: UTF-16 text: a run reads nothing from it; save the file as UTF-8 or plain text\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
        1},
-      {"no configuration file", "",
-       [](const TempDir& dir) { fs::remove(dir / "VXBULLET.CFG"); }, {"--check"},
+      {"no configuration file",
+       "",
+       [](const TempDir& dir) { fs::remove(dir / "VXBULLET.CFG"); },
+       {"--check"},
        "VXBULLET.CFG: error: cannot open: No such file or directory\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
        1},
-      {"a configuration that is a directory", "",
-       [](const TempDir& dir) { fs::create_directory(dir / "conf.d"); }, {"--check", "conf.d"},
+      {"a configuration that is a directory",
+       "",
+       [](const TempDir& dir) { fs::create_directory(dir / "conf.d"); },
+       {"--check", "conf.d"},
        "conf.d: error: cannot open: Is a directory\n"
        "conf.d: 1 error, no warnings\n",
        1},
-      {"a configuration path of 257 characters", "", no_setup, {"--check", std::string(257, 'c')},
+      {"a configuration path of 257 characters",
+       "",
+       no_setup,
+       {"--check", std::string(257, 'c')},
        std::string(257, 'c') + ": error: cannot open: File name too long\n" + std::string(257, 'c') +
            ": 1 error, no warnings\n",
        1},
-      {"an unreadable configuration", config_with([](ConfigLines&) {}),
-       [](const TempDir& dir) { fs::permissions(dir / "VXBULLET.CFG", fs::perms::owner_write); }, {"--check"},
+      {"an unreadable configuration",
+       config_with([](ConfigLines&) {}),
+       [](const TempDir& dir) { fs::permissions(dir / "VXBULLET.CFG", fs::perms::owner_write); },
+       {"--check"},
        "VXBULLET.CFG: error: cannot open: Permission denied\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
        1},
-      {"some score files missing", config_with([](ConfigLines&) {}),
+      {"some score files missing",
+       config_with([](ConfigLines&) {}),
        [](const TempDir& dir) {
          fs::remove(dir / "VEXO.MB4");
          fs::remove(dir / "GAMEHIGH.DAT");
@@ -259,7 +296,8 @@ std::vector<CheckCase> check_cases() {
        "GAMEHIGH.DAT: warning: missing; a run shows an empty list in its place\n"
        "VXBULLET.CFG: no errors, 2 warnings\n",
        0},
-      {"an unreadable score file, a directory and a FIFO in their place", config_with([](ConfigLines&) {}),
+      {"an unreadable score file, a directory and a FIFO in their place",
+       config_with([](ConfigLines&) {}),
        [](const TempDir& dir) {
          fs::permissions(dir / "VEXO.SCR", fs::perms::none);
          fs::remove(dir / "VALLTIME.DAT");
@@ -273,11 +311,12 @@ std::vector<CheckCase> check_cases() {
        "GAMEHIGH.DAT: warning: not a regular file; a run shows an empty list in its place\n"
        "VXBULLET.CFG: no errors, 3 warnings\n",
        0},
-      {"score files cut short", config_with([](ConfigLines&) {}),
+      {"score files cut short",
+       config_with([](ConfigLines&) {}),
        [](const TempDir& dir) {
          write_file(dir / "VEXO.SCR", numbered_records(3) + std::string(10, 'x'));
          write_file(dir / "VALLTIME.DAT", std::string(100, 'x'));
-         write_file(dir / "GAMEHIGH.DAT", "");  // an empty list is a list of none
+         write_file(dir / "GAMEHIGH.DAT", "");               // an empty list is a list of none
          write_file(dir / "VEXO.MB4", numbered_records(2));  // the first record is read
        },
        {"--check"},
@@ -315,12 +354,15 @@ std::vector<CheckCase> check_cases() {
        "VXBULLET.CFG:2: error: the text screen file 'screens' is a directory\n"
        "VXBULLET.CFG: 2 errors, no warnings\n",
        1},
-      {"a screen file left behind by a run as root", config_with([](ConfigLines&) {}),
-       [](const TempDir& dir) { write_file(dir / "vxbullet.rip", "old"); }, {"--check"},
+      {"a screen file left behind by a run as root",
+       config_with([](ConfigLines&) {}),
+       [](const TempDir& dir) { write_file(dir / "vxbullet.rip", "old"); },
+       {"--check"},
        "VXBULLET.CFG:3: error: cannot write 'vxbullet.rip': Permission denied (it belongs to user ID 0, this is "
        "user ID 65534)\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
-       1, true},
+       1,
+       true},
       {"the same file named twice, by name and through a link",
        config_with([](ConfigLines& c) {
          c.ansi = "bull.ans";
@@ -367,7 +409,8 @@ std::vector<CheckCase> check_cases() {
          c.text = "NONE";
          c.rip = "./new.ans";
        }),
-       no_setup, {"--check"},
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:3: error: the RIP screen file './new.ans' is the same file as the ANSI screen file on line 1: "
        "a run stops at the second\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
@@ -377,14 +420,18 @@ std::vector<CheckCase> check_cases() {
          c.ansi = "/dev/null";
          c.text = "/dev/null";
        }),
-       no_setup, {"--check"}, ok, 0},
+       no_setup,
+       {"--check"},
+       ok,
+       0},
       {"screen paths that name a score file or the configuration",
        config_with([](ConfigLines& c) {
          c.ansi = "./vexo.scr";
          c.text = "VXBULLET.CFG";
          c.rip = "scores.rip";
        }),
-       [](const TempDir& dir) { fs::create_hard_link(dir / "GAMEHIGH.DAT", dir / "scores.rip"); }, {"--check"},
+       [](const TempDir& dir) { fs::create_hard_link(dir / "GAMEHIGH.DAT", dir / "scores.rip"); },
+       {"--check"},
        "VXBULLET.CFG:1: error: the ANSI screen file './vexo.scr' has the name of the score file VEXO.SCR: a run "
        "would put a bulletin where the game looks for its scores\n"
        "VXBULLET.CFG:2: error: the text screen file 'VXBULLET.CFG' is the configuration file: a run refuses to "
@@ -395,7 +442,8 @@ std::vector<CheckCase> check_cases() {
        1},
       {"a score file named as a screen file before the game made it",
        config_with([](ConfigLines& c) { c.ansi = "VEXO.MB4"; }),
-       [](const TempDir& dir) { fs::remove(dir / "VEXO.MB4"); }, {"--check"},
+       [](const TempDir& dir) { fs::remove(dir / "VEXO.MB4"); },
+       {"--check"},
        "VXBULLET.CFG:1: error: the ANSI screen file 'VEXO.MB4' has the name of the score file VEXO.MB4: a run "
        "would put a bulletin where the game looks for its scores\n"
        "VEXO.MB4: warning: missing; a run shows \"NoOneYet\" in its place\n"
@@ -407,7 +455,8 @@ std::vector<CheckCase> check_cases() {
          c.rip = "NONE ";
          c.footer = "None";
        }),
-       no_setup, {"--check"},
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:1: warning: the ANSI screen file path 'none' is not NONE, which is upper case with nothing "
        "around it: a run writes a file of that name\n"
        "VXBULLET.CFG:3: warning: the RIP screen file path 'NONE ' is not NONE, which is upper case with nothing "
@@ -417,15 +466,21 @@ std::vector<CheckCase> check_cases() {
        "VXBULLET.CFG: no errors, 3 warnings\n",
        0},
       {"a configuration read from standard input, naming the configuration's name",
-       "", no_setup, {"--check", "/dev/stdin"},
-       "/dev/stdin: no errors, no warnings\n", 0, false, config_with([](ConfigLines&) {})},
+       "",
+       no_setup,
+       {"--check", "/dev/stdin"},
+       "/dev/stdin: no errors, no warnings\n",
+       0,
+       false,
+       config_with([](ConfigLines&) {})},
       {"screen files not named with the usual extensions",
        config_with([](ConfigLines& c) {
          c.ansi = "bull.txt";
          c.text = "BULL.ASC";
          c.rip = "bull.ripx";
        }),
-       no_setup, {"--check"},
+       no_setup,
+       {"--check"},
        "VXBULLET.CFG:1: warning: the ANSI screen file 'bull.txt' does not end in .ans, the name BBS packages look "
        "for\n"
        "VXBULLET.CFG:3: warning: the RIP screen file 'bull.ripx' does not end in .rip, the name BBS packages look "
@@ -433,27 +488,34 @@ std::vector<CheckCase> check_cases() {
        "VXBULLET.CFG: no errors, 2 warnings\n",
        0},
       // --split: the files of a split run, each named in a note.
-      {"the nine names of --split", config_with([](ConfigLines&) {}), no_setup, {"--check", "--split"},
+      {"the nine names of --split",
+       config_with([](ConfigLines&) {}),
+       no_setup,
+       {"--check", "--split"},
        split_notes(1, "ANSI", "vxbullet#.ans") + split_notes(2, "text", "vxbullet#.msg") +
            split_notes(3, "RIP", "vxbullet#.rip") + ok,
        0},
-      {"--split before --check, and '#' in a name", config_with([](ConfigLines& c) {
+      {"--split before --check, and '#' in a name",
+       config_with([](ConfigLines& c) {
          c.ansi = "NONE";
          c.text = "art/VXB#G";
          c.rip = "NONE";
        }),
-       [](const TempDir& dir) { fs::create_directory(dir / "art"); }, {"--split", "--check"},
+       [](const TempDir& dir) { fs::create_directory(dir / "art"); },
+       {"--split", "--check"},
        split_notes(2, "text", "art/VXB#G") +
            "VXBULLET.CFG:2: warning: the text screen file 'art/VXB1G' does not end in .asc or .msg, the name BBS "
            "packages look for\n"
            "VXBULLET.CFG: no errors, 1 warning\n",
        0},
-      {"a split name that another screen path names", config_with([](ConfigLines& c) {
+      {"a split name that another screen path names",
+       config_with([](ConfigLines& c) {
          c.ansi = "bull.ans";
          c.text = "NONE";
          c.rip = "bull2.ans";
        }),
-       no_setup, {"--check", "--split"},
+       no_setup,
+       {"--check", "--split"},
        "VXBULLET.CFG:1: note: with --split the high score screen of the ANSI screen file goes to 'bull1.ans'\n"
        "VXBULLET.CFG:1: note: with --split the top ten screen of the ANSI screen file goes to 'bull2.ans'\n"
        "VXBULLET.CFG:1: warning: the ANSI screen file 'bull2.ans' of --split is the RIP screen file on line 3 of a "
@@ -464,7 +526,8 @@ std::vector<CheckCase> check_cases() {
            "look for\n"
            "VXBULLET.CFG: no errors, 2 warnings\n",
        0},
-      {"split names that are a score file or another split file", config_with([](ConfigLines& c) {
+      {"split names that are a score file or another split file",
+       config_with([](ConfigLines& c) {
          c.ansi = "scores.ans";
          c.text = "x#1.msg";
          c.rip = "x1#.msg";
@@ -482,8 +545,12 @@ std::vector<CheckCase> check_cases() {
            "VXBULLET.CFG:3: note: with --split the single game screen of the RIP screen file goes to 'x13.msg'\n"
            "VXBULLET.CFG: 2 errors, no warnings\n",
        1},
-      {"without --split '#' is an ordinary character", config_with([](ConfigLines& c) { c.text = "bull#.msg"; }),
-       no_setup, {"--check"}, ok, 0},
+      {"without --split '#' is an ordinary character",
+       config_with([](ConfigLines& c) { c.text = "bull#.msg"; }),
+       no_setup,
+       {"--check"},
+       ok,
+       0},
   };
 }
 
@@ -558,10 +625,10 @@ TEST(SetupCheck, ScreenFilesHeldByAnotherProgramRightNow) {
   TempDir dir;
   write_good_score_files(dir);
   write_file(dir / "VXBULLET.CFG", config_with([](ConfigLines& c) {
-    c.ansi = "vxbullet.ans";
-    c.text = "vxbullet.msg";
-    c.rip = "vxbullet.rip";
-  }));
+               c.ansi = "vxbullet.ans";
+               c.text = "vxbullet.msg";
+               c.rip = "vxbullet.rip";
+             }));
   for (const char* name : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"}) write_file(dir / name, "old");
   hand_over(dir.path(), {});
   HeldLock text(dir / "vxbullet.msg", LOCK_SH);
@@ -583,9 +650,9 @@ TEST(SetupCheck, SplitFileHeldByAnotherProgramRightNow) {
   TempDir dir;
   write_good_score_files(dir);
   write_file(dir / "VXBULLET.CFG", config_with([](ConfigLines& c) {
-    c.ansi = "NONE";
-    c.rip = "NONE";
-  }));
+               c.ansi = "NONE";
+               c.rip = "NONE";
+             }));
   for (const char* name : {"vxbullet.msg", "vxbullet1.msg", "vxbullet2.msg", "vxbullet3.msg"}) {
     write_file(dir / name, "old");
   }

@@ -58,8 +58,7 @@ std::string score_error_line(const std::string& name) { return "\nError Opening 
 
 // The message of a failed open and its reason line.
 std::string open_error(const std::string& path, const std::string& word, const std::string& reason) {
-  return "Error Opening " + path + " file for " + word + " ...... Aborting!\nvxbullet: " + path + ": " + reason +
-         "\n";
+  return "Error Opening " + path + " file for " + word + " ...... Aborting!\nvxbullet: " + path + ": " + reason + "\n";
 }
 
 // Every regular file below `dir` with its content.
@@ -131,8 +130,9 @@ TEST(FaultTest, FullDeviceAsEachScreenFileFailsTheRun) {
     RunResult run = run_in(dir.path(), {});
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error Writing /dev/full file for Output ...... Aborting!\n"
-                       "vxbullet: /dev/full: No space left on device\n");
+    EXPECT_EQ(run.err,
+              "Error Writing /dev/full file for Output ...... Aborting!\n"
+              "vxbullet: /dev/full: No space left on device\n");
     // Every score-file line, and every other screen file written whole.
     EXPECT_EQ(run.out, reference.out);
     for (int other = 0; other < 3; ++other) {
@@ -314,27 +314,27 @@ TEST(FaultTest, FilesThatCannotBeOpenedStopTheRunWithTheirMessage) {
   // With yesterday's bulletins, and with none: a screen file that the run
   // created before the failing open is removed again.
   for (bool existing : {true, false}) {
-  for (const OpenFailure& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (existing ? "" : ", no old bulletins"));
-    // No score files: a run that reached them would report each.
-    Scratch dir;
-    std::vector<std::string> args;
-    std::string message;
-    c.setup(dir, args, message);
-    if (existing) {
-      for (const char* name : {"out.ans", "out.rip"}) write_file(dir / name, kOldBulletin);
+    for (const OpenFailure& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (existing ? "" : ", no old bulletins"));
+      // No score files: a run that reached them would report each.
+      Scratch dir;
+      std::vector<std::string> args;
+      std::string message;
+      c.setup(dir, args, message);
+      if (existing) {
+        for (const char* name : {"out.ans", "out.rip"}) write_file(dir / name, kOldBulletin);
+      }
+      const std::map<std::string, std::string> before = regular_files_in(dir.path());
+      RunResult run = run_in(dir.path(), args);
+      ASSERT_FALSE(run.hung);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, message);
+      EXPECT_EQ(run.out, "") << "the score files are never reached";
+      // The screen files before the failing one were opened and held, those
+      // after it not reached: all keep the old bulletins (or are gone again),
+      // and every other file is as it was.
+      EXPECT_EQ(regular_files_in(dir.path()), before);
     }
-    const std::map<std::string, std::string> before = regular_files_in(dir.path());
-    RunResult run = run_in(dir.path(), args);
-    ASSERT_FALSE(run.hung);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, message);
-    EXPECT_EQ(run.out, "") << "the score files are never reached";
-    // The screen files before the failing one were opened and held, those
-    // after it not reached: all keep the old bulletins (or are gone again),
-    // and every other file is as it was.
-    EXPECT_EQ(regular_files_in(dir.path()), before);
-  }
   }
 }
 
@@ -379,15 +379,19 @@ TEST(FaultTest, AFailingSixthSplitFileStopsTheRunAndEveryBulletinStays) {
   const Case cases[] = {
       {"held by flock", Hold::by_flock, [](const Scratch&) {}, "locked by another program"},
       {"held by a record lock", Hold::by_record_lock, [](const Scratch&) {}, "locked by another program"},
-      {"the same file as the first", Hold::no, [](const Scratch& d) {
+      {"the same file as the first", Hold::no,
+       [](const Scratch& d) {
          fs::remove(d / "out3.msg");
          fs::create_hard_link(d / "out1.ans", d / "out3.msg");
-       }, "already open as another screen file"},
-      {"a link to a score file", Hold::no, [](const Scratch& d) {
+       },
+       "already open as another screen file"},
+      {"a link to a score file", Hold::no,
+       [](const Scratch& d) {
          fs::remove(d / "out3.msg");
          write_file(d / "VEXO.SCR", "the game's top ten");
          fs::create_symlink("VEXO.SCR", d / "out3.msg");
-       }, "a score file of the game, not a screen file"},
+       },
+       "a score file of the game, not a screen file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -424,28 +428,39 @@ enum class Fault { directory, fifo, dev_zero, dev_null, held_exclusive, held_sha
 struct ScoreFault {
   const char* file;
   Fault fault;
-  bool refused;          // the open fails: the error line
+  bool refused;            // the open fails: the error line
   bool no_data = refused;  // the fallback record, or no rows
 };
 
 TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
   const ScoreFault cases[] = {
-      {"VEXO.MB4", Fault::directory, true},        {"VALLTIME.DAT", Fault::directory, true},
-      {"VEXO.SCR", Fault::directory, true},        {"GAMEHIGH.DAT", Fault::directory, true},
-      {"VEXO.MB4", Fault::fifo, true},             {"VALLTIME.DAT", Fault::fifo, true},
-      {"VEXO.SCR", Fault::fifo, true},             {"GAMEHIGH.DAT", Fault::fifo, true},
-      {"VEXO.MB4", Fault::dev_zero, true},         {"VEXO.SCR", Fault::dev_zero, true},
-      {"VALLTIME.DAT", Fault::dev_null, true},     {"GAMEHIGH.DAT", Fault::dev_null, true},
+      {"VEXO.MB4", Fault::directory, true},
+      {"VALLTIME.DAT", Fault::directory, true},
+      {"VEXO.SCR", Fault::directory, true},
+      {"GAMEHIGH.DAT", Fault::directory, true},
+      {"VEXO.MB4", Fault::fifo, true},
+      {"VALLTIME.DAT", Fault::fifo, true},
+      {"VEXO.SCR", Fault::fifo, true},
+      {"GAMEHIGH.DAT", Fault::fifo, true},
+      {"VEXO.MB4", Fault::dev_zero, true},
+      {"VEXO.SCR", Fault::dev_zero, true},
+      {"VALLTIME.DAT", Fault::dev_null, true},
+      {"GAMEHIGH.DAT", Fault::dev_null, true},
       // The game's lock: VALLTIME.DAT is read exclusively, the others shared.
-      {"VALLTIME.DAT", Fault::held_exclusive, true}, {"VALLTIME.DAT", Fault::held_shared, true},
-      {"VEXO.MB4", Fault::held_exclusive, true},   {"VEXO.MB4", Fault::held_shared, false},
-      {"VEXO.SCR", Fault::held_exclusive, true},   {"VEXO.SCR", Fault::held_shared, false},
+      {"VALLTIME.DAT", Fault::held_exclusive, true},
+      {"VALLTIME.DAT", Fault::held_shared, true},
+      {"VEXO.MB4", Fault::held_exclusive, true},
+      {"VEXO.MB4", Fault::held_shared, false},
+      {"VEXO.SCR", Fault::held_exclusive, true},
+      {"VEXO.SCR", Fault::held_shared, false},
       {"GAMEHIGH.DAT", Fault::held_exclusive, true},
       // A screen path naming a missing score file creates it and holds it
       // for the whole run (one naming an existing score file is refused).
-      {"VALLTIME.DAT", Fault::screen_file, true},  {"GAMEHIGH.DAT", Fault::screen_file, true},
+      {"VALLTIME.DAT", Fault::screen_file, true},
+      {"GAMEHIGH.DAT", Fault::screen_file, true},
       // Opens, but every read fails: not reported, and nothing read.
-      {"VEXO.MB4", Fault::read_fails, false, true}, {"VEXO.SCR", Fault::read_fails, false, true},
+      {"VEXO.MB4", Fault::read_fails, false, true},
+      {"VEXO.SCR", Fault::read_fails, false, true},
   };
   for (const ScoreFault& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " fault " + std::to_string(static_cast<int>(c.fault)));
@@ -455,15 +470,36 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
     fs::path file = dir / c.file;
     std::optional<HeldLock> lock;
     switch (c.fault) {
-      case Fault::directory: fs::remove(file); fs::create_directory(file); break;
-      case Fault::fifo: fs::remove(file); ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); break;
-      case Fault::dev_zero: fs::remove(file); fs::create_symlink("/dev/zero", file); break;
-      case Fault::dev_null: fs::remove(file); fs::create_symlink("/dev/null", file); break;
-      case Fault::held_exclusive: lock.emplace(file, LOCK_EX); ASSERT_TRUE(lock->locked()); break;
-      case Fault::held_shared: lock.emplace(file, LOCK_SH); ASSERT_TRUE(lock->locked()); break;
+      case Fault::directory:
+        fs::remove(file);
+        fs::create_directory(file);
+        break;
+      case Fault::fifo:
+        fs::remove(file);
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        break;
+      case Fault::dev_zero:
+        fs::remove(file);
+        fs::create_symlink("/dev/zero", file);
+        break;
+      case Fault::dev_null:
+        fs::remove(file);
+        fs::create_symlink("/dev/null", file);
+        break;
+      case Fault::held_exclusive:
+        lock.emplace(file, LOCK_EX);
+        ASSERT_TRUE(lock->locked());
+        break;
+      case Fault::held_shared:
+        lock.emplace(file, LOCK_SH);
+        ASSERT_TRUE(lock->locked());
+        break;
       case Fault::screen_file: fs::remove(file); break;
       // A regular file whose reads fail (EIO at offset 0).
-      case Fault::read_fails: fs::remove(file); fs::create_symlink("/proc/self/mem", file); break;
+      case Fault::read_fails:
+        fs::remove(file);
+        fs::create_symlink("/proc/self/mem", file);
+        break;
     }
     RunResult run = run_in(dir.path(), {});
     ASSERT_FALSE(run.hung);

@@ -143,8 +143,8 @@ void expect_whole(const Scratch& dir, const std::map<std::string, std::string>& 
                   const std::function<bool(const std::string&)>& allowed, const std::string& point) {
   for (const std::string& name : kNames) {
     std::string now = read_file(dir / name);
-    EXPECT_TRUE(now == kOldBulletin || now == made.at(name)) << point << ": " << name << " holds " << now.size()
-                                                             << " bytes";
+    EXPECT_TRUE(now == kOldBulletin || now == made.at(name))
+        << point << ": " << name << " holds " << now.size() << " bytes";
   }
   for (const std::string& name : names_in(dir.path())) {
     bool own = name == "VXBULLET.CFG" || std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames) ||
@@ -214,8 +214,8 @@ TEST(Replacement, AKillOrASignalAtEverySystemCallLeavesEveryBulletinWhole) {
     // the name that says what it is.
     dir.write_old_bulletins();
     RunResult killed = run_in(dir.path(), "/usr/bin/strace",
-                              {"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":signal=KILL:when=" +
-                                                                   std::to_string(nth), program_path()});
+                              {"-qq", "-o", "/dev/null", "-e",
+                               "inject=" + call + ":signal=KILL:when=" + std::to_string(nth), program_path()});
     EXPECT_FALSE(killed.hung) << point;
     expect_whole(dir, made, is_leftover, point + ", SIGKILL");
     for (const std::string& name : names_in(dir.path())) {
@@ -226,14 +226,15 @@ TEST(Replacement, AKillOrASignalAtEverySystemCallLeavesEveryBulletinWhole) {
     dir.write_old_bulletins();
     fs::remove(dir / kNames[2]);
     RunResult ended = run_in(dir.path(), "/usr/bin/strace",
-                             {"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":signal=TERM:when=" +
-                                                                  std::to_string(nth), program_path()});
+                             {"-qq", "-o", "/dev/null", "-e",
+                              "inject=" + call + ":signal=TERM:when=" + std::to_string(nth), program_path()});
     EXPECT_FALSE(ended.hung) << point;
     EXPECT_TRUE(ended.signal == SIGTERM || ended.status == 0) << point << ": status " << ended.status;
     EXPECT_EQ(ended.out, "") << point;
     EXPECT_EQ(ended.err, "") << point << ": nothing else is written";
     if (!fs::exists(dir / kNames[2])) write_file(dir / kNames[2], kOldBulletin);  // gone again: as found
-    expect_whole(dir, made, [](const std::string&) { return false; }, point + ", SIGTERM");
+    expect_whole(
+        dir, made, [](const std::string&) { return false; }, point + ", SIGTERM");
   }
 }
 
@@ -253,7 +254,8 @@ TEST(Replacement, AFullDiskAtEveryWriteOrFlushKeepsTheOldBulletin) {
                               "inject=" + call + ":error=ENOSPC:when=" + std::to_string(nth), program_path()});
       EXPECT_EQ(run.status, 1) << point;
       EXPECT_NE(run.err.find(": No space left on device\n"), std::string::npos) << point << ": " << run.err;
-      expect_whole(dir, made, [](const std::string&) { return false; }, point);
+      expect_whole(
+          dir, made, [](const std::string&) { return false; }, point);
       // The bulletin whose write or flush failed kept its old content, the
       // others are new; the last flush is the directory's, after every
       // rename, which fails the run with every bulletin new.
@@ -465,7 +467,7 @@ TEST(ToolReplacement, AKillAtEverySystemCallOfVxscoresMakeForceLeavesTheOldFileO
 bool running_as_root() { return ::geteuid() == 0; }
 
 ino_t inode_of(const fs::path& path) {
-  struct stat info{};
+  struct stat info {};
   ::stat(path.c_str(), &info);
   return info.st_ino;
 }
@@ -480,7 +482,7 @@ TEST(Replacement, WhatANewFileWouldHarmIsWrittenInPlace) {
   const std::map<std::string, std::string> made = new_bulletins();
   struct Case {
     const char* name;
-    bool as_nobody;  // needs root to set up, and runs the program as uid 65534
+    bool as_nobody;                             // needs root to set up, and runs the program as uid 65534
     std::function<bool(const Scratch&)> setup;  // false: cannot be set up here
   } cases[] = {
       {"a second name (hard link)", false,
@@ -542,7 +544,8 @@ TEST(Replacement, AReplacedFileKeepsItsOwnerGroupAndMode) {
     if (c.other_owner) {
       ASSERT_EQ(::chown((dir / "out.msg").c_str(), 65534, 65534), 0);
     }
-    struct stat before{}, after{};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat((dir / "out.msg").c_str(), &before), 0);
     RunResult run = run_in(dir.path(), program_path());
     EXPECT_EQ(run.status, 0) << run.err;

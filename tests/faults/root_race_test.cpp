@@ -88,8 +88,8 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
   }
   EXPECT_TRUE(swapper.stop()) << "the BBS user's process swapped the names all along";
   ::close(real_d);
-  std::printf("%d runs under the swap: %d wrote the bulletin in bbs/d (%d showing its score file), %d refused\n",
-              runs, written, shown_record, refused);
+  std::printf("%d runs under the swap: %d wrote the bulletin in bbs/d (%d showing its score file), %d refused\n", runs,
+              written, shown_record, refused);
 }
 
 TEST(RootRace, ASwappedDirectoryOnTheWayNeverPublishesRootsFiles) {
@@ -146,8 +146,8 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverPublishesRootsFiles) {
       }
     }
     EXPECT_TRUE(swapper.stop()) << "the BBS user's process swapped the names all along";
-    std::printf("%d runs of vxpreview --web %s under the swap: %d published from bbs/d, %d refused\n", runs,
-                place.web, published, refused);
+    std::printf("%d runs of vxpreview --web %s under the swap: %d published from bbs/d, %d refused\n", runs, place.web,
+                published, refused);
   }
   ::close(www);
   ::close(real_d);

@@ -23,8 +23,8 @@ constexpr char kWritable[] = "writable by a user other than root";
 
 std::string open_error(const std::string& message_path, const std::string& word, const std::string& reason_path,
                        const std::string& reason) {
-  return "Error Opening " + message_path + " file for " + word + " ...... Aborting!\nvxbullet: " + reason_path +
-         ": " + reason + "\n";
+  return "Error Opening " + message_path + " file for " + word + " ...... Aborting!\nvxbullet: " + reason_path + ": " +
+         reason + "\n";
 }
 
 std::string config_of(const std::string& ansi, const std::string& text, const std::string& rip) {
@@ -70,9 +70,8 @@ TEST(RootRun, EveryPlantedAttackIsRefusedAndNothingIsWritten) {
          s.link("game/vxbullet.rip", "../victim/private", kBbsUser);
        },
        usual, open_error("VXBULLET.CFG", "Input", ".", kWritable)},
-      {"the configuration belongs to the BBS user", [](const RootSite& s) {
-         EXPECT_EQ(::lchown(s.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0);
-       },
+      {"the configuration belongs to the BBS user",
+       [](const RootSite& s) { EXPECT_EQ(::lchown(s.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0); },
        usual, open_error("VXBULLET.CFG", "Input", "VXBULLET.CFG", kWritable)},
       {"the configuration links into the BBS user's directory",
        [&](const RootSite& s) {
@@ -286,9 +285,9 @@ TEST(RootRun, VxscoresMakeAsRootRefusesADirectoryTheGameCanWrite) {
   site.link("bbs/made.dat", "../victim/private", kBbsUser);
   site.make_directory("root-game", 0755);
   site.link("root-game/made.dat", "../bbs/made.dat");
-  r = run_program(VXSCORES_PROGRAM, {.arguments = {"--make", "made.dat", "--force"},
-                                     .directory = site.path("root-game"),
-                                     .input = shown.out});
+  r = run_program(
+      VXSCORES_PROGRAM,
+      {.arguments = {"--make", "made.dat", "--force"}, .directory = site.path("root-game"), .input = shown.out});
   EXPECT_EQ(r.err,
             "vxscores: made.dat: directory ../bbs is writable by a user other than root; not written (run vxscores "
             "as the user who owns the game's files)\n");

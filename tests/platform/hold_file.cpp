@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   DWORD share = std::strcmp(argv[2], "exclusive") == 0 ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
   DWORD access = std::strcmp(argv[2], "reader") == 0 ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  HANDLE file = CreateFileA(argv[1], access, share, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(argv[1], access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     std::printf("failed %lu\n", GetLastError());
     return 2;

@@ -17,9 +17,9 @@
 namespace vx {
 namespace {
 
+using test::HeldLock;
 using test::read_file;
 using test::TempDir;
-using test::HeldLock;
 using test::write_file;
 
 TEST(LockedFile, ScreenFileIsCreatedAndEmptiedOnlyWhenAsked) {
@@ -90,8 +90,7 @@ TEST(LockedFile, RecordLocksOfOtherProgramsAreSeen) {
     Status opened = screen.open_screen(dir.file("f").c_str());
     EXPECT_EQ(opened.message(), kLockedByAnotherProgram) << "screen file, " << describe(c);
     LockedFile alltime;
-    EXPECT_EQ(alltime.open_score(dir.file("f").c_str(), ShareMode::deny_read_write).message(),
-              kLockedByAnotherProgram)
+    EXPECT_EQ(alltime.open_score(dir.file("f").c_str(), ShareMode::deny_read_write).message(), kLockedByAnotherProgram)
         << "deny read and write, " << describe(c);
     LockedFile shared;
     EXPECT_EQ(shared.open_score(dir.file("f").c_str(), ShareMode::deny_none).ok(), !write_lock)
@@ -132,8 +131,7 @@ TEST(LockedFile, SameScreenFileTwiceIsRefusedTheSecondTime) {
   // Also through a second name, and as a score file.
   ASSERT_EQ(link(dir.file("twice.txt").c_str(), dir.file("alias.txt").c_str()), 0);
   EXPECT_EQ(second.open_screen(dir.file("alias.txt").c_str()).message(), kAlreadyOpenAsScreenFile);
-  EXPECT_EQ(second.open_score(dir.file("alias.txt").c_str(), ShareMode::deny_none).message(),
-            kAlreadyOpenAsScreenFile);
+  EXPECT_EQ(second.open_score(dir.file("alias.txt").c_str(), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile);
   // Free again once the first is closed.
   EXPECT_TRUE(first.close().ok());
   EXPECT_TRUE(second.open_screen(dir.file("alias.txt").c_str()));

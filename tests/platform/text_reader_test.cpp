@@ -15,7 +15,8 @@ std::vector<std::string> lines_of(const std::string& bytes, std::size_t max_char
   std::vector<std::string> lines;
   std::string line(max_chars + 1, '\0');
   long n;
-  while ((n = reader.read_line(line.data(), max_chars)) >= 0) lines.emplace_back(line.data(), static_cast<std::size_t>(n));
+  while ((n = reader.read_line(line.data(), max_chars)) >= 0)
+    lines.emplace_back(line.data(), static_cast<std::size_t>(n));
   return lines;
 }
 
@@ -24,7 +25,9 @@ TEST(TextReader, DropsEveryCarriageReturn) {
 }
 
 TEST(TextReader, CtrlZEndsTheInput) {
-  EXPECT_EQ(lines_of("a\nb\x1A" "c\nd\n"), (std::vector<std::string>{"a\n", "b"}));
+  EXPECT_EQ(lines_of("a\nb\x1A"
+                     "c\nd\n"),
+            (std::vector<std::string>{"a\n", "b"}));
 }
 
 TEST(TextReader, LastLineWithoutLineFeedKeepsItsCharacters) {
@@ -49,7 +52,8 @@ TEST(TextReader, ReadsAcrossBlockBoundaries) {
   for (int i = 0; i < 50; ++i) bytes += std::string(200, static_cast<char>('a' + i % 26)) + "\r\n";
   auto lines = lines_of(bytes);
   ASSERT_EQ(lines.size(), 50u);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)], std::string(200, static_cast<char>('a' + i % 26)) + "\n");
+  for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(lines[static_cast<std::size_t>(i)], std::string(200, static_cast<char>('a' + i % 26)) + "\n");
 }
 
 }  // namespace

@@ -23,16 +23,16 @@ class TrustTest : public ::testing::Test {
   void SetUp() override {
     if (std::string reason = test::root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
     // Beside the site's game, bbs and victim directories:
-    site.make_directory("safe", 0755);        // root's
-    site.make_directory("group", 0775);       // root's, group-writable
-    site.make_directory("public", 0777);      // root's, anyone may write
-    site.make_directory("sticky", 01777);     // as /tmp
-    site.write("bbs/scores", "game data");    // a file in the BBS user's directory
-    site.write("safe/shared", "x", 0666);     // a writable file: only directories count
+    site.make_directory("safe", 0755);      // root's
+    site.make_directory("group", 0775);     // root's, group-writable
+    site.make_directory("public", 0777);    // root's, anyone may write
+    site.make_directory("sticky", 01777);   // as /tmp
+    site.write("bbs/scores", "game data");  // a file in the BBS user's directory
+    site.write("safe/shared", "x", 0666);   // a writable file: only directories count
     site.link("safe/to-bbs-file", "../bbs/scores");
     site.link("safe/to-bbs-new", "../bbs/new.ans");  // dangling: a run would create the file
     site.link("bbs/mid", "../victim", test::kBbsUser);
-    site.link("safe/via", "../bbs/mid");      // a trusted link to a link in bbs
+    site.link("safe/via", "../bbs/mid");  // a trusted link to a link in bbs
     site.link("safe/to-victim", "../victim/private");
     site.link("safe/absolute", site.path("bbs/scores"));
     site.link("safe/null", "/dev/null");
@@ -98,8 +98,8 @@ TEST_F(TrustTest, AFifoReadForSettingsCountsAsAFileInItsRealDirectory) {
 TEST_F(TrustTest, AResolvedPathOpensTheFileItJudgedFromItsDirectory) {
   site.make_directory("safe/sub", 0755);
   site.write("safe/sub/file", "in sub");
-  site.link("safe/mid", "sub");                       // a link in the middle of a path
-  site.link("safe/abs-mid", site.path("safe/sub"));   // an absolute one
+  site.link("safe/mid", "sub");                      // a link in the middle of a path
+  site.link("safe/abs-mid", site.path("safe/sub"));  // an absolute one
   site.link("safe/dangling", "sub/new");
   site.link("safe/chain", "mid/file");
   struct Case {
@@ -109,12 +109,9 @@ TEST_F(TrustTest, AResolvedPathOpensTheFileItJudgedFromItsDirectory) {
     int error;            // the open's errno then
   };
   const Case cases[] = {
-      {"safe/mid/file", "file", "in sub", 0},
-      {"safe/abs-mid/file", "file", "in sub", 0},
-      {"safe/chain", "file", "in sub", 0},
-      {"safe/mid/../sub/./file", "file", "in sub", 0},
-      {"safe/dangling", "new", "", ENOENT},
-      {"safe/mid/missing/file", "", "", ENOENT},
+      {"safe/mid/file", "file", "in sub", 0}, {"safe/abs-mid/file", "file", "in sub", 0},
+      {"safe/chain", "file", "in sub", 0},    {"safe/mid/../sub/./file", "file", "in sub", 0},
+      {"safe/dangling", "new", "", ENOENT},   {"safe/mid/missing/file", "", "", ENOENT},
       {"safe/sub/file/x", "", "", ENOTDIR},
   };
   for (const Case& c : cases) {

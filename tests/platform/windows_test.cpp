@@ -24,13 +24,13 @@
 namespace vx {
 namespace {
 
-using test::RecordBytes;
-using test::run_program;
-using test::RunResult;
 using test::file_exists;
 using test::HeldFile;
 using test::program_directory;
 using test::read_file;
+using test::RecordBytes;
+using test::run_program;
+using test::RunResult;
 using test::TempDir;
 using test::write_file;
 
@@ -39,36 +39,25 @@ enum class Open { config, score_deny_none, score_deny_read_write, screen };
 
 const char* name_of(Open kind) {
   switch (kind) {
-    case Open::config:
-      return "config";
-    case Open::score_deny_none:
-      return "score, deny none";
-    case Open::score_deny_read_write:
-      return "score, deny read and write";
-    case Open::screen:
-      return "screen";
+    case Open::config: return "config";
+    case Open::score_deny_none: return "score, deny none";
+    case Open::score_deny_read_write: return "score, deny read and write";
+    case Open::screen: return "screen";
   }
   return "?";
 }
 
 Status open_with_status(LockedFile& file, Open kind, const std::string& path) {
   switch (kind) {
-    case Open::config:
-      return file.open_config(path.c_str());
-    case Open::score_deny_none:
-      return file.open_score(path.c_str(), ShareMode::deny_none);
-    case Open::score_deny_read_write:
-      return file.open_score(path.c_str(), ShareMode::deny_read_write);
-    case Open::screen:
-      return file.open_screen(path.c_str());
+    case Open::config: return file.open_config(path.c_str());
+    case Open::score_deny_none: return file.open_score(path.c_str(), ShareMode::deny_none);
+    case Open::score_deny_read_write: return file.open_score(path.c_str(), ShareMode::deny_read_write);
+    case Open::screen: return file.open_screen(path.c_str());
   }
   return Status::failure("?");
 }
 
-bool open_as(LockedFile& file, Open kind, const std::string& path) {
-  return open_with_status(file, kind, path).ok();
-}
-
+bool open_as(LockedFile& file, Open kind, const std::string& path) { return open_with_status(file, kind, path).ok(); }
 
 TEST(WindowsSharing, AnotherProcessHoldingTheFile) {
   struct Case {
@@ -342,8 +331,9 @@ TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
     run = run_vxbullet(dir);
   }
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error Opening vxbullet.msg file for Output ...... Aborting!\r\n"
-                     "vxbullet: vxbullet.msg: locked by another program\r\n");
+  EXPECT_EQ(run.err,
+            "Error Opening vxbullet.msg file for Output ...... Aborting!\r\n"
+            "vxbullet: vxbullet.msg: locked by another program\r\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(read_file(dir.file("vxbullet.msg")), "the BBS is showing this");
   // The screen file before it was opened and held but not emptied; the one
@@ -389,8 +379,9 @@ TEST(WindowsProgram, SameScreenFileNamedTwiceIsRefusedAtItsSecondOpen) {
   lay_out_examples(dir, "NONE", "same.msg", "same.msg");
   RunResult run = run_vxbullet(dir);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error Opening same.msg file for Output ...... Aborting!\r\n"
-                     "vxbullet: same.msg: already open as another screen file\r\n");
+  EXPECT_EQ(run.err,
+            "Error Opening same.msg file for Output ...... Aborting!\r\n"
+            "vxbullet: same.msg: already open as another screen file\r\n");
   EXPECT_FALSE(file_exists(dir.file("same.msg"))) << "created by the first open, removed again by the failed run";
 }
 
@@ -401,8 +392,9 @@ TEST(WindowsProgram, AScreenPathNamingAScoreFileIsRefusedAndTheScoresStay) {
   std::string scores = read_file(dir.file("VEXO.SCR"));
   RunResult run = run_vxbullet(dir);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error Opening vexo.scr file for Output ...... Aborting!\r\n"
-                     "vxbullet: vexo.scr: a score file of the game, not a screen file\r\n");
+  EXPECT_EQ(run.err,
+            "Error Opening vexo.scr file for Output ...... Aborting!\r\n"
+            "vxbullet: vexo.scr: a score file of the game, not a screen file\r\n");
   EXPECT_EQ(read_file(dir.file("VEXO.SCR")), scores);
 }
 

@@ -35,11 +35,13 @@ TEST(AnsiScreen, BytesAreLaidOutAsThePictureShowsThem) {
   } cases[] = {
       {"ab\r\ncd", {"ab", "cd"}},
       {"ab\r\n\r\ncd\r\n", {"ab", "", "cd"}},
-      {"a\rb", {"ab"}},                              // a carriage return moves nothing
-      {"a\tb", {"a........b"}},                      // a tab is 8 columns on
+      {"a\rb", {"ab"}},          // a carriage return moves nothing
+      {"a\tb", {"a........b"}},  // a tab is 8 columns on
       {std::string(81, 'x'), {std::string(80, 'x'), "x"}},
       {std::string(80, 'x') + "\r\ny", {std::string(80, 'x'), "", "y"}},
-      {"abc\x1A" "def", {"abc"}},                    // Ctrl-Z ends the file
+      {"abc\x1A"
+       "def",
+       {"abc"}},  // Ctrl-Z ends the file
       {"\x1B[2Cx", {"..x"}},
       {"\x1B[3;5Hy", {"", "", "....y"}},
       {"\x1B[;3Hy", {"..y"}},
@@ -48,8 +50,8 @@ TEST(AnsiScreen, BytesAreLaidOutAsThePictureShowsThem) {
       {"\x1B[2Bz", {"", "", "z"}},
       {"\x1B[sab\x1B[uc", {"cb"}},
       {"junk\r\nmore\x1B[2Jz", {"z"}},
-      {"\x1B[?25hX\x1B[0KY", {"XY"}},               // other escapes are skipped
-      {"\x1Bx", {"x"}},                              // an escape without "[" draws nothing
+      {"\x1B[?25hX\x1B[0KY", {"XY"}},              // other escapes are skipped
+      {"\x1Bx", {"x"}},                            // an escape without "[" draws nothing
       {"\x07\x08\x0C\x01", {"\x07\x08\x0C\x01"}},  // control bytes are characters
   };
   for (const Case& c : cases) EXPECT_EQ(layout(c.bytes), c.rows) << c.bytes;

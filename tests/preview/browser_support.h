@@ -80,8 +80,9 @@ class Chromium {
   // Renders `file` in a window of 640x350 CSS pixels at one device pixel
   // each, and saves what it shows as the PNG `png`.
   bool screenshot(const std::string& file, const std::string& png) {
-    return run("--force-device-scale-factor=1 --hide-scrollbars --window-size=640,350 --screenshot=" + shell_quoted(png),
-               file, "/dev/null");
+    return run(
+        "--force-device-scale-factor=1 --hide-scrollbars --window-size=640,350 --screenshot=" + shell_quoted(png), file,
+        "/dev/null");
   }
 
   // The DOM of `file` once it is loaded and its scripts ran, serialized;
@@ -97,8 +98,9 @@ class Chromium {
   // resolves to nothing.
   std::set<std::string> requested_hosts(const std::string& file) {
     std::string log = scratch_.file("net-" + std::to_string(++runs_) + ".json");
-    run("--host-resolver-rules=" + shell_quoted("MAP * ~NOTFOUND") + " --log-net-log=" + shell_quoted(log) + " --dump-dom", file,
-        "/dev/null");
+    run("--host-resolver-rules=" + shell_quoted("MAP * ~NOTFOUND") + " --log-net-log=" + shell_quoted(log) +
+            " --dump-dom",
+        file, "/dev/null");
     std::string text = read_all(log);
     std::set<std::string> hosts;
     const std::string key = "\"url\":\"";
@@ -142,8 +144,8 @@ struct PageFacts {
   std::vector<std::string> overflowing, tall;
   // width -> the scroll containers that scroll sideways there.
   std::map<int, std::vector<std::string>> scrolled;
-  std::map<int, int> scrollbar;       // width -> the window's scrollbar
-  std::map<int, double> table_font;   // width -> the tables' smallest text
+  std::map<int, int> scrollbar;      // width -> the window's scrollbar
+  std::map<int, double> table_font;  // width -> the tables' smallest text
   struct Picture {
     int window;
     std::string box;

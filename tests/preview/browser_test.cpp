@@ -12,8 +12,8 @@
 #include <map>
 #include <sstream>
 
-#include "charset/code_page_437.h"
 #include "browser_support.h"
+#include "charset/code_page_437.h"
 #include "preview/output_names.h"
 #include "preview/png_io.h"
 #include "preview/preview_app.h"
@@ -24,15 +24,15 @@ namespace {
 
 using testing::Chromium;
 using testing::read_all;
-using testing::unescape_json;
 using testing::TempDir;
+using testing::unescape_json;
 
 // A browser test whose tools are missing fails under CI=true, where every
 // test must run, and skips with the reason on a developer's machine.
-#define REQUIRE_TOOLS(missing_tools)                              \
-  if (std::string missing = (missing_tools); !missing.empty()) {  \
-    if (testing::on_ci()) FAIL() << "not installed:" << missing;  \
-    GTEST_SKIP() << "not installed:" << missing;                  \
+#define REQUIRE_TOOLS(missing_tools)                             \
+  if (std::string missing = (missing_tools); !missing.empty()) { \
+    if (testing::on_ci()) FAIL() << "not installed:" << missing; \
+    GTEST_SKIP() << "not installed:" << missing;                 \
   }
 #define REQUIRE_CHROMIUM() \
   REQUIRE_TOOLS(Chromium::program().empty() ? std::string(" chromium (.ci/run installs it)") : std::string())
@@ -53,11 +53,21 @@ int preview(const std::vector<std::string>& args, const std::string& cwd = "") {
 // --- what the screen files hold, read straight from their bytes ------------
 
 // The SGR palette in the order 30-37 select, then the bright colours.
-constexpr std::array<std::array<int, 3>, 16> kSgrRgb = {{{0, 0, 0},      {170, 0, 0},    {0, 170, 0},
-                                                         {170, 85, 0},   {0, 0, 170},    {170, 0, 170},
-                                                         {0, 170, 170},  {170, 170, 170}, {85, 85, 85},
-                                                         {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
-                                                         {85, 85, 255},  {255, 85, 255}, {85, 255, 255},
+constexpr std::array<std::array<int, 3>, 16> kSgrRgb = {{{0, 0, 0},
+                                                         {170, 0, 0},
+                                                         {0, 170, 0},
+                                                         {170, 85, 0},
+                                                         {0, 0, 170},
+                                                         {170, 0, 170},
+                                                         {0, 170, 170},
+                                                         {170, 170, 170},
+                                                         {85, 85, 85},
+                                                         {255, 85, 85},
+                                                         {85, 255, 85},
+                                                         {255, 255, 85},
+                                                         {85, 85, 255},
+                                                         {255, 85, 255},
+                                                         {85, 255, 255},
                                                          {255, 255, 255}}};
 
 std::string css_rgb(int index) {
@@ -282,8 +292,8 @@ std::string make_bbs(TempDir& out, const std::map<std::string, std::string>& sco
   config.replace(footer_at + 1, 4, footer);
   config.replace(header_at + 1, 4, header);
   std::ofstream(bbs + "/VXBULLET.CFG", std::ios::binary) << config;
-  std::string vxbullet = "cd " + testing::shell_quoted(bbs) + " && setsid -w " + testing::shell_quoted(VXPREVIEW_VXBULLET) +
-                         " VXBULLET.CFG </dev/null >/dev/null 2>&1";
+  std::string vxbullet = "cd " + testing::shell_quoted(bbs) + " && setsid -w " +
+                         testing::shell_quoted(VXPREVIEW_VXBULLET) + " VXBULLET.CFG </dev/null >/dev/null 2>&1";
   EXPECT_EQ(std::system(vxbullet.c_str()), 0);
   return bbs;
 }
@@ -374,7 +384,8 @@ TEST(InABrowser, ABoxsVerticalLinesJoinFromRowToRow) {
   Chromium browser;
   TempDir out;
   // A box of single lines, five rows high.
-  std::string box = out.write("box.ans", " \xDA\xC4\xBF\r\n \xB3 \xB3\r\n \xB3 \xB3\r\n \xB3 \xB3\r\n \xC0\xC4\xD9\r\n");
+  std::string box =
+      out.write("box.ans", " \xDA\xC4\xBF\r\n \xB3 \xB3\r\n \xB3 \xB3\r\n \xB3 \xB3\r\n \xC0\xC4\xD9\r\n");
   ASSERT_EQ(preview({box, "-o", out.file("box.html")}), 0);
   ASSERT_TRUE(browser.screenshot(out.file("box.html"), out.file("box.png")));
   RgbImage shot;
@@ -414,12 +425,13 @@ TEST(InABrowser, ABoxsVerticalLinesJoinFromRowToRow) {
 
 // Everything a page or drawing refers to is inside it.
 void expect_self_contained(const std::string& text, const std::string& what) {
-  for (const char* banned : {"<script", "<link", "<iframe", "<img", "<object", "<embed", "src=", "@import",
-                             "srcset", "<base"})
+  for (const char* banned :
+       {"<script", "<link", "<iframe", "<img", "<object", "<embed", "src=", "@import", "srcset", "<base"})
     EXPECT_EQ(text.find(banned), std::string::npos) << what << " holds " << banned;
   std::string rest = text;
   for (const char* allowed : {"xmlns=\"http://www.w3.org/2000/svg\"", "<a href=\"scores.json\">"})
-    for (std::size_t at = rest.find(allowed); at != std::string::npos; at = rest.find(allowed)) rest.erase(at, std::strlen(allowed));
+    for (std::size_t at = rest.find(allowed); at != std::string::npos; at = rest.find(allowed))
+      rest.erase(at, std::strlen(allowed));
   EXPECT_EQ(rest.find("http:"), std::string::npos) << what;
   EXPECT_EQ(rest.find("https:"), std::string::npos) << what;
   EXPECT_EQ(rest.find("//"), std::string::npos) << what;
@@ -463,9 +475,11 @@ TEST(InABrowser, NamesHeaderAndFooterAreShownAsTheirCharactersNeverAsMarkup) {
   const std::string name = "<script>alert(1)</script>";
   const std::string header = "<b>Vexo & 'Friends' \"BBS\"</b>\x01";
   const std::string footer = "</pre><svg onload=alert(2)>";
-  std::string bbs = make_bbs(out, {{"VALLTIME.DAT", name + ",12,3,1996,412,301,1843210\n"},
-                                   {"VEXO.SCR", "\"Tom & \"\"Jerry\"\"\",12,3,1996,5,4,300\n" + name + ",1,2,1996,4,3,200\n"}},
-                             {}, header, footer);
+  std::string bbs =
+      make_bbs(out,
+               {{"VALLTIME.DAT", name + ",12,3,1996,412,301,1843210\n"},
+                {"VEXO.SCR", "\"Tom & \"\"Jerry\"\"\",12,3,1996,5,4,300\n" + name + ",1,2,1996,4,3,200\n"}},
+               {}, header, footer);
   ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs), 0);
 
   Shown shown = show(browser, out.file("web/index.html"), out);
@@ -473,8 +487,8 @@ TEST(InABrowser, NamesHeaderAndFooterAreShownAsTheirCharactersNeverAsMarkup) {
   for (int pre : {0, 1}) {
     ASSERT_TRUE(shown.pre_text.count(pre));
     const std::string& text = shown.pre_text[pre];
-    for (const std::string& shows : {name, std::string("Tom & \"Jerry\""), std::string("<b>Vexo & 'Friends' \"BBS\"</b>☺"),
-                                     footer})
+    for (const std::string& shows :
+         {name, std::string("Tom & \"Jerry\""), std::string("<b>Vexo & 'Friends' \"BBS\"</b>☺"), footer})
       EXPECT_NE(text.find(shows), std::string::npos) << "pre " << pre << " lacks " << shows;
   }
   for (const std::string& shows : {name, std::string("Tom & \"Jerry\""), footer})
@@ -482,7 +496,6 @@ TEST(InABrowser, NamesHeaderAndFooterAreShownAsTheirCharactersNeverAsMarkup) {
   std::string json = read_all(out.file("web/scores.json"));
   EXPECT_EQ(json.find("<script"), std::string::npos);
 }
-
 
 // --- the page for visitors ---------------------------------------------------
 
@@ -547,8 +560,8 @@ void expect_tables(const testing::PageFacts& facts, const std::vector<Rows>& exp
 std::string make_odd_bbs(TempDir& out) {
   return make_bbs(out,
                   {{"VEXO.SCR", std::string(35, 'W') + ",-1,-1,-1,4294967295,-32768,4294967295\n"
-                                "Ace|15,1,2,1996,3,2,100\n"
-                                "<b>Tom & Jerry</b>,12,31,1999,10,5,5000\n"}},
+                                                       "Ace|15,1,2,1996,3,2,100\n"
+                                                       "<b>Tom & Jerry</b>,12,31,1999,10,5,5000\n"}},
                   {"VEXO.MB4", "GAMEHIGH.DAT"}, std::string(120, '='), "NONE");
 }
 
@@ -618,8 +631,10 @@ TEST(InABrowser, NoBoxIsWiderThanItsRoomFrom320To1920Pixels) {
     const char* page;
     const char* scrollbars;
     int step;
-  } sweeps[] = {{"web/index.html", "classic", 10}, {"web/index.html", "overlay", 10},
-                {"odd/index.html", "classic", 40}, {"odd/index.html", "overlay", 40}};
+  } sweeps[] = {{"web/index.html", "classic", 10},
+                {"web/index.html", "overlay", 10},
+                {"odd/index.html", "classic", 40},
+                {"odd/index.html", "overlay", 40}};
   for (const Sweep& sweep : sweeps) {
     std::string what = std::string(sweep.page) + " with " + sweep.scrollbars + " scrollbars";
     testing::PageFacts facts = probe.run(out.file(sweep.page), sweep.scrollbars, {}, widths(320, 1920, sweep.step));

@@ -9,8 +9,8 @@
 #include <sys/mman.h>
 
 #include "preview/ansi_render.h"
-#include "preview/png_io.h"
 #include "preview/fonts.h"
+#include "preview/png_io.h"
 #include "preview/rip_renderer.h"
 #include "preview/screen_format.h"
 #include "preview_test_support.h"
@@ -139,8 +139,8 @@ RgbImage ansilove_picture_of(std::vector<std::uint8_t> bytes) {
   if (ansilove_ansi(&ctx, &options) != 0 || ctx.png.buffer == nullptr) {
     ADD_FAILURE() << "libansilove cannot draw it";
   } else {
-    vx::Status decoded = decode_png(
-        std::span<const std::uint8_t>(ctx.png.buffer, static_cast<std::size_t>(ctx.png.length)), image);
+    vx::Status decoded =
+        decode_png(std::span<const std::uint8_t>(ctx.png.buffer, static_cast<std::size_t>(ctx.png.length)), image);
     EXPECT_TRUE(decoded.ok()) << decoded.message();
   }
   ctx.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
@@ -157,11 +157,10 @@ TEST(TextAndAnsiPictures, AreThePixelsOfAnotherAnsiRenderer) {
     if (c != '\n' && c != '\r' && c != '\t' && c != 26 && c != 27) all += static_cast<char>(c);
   all += "\r\n\x1B[1;33;44mbright\x1B[7m reversed\x1B[0m\tafter a tab\x1B[31;42m";
   all += std::string(100, '#') + "\x1B[2;70Hmoved\r\n";
-  std::vector<std::vector<std::uint8_t>> files = {
-      slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.ans"),
-      slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.msg"),
-      slurp(std::string(VXPREVIEW_EXAMPLES_BLUE_DIR) + "/vxbullet.ans"),
-      std::vector<std::uint8_t>(all.begin(), all.end())};
+  std::vector<std::vector<std::uint8_t>> files = {slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.ans"),
+                                                  slurp(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/vxbullet.msg"),
+                                                  slurp(std::string(VXPREVIEW_EXAMPLES_BLUE_DIR) + "/vxbullet.ans"),
+                                                  std::vector<std::uint8_t>(all.begin(), all.end())};
   int n = 0;
   for (const auto& bytes : files) {
     ++n;

@@ -26,12 +26,9 @@ TEST(Markup, NamesAreUtf8WithControlsAndBadBytesReplaced) {
     std::string text;
     const char* shown;
   } cases[] = {
-      {"VXBULLET.ANS", "VXBULLET.ANS"},
-      {"Zo\xC3\xAB.msg", "Zoë.msg"},
-      {"a<b>&.msg", "a&lt;b&gt;&amp;.msg"},
-      {"\x1B[31mred", "\xEF\xBF\xBD[31mred"},
-      {"\xFF\x0A", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xC2\x85", "\xEF\xBF\xBD"},  // U+0085, a C1 control
+      {"VXBULLET.ANS", "VXBULLET.ANS"},         {"Zo\xC3\xAB.msg", "Zoë.msg"},
+      {"a<b>&.msg", "a&lt;b&gt;&amp;.msg"},     {"\x1B[31mred", "\xEF\xBF\xBD[31mred"},
+      {"\xFF\x0A", "\xEF\xBF\xBD\xEF\xBF\xBD"}, {"\xC2\x85", "\xEF\xBF\xBD"},  // U+0085, a C1 control
   };
   for (const Case& c : cases) EXPECT_EQ(markup_of_utf8(c.text), c.shown) << c.text;
 }

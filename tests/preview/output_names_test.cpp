@@ -1,5 +1,5 @@
-#include "preview/output_kinds.h"
 #include "preview/output_names.h"
+#include "preview/output_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,29 @@ TEST(OutputKinds, TheEndingChoosesTheKindInAnyCaseAndAPictureOtherwise) {
     const char* kind;
     std::size_t ending;  // the length of the kind's ending that OUT has
   } cases[] = {
-      {"a.png", "PNG", 4},       {"a.PNG", "PNG", 4},      {"a.Png", "PNG", 4},
-      {"a.svg", "SVG", 4},       {"a.SVG", "SVG", 4},      {"a.html", "HTML", 5},
-      {"a.HTML", "HTML", 5},     {"a.htm", "HTML", 4},     {"a.HTM", "HTML", 4},
-      {".svg", "SVG", 4},        // a name that is only the ending
-      {"a.svg.png", "PNG", 4},   {"a.png.svg", "SVG", 4},  {"a.html.htm", "HTML", 4},
+      {"a.png", "PNG", 4},
+      {"a.PNG", "PNG", 4},
+      {"a.Png", "PNG", 4},
+      {"a.svg", "SVG", 4},
+      {"a.SVG", "SVG", 4},
+      {"a.html", "HTML", 5},
+      {"a.HTML", "HTML", 5},
+      {"a.htm", "HTML", 4},
+      {"a.HTM", "HTML", 4},
+      {".svg", "SVG", 4},  // a name that is only the ending
+      {"a.svg.png", "PNG", 4},
+      {"a.png.svg", "SVG", 4},
+      {"a.html.htm", "HTML", 4},
       // No ending of any kind: a picture, with no ending of its own.
-      {"out", "PNG", 0},         {"", "PNG", 0},           {"out.", "PNG", 0},
-      {"a.gif", "PNG", 0},       {"html", "PNG", 0},       {"asvg", "PNG", 0},
-      {"a.htmlx", "PNG", 0},     {"a.ht", "PNG", 0},       {"a.svg ", "PNG", 0},
+      {"out", "PNG", 0},
+      {"", "PNG", 0},
+      {"out.", "PNG", 0},
+      {"a.gif", "PNG", 0},
+      {"html", "PNG", 0},
+      {"asvg", "PNG", 0},
+      {"a.htmlx", "PNG", 0},
+      {"a.ht", "PNG", 0},
+      {"a.svg ", "PNG", 0},
       {"pages.html/out", "PNG", 0},
   };
   for (const Case& c : cases) {

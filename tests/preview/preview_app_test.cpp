@@ -91,7 +91,9 @@ const std::string kUsage =
 TEST(PreviewCommandLine, EachFailureIsOneWholeLineAndStatusOne) {
   TempDir dir;
   std::string empty = dir.write("empty.rip", "");
-  std::string binary = dir.write("binary.ans", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0", 11));
+  std::string binary = dir.write("binary.ans", std::string("\x7F"
+                                                           "ELF\x02\x01\x01\0\0\0\0",
+                                                           11));
   std::string rip = dir.write("ok.rip", "!|1K\r\n");
   std::string text = dir.write("ok.msg", "Hello\r\n");
   // A page on a full disk: a name that ends in .html for /dev/full.
@@ -178,8 +180,10 @@ TEST(PreviewCommandLine, EveryPictureIsAnIndexedPngOfTheSixteenColours) {
   std::string ansi = dir.write("a.ans", "\x1B[0;1;33;44m Hi \x1B[0m\r\n");
   std::string rip = dir.write("r.rip", "!|1K|S0104|B00000A0A\r\n");
   const std::string ega =
-      std::string("\x00\x00\x00\x00\x00\xAA\x00\xAA\x00\x00\xAA\xAA\xAA\x00\x00\xAA\x00\xAA\xAA\x55\x00\xAA\xAA\xAA", 24) +
-      std::string("\x55\x55\x55\x55\x55\xFF\x55\xFF\x55\x55\xFF\xFF\xFF\x55\x55\xFF\x55\xFF\xFF\xFF\x55\xFF\xFF\xFF", 24);
+      std::string("\x00\x00\x00\x00\x00\xAA\x00\xAA\x00\x00\xAA\xAA\xAA\x00\x00\xAA\x00\xAA\xAA\x55\x00\xAA\xAA\xAA",
+                  24) +
+      std::string("\x55\x55\x55\x55\x55\xFF\x55\xFF\x55\x55\xFF\xFF\xFF\x55\x55\xFF\x55\xFF\xFF\xFF\x55\xFF\xFF\xFF",
+                  24);
   for (const std::string& in : {text, ansi, rip}) {
     std::string png = in + ".png";
     Outcome r = run({in, "-o", png});
@@ -206,8 +210,8 @@ TEST(PreviewCommandLine, AllRendersEveryScreenFileOfTheConfiguration) {
   Outcome r = run({"--all", "VXBULLET.CFG", "-d", out.file("")});
   std::filesystem::current_path(cwd);
   EXPECT_EQ(r.status, 0) << r.err;
-  for (const char* name : {"vxbullet.ans.png", "vxbullet.msg.png", "vxbullet.rip-1.png", "vxbullet.rip-2.png",
-                           "vxbullet.rip-3.png"})
+  for (const char* name :
+       {"vxbullet.ans.png", "vxbullet.msg.png", "vxbullet.rip-1.png", "vxbullet.rip-2.png", "vxbullet.rip-3.png"})
     EXPECT_TRUE(std::filesystem::exists(out.file(name))) << name;
 }
 
@@ -248,7 +252,8 @@ TEST(PreviewCommandLine, HelpAndVersionAreTheFirstArgumentAndGoToStandardOutput)
   Outcome help = run({"--help", "ignored.ans"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* says : {"Usage: vxpreview FILE", "--all", "--web DIR", ".html", ".svg", "Exit status:", " 0  ", " 1  "})
+  for (const char* says :
+       {"Usage: vxpreview FILE", "--all", "--web DIR", ".html", ".svg", "Exit status:", " 0  ", " 1  "})
     EXPECT_NE(help.out.find(says), std::string::npos) << says;
 }
 
@@ -312,15 +317,16 @@ TEST(PreviewCommandLine, APageReplacesTheFileALinkNamesAndKeepsTheLink) {
 
 TEST(PreviewCommandLine, ARipFileAsSvgIsOneDrawingPerScene) {
   TempDir dir;
-  std::string rip = dir.write(
-      "b.rip",
-      "!|1K|S0101|B0000HR9P|1B00000200740307000F080000000F07000000|1U0K2GH82W0000<>Tom & <Jerry>\\|<>\r\n"
-      "!|1K\r\n!|1K|S0102|B00000A0A\r\n");
+  std::string rip =
+      dir.write("b.rip",
+                "!|1K|S0101|B0000HR9P|1B00000200740307000F080000000F07000000|1U0K2GH82W0000<>Tom & <Jerry>\\|<>\r\n"
+                "!|1K\r\n!|1K|S0102|B00000A0A\r\n");
   Outcome r = run({rip, "-o", dir.file("b.svg")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(files_in(dir.file("")), (std::vector<std::string>{"b-1.svg", "b-2.svg", "b-3.svg", "b.rip"}));
   std::string first = slurp(dir.file("b-1.svg"));
-  EXPECT_EQ(first.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+  EXPECT_EQ(first.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0),
+            0u);
   EXPECT_NE(first.find("width=\"640\" height=\"350\" viewBox=\"0 0 640 350\""), std::string::npos);
   // The label, unquoted, as text: escaped, never markup.
   EXPECT_NE(first.find(">Tom &amp; &lt;Jerry&gt;|</text>"), std::string::npos) << first;
@@ -345,9 +351,10 @@ TEST(PreviewCommandLine, WebPublishesThePageAndTheScoresIntoAMissingDirectory) {
   // then one for each screen file by what it shows; file names mean
   // nothing to a visitor.
   for (const char* heading :
-       {">Alltime High Score for Vexo Card Game v1.10</h2>", ">Last Month&#39;s High Score for Vexo Card Game v1.10</h2>",
-        ">Top Ten Scores for Vexo Card Game v1.10</h2>", ">Top Ten Scores for A Single Vexo Card Game v1.10</h2>",
-        ">In ANSI colour</h3>", ">As plain text</h3>", ">In RIPscrip graphics</h3>"})
+       {">Alltime High Score for Vexo Card Game v1.10</h2>",
+        ">Last Month&#39;s High Score for Vexo Card Game v1.10</h2>", ">Top Ten Scores for Vexo Card Game v1.10</h2>",
+        ">Top Ten Scores for A Single Vexo Card Game v1.10</h2>", ">In ANSI colour</h3>", ">As plain text</h3>",
+        ">In RIPscrip graphics</h3>"})
     EXPECT_NE(page.find(heading), std::string::npos) << heading;
   EXPECT_EQ(page.find("vxbullet.ans"), std::string::npos);
   EXPECT_EQ(count("<table>"), 4u);
@@ -376,7 +383,8 @@ TEST(PreviewCommandLine, SplitDrawsTheFilesOfEachScreen) {
   Outcome whole = run_in_examples({"--all", "VXBULLET.CFG", "-d", out.file("whole")});
   ASSERT_EQ(whole.status, 0) << whole.err;
   for (const char* n : {"1", "2", "3"}) {
-    EXPECT_EQ(slurp(dir + "/vxbullet" + n + ".rip.png"), slurp(out.file(std::string("whole/vxbullet.rip-") + n + ".png")))
+    EXPECT_EQ(slurp(dir + "/vxbullet" + n + ".rip.png"),
+              slurp(out.file(std::string("whole/vxbullet.rip-") + n + ".png")))
         << n;
   }
 }

@@ -53,8 +53,8 @@ struct Box {
 };
 
 // Bounding box and number of the pixels of one colour inside a region.
-inline Box pixels_of(const Canvas& c, std::uint8_t colour, int rx0 = 0, int ry0 = 0,
-                     int rx1 = Canvas::kWidth - 1, int ry1 = Canvas::kHeight - 1) {
+inline Box pixels_of(const Canvas& c, std::uint8_t colour, int rx0 = 0, int ry0 = 0, int rx1 = Canvas::kWidth - 1,
+                     int ry1 = Canvas::kHeight - 1) {
   Box b;
   for (int y = ry0; y <= ry1; ++y)
     for (int x = rx0; x <= rx1; ++x)
@@ -68,9 +68,7 @@ inline Box pixels_of(const Canvas& c, std::uint8_t colour, int rx0 = 0, int ry0 
   return b;
 }
 
-inline Box box(int x0, int y0, int x1, int y1) {
-  return Box{x0, y0, x1, y1, (x1 - x0 + 1) * (y1 - y0 + 1)};
-}
+inline Box box(int x0, int y0, int x1, int y1) { return Box{x0, y0, x1, y1, (x1 - x0 + 1) * (y1 - y0 + 1)}; }
 
 // A directory of its own under the system's temporary directory, removed
 // with everything in it at the end of the test.

@@ -55,9 +55,9 @@ struct Reference {
 TEST(AgainstATerminal, AtLeast999PerMilleOfThePixelsMatch) {
   // The cursor rows are those of the pictures: the second and third scene
   // end two text rows lower than the first.
-  const Reference references[] = {{"bars-and-lines", true, -1},  {"buttons-and-lines", true, -1},
-                                  {"all-glyphs", false, 288},    {"examples-1", false, 288},
-                                  {"examples-2", false, 304},    {"examples-3", false, 304}};
+  const Reference references[] = {{"bars-and-lines", true, -1}, {"buttons-and-lines", true, -1},
+                                  {"all-glyphs", false, 288},   {"examples-1", false, 288},
+                                  {"examples-2", false, 304},   {"examples-3", false, 304}};
   for (const Reference& ref : references) {
     Drawn d = draw_reference(ref.name);
     if (d.ours.width != Canvas::kWidth || d.terminal.width != Canvas::kWidth) continue;

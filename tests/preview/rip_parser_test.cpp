@@ -17,8 +17,7 @@ struct Command {
 std::vector<Command> commands_of(const std::string& rip) {
   std::vector<Command> out;
   for (const RipItem& item : parse_rip(bytes_of(rip)))
-    out.push_back(item.kind == RipItem::Kind::command ? Command{item.name, item.body}
-                                                      : Command{"text", item.body});
+    out.push_back(item.kind == RipItem::Kind::command ? Command{item.name, item.body} : Command{"text", item.body});
   return out;
 }
 
@@ -33,14 +32,12 @@ TEST(RipParser, ButtonsJoinedWithoutALineEndAreTwoCommands) {
 }
 
 TEST(RipParser, AQuotedBarStaysInsideTheText) {
-  EXPECT_EQ(commands_of("!|1U0000000000000<>a\\|b<>\n"),
-            (std::vector<Command>{{"1U", "0000000000000<>a\\|b<>"}}));
+  EXPECT_EQ(commands_of("!|1U0000000000000<>a\\|b<>\n"), (std::vector<Command>{{"1U", "0000000000000<>a\\|b<>"}}));
 }
 
 TEST(RipParser, ABackslashAtTheEndOfALineContinuesTheCommand) {
   // The example of the description: a command split across two lines.
-  EXPECT_EQ(commands_of("!|c02|L0203\\\r\n0405\r\n"),
-            (std::vector<Command>{{"c", "02"}, {"L", "02030405"}}));
+  EXPECT_EQ(commands_of("!|c02|L0203\\\r\n0405\r\n"), (std::vector<Command>{{"c", "02"}, {"L", "02030405"}}));
 }
 
 TEST(RipParser, ThreeClosingBackslashesAreALiteralBackslashAndAContinuation) {
@@ -85,8 +82,9 @@ TEST(RipParser, NumbersAreFixedWidthBase36) {
     std::size_t pos, width;
     long value;
   } cases[] = {
-      {"0K", 0, 2, 20}, {"H8", 0, 2, 620}, {"6W", 0, 2, 248}, {"HR9P", 0, 2, 639}, {"HR9P", 2, 2, 349},
-      {"0074", 0, 4, 256}, {"1", 0, 1, 1}, {"0", 0, 2, -1}, {"0-", 0, 2, -1}, {"", 0, 0, 0}, {"AB", 3, 1, -1},
+      {"0K", 0, 2, 20},    {"H8", 0, 2, 620},   {"6W", 0, 2, 248}, {"HR9P", 0, 2, 639},
+      {"HR9P", 2, 2, 349}, {"0074", 0, 4, 256}, {"1", 0, 1, 1},    {"0", 0, 2, -1},
+      {"0-", 0, 2, -1},    {"", 0, 0, 0},       {"AB", 3, 1, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(rip_number(c.text, c.pos, c.width), c.value) << c.text;
 }

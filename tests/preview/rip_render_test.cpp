@@ -11,9 +11,9 @@ namespace {
 
 using testing::block_font;
 using testing::box;
+using testing::Box;
 using testing::cell_char;
 using testing::draw;
-using testing::Box;
 using testing::pixels_of;
 
 TEST(RipPrimitives, BarCornersAreInclusive) {
@@ -38,11 +38,10 @@ TEST(RipPrimitives, ThinLinesHaveBothEndPointsAndOnePixelPerStep) {
     const char* coords;
     int x0, y0, x1, y1;
   } cases[] = {
-      {"0A1E0K1E", 10, 50, 20, 50},  // horizontal
-      {"0A0A0A0K", 10, 10, 10, 20},  // vertical
-      {"00000909", 0, 0, 9, 9},      // diagonal
-      {"1O8CG45K", 60, 300, 580, 200},
-      {"0K0A0A14", 20, 10, 10, 40},  // steep, right to left
+      {"0A1E0K1E", 10, 50, 20, 50},                                   // horizontal
+      {"0A0A0A0K", 10, 10, 10, 20},                                   // vertical
+      {"00000909", 0, 0, 9, 9},                                       // diagonal
+      {"1O8CG45K", 60, 300, 580, 200}, {"0K0A0A14", 20, 10, 10, 40},  // steep, right to left
   };
   for (const Case& c : cases) {
     auto r = draw(std::string("!|c0E|L") + c.coords + "\r\n");
@@ -183,12 +182,9 @@ TEST(RipBadInput, CommandsCutShortAreSkippedWithTheirLine) {
     const char* rip;
     const char* name;
   } cases[] = {
-      {"!|S0102|B00000101\r\n!|B0A08H", "B"},
-      {"!|S0102|B00000101\r\n!|L0A", "L"},
-      {"!|S0102|B00000101\r\n!|1B000002", "1B"},
-      {"!|S0102|B00000101\r\n!|1U0K2GH8", "1U"},
-      {"!|S0102|B00000101\r\n!|w00102716", "w"},
-      {"!|S0102|B00000101\r\n!|c", "c"},
+      {"!|S0102|B00000101\r\n!|B0A08H", "B"},    {"!|S0102|B00000101\r\n!|L0A", "L"},
+      {"!|S0102|B00000101\r\n!|1B000002", "1B"}, {"!|S0102|B00000101\r\n!|1U0K2GH8", "1U"},
+      {"!|S0102|B00000101\r\n!|w00102716", "w"}, {"!|S0102|B00000101\r\n!|c", "c"},
       {"!|S0102|B00000101\r\n!|L0A0A0KZ!", "L"},
   };
   for (const Case& c : cases) {
@@ -213,7 +209,9 @@ TEST(RipBadInput, EmptyAndBinaryInputGivePicturesWithoutFailing) {
 }
 
 TEST(RipBadInput, CoordinatesOffTheScreenAreClipped) {
-  auto r = draw("!|S0102|BZZZZ0000|c0E|LZZZZ0000|=00000003|L0000ZZ00|1B" "ZZZZ0000LC0Z0E000F080200000F07000000|1UZZZZ00000000<>label<>|1B000000LC0Z0E000F080200000F07000000|1U0000ZZZZ0000<>label<>\r\n");
+  auto r = draw(
+      "!|S0102|BZZZZ0000|c0E|LZZZZ0000|=00000003|L0000ZZ00|1B"
+      "ZZZZ0000LC0Z0E000F080200000F07000000|1UZZZZ00000000<>label<>|1B000000LC0Z0E000F080200000F07000000|1U0000ZZZZ0000<>label<>\r\n");
   EXPECT_GT(pixels_of(r.screens[0], 2).count, 0);
 }
 

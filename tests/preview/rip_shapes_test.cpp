@@ -71,7 +71,8 @@ TEST(RipShapes, RedrawTheirPictureExactly) {
        "!|1B00000200MG030F010F080700000007000000|1U2S2S6S3S0000<>OK<>|"
        "1B0000020PHS000F000F080700080000000000|1U4B4B8B5B0000<>Left<>\r\n"},
       {"text window that scrolls", many_lines(30)},
-      {"text in the 7-pixel cells", "!|w0000590A11\r\nnarrow \x1B[44mcells\x1B[0m wrap " + std::string(120, 'x') + "\r\n"},
+      {"text in the 7-pixel cells",
+       "!|w0000590A11\r\nnarrow \x1B[44mcells\x1B[0m wrap " + std::string(120, 'x') + "\r\n"},
       {"text off the screen", "!|Y00000500|1B00000200740307000F080000000F07000000|1UHRHRHZHZ0000<>far away<>\r\n"},
       {"thousands of pixels", many_plots()},
       {"three scenes", "!|1K|S0101|B0000HR9P|c0E|L00000909\r\n!|1K|S0102|B00000A0A\r\nheader\r\n!|1K|X0505\r\n"},

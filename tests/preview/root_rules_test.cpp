@@ -63,10 +63,8 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
          s.write("game/VXBULLET.CFG", std::string("../victim/private") + (kConfig + 12), 0644, kBbsUser);
        },
        web, "vxpreview: VXBULLET.CFG: writable by a user other than root; not read as root\n"},
-      {"the game directory is the BBS user's", [](const RootSite& s) {
-         EXPECT_EQ(::lchown(s.path("game").c_str(), kBbsUser, kBbsUser), 0);
-       },
-       web,
+      {"the game directory is the BBS user's",
+       [](const RootSite& s) { EXPECT_EQ(::lchown(s.path("game").c_str(), kBbsUser, kBbsUser), 0); }, web,
        "vxpreview: the current directory is writable by a user other than root; vxpreview as root reads nothing "
        "here\n"},
       {"a screen path through a link the BBS user planted",
@@ -86,11 +84,13 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
        {"--all", "VXBULLET.CFG", "--web", "../bbs/to-victim/new"},
        "vxpreview: ../bbs/to-victim/new/scores.json: directory ../bbs is writable by a user other than root; not "
        "written as root\n"},
-      {"pictures through the same link", [](const RootSite& s) { s.link("bbs/to-victim", "../victim", kBbsUser); },
+      {"pictures through the same link",
+       [](const RootSite& s) { s.link("bbs/to-victim", "../victim", kBbsUser); },
        {"--all", "VXBULLET.CFG", "-d", "../bbs/to-victim/new"},
        "vxpreview: ../bbs/to-victim/new/vxbullet.msg.png: directory ../bbs is writable by a user other than root; "
        "not written as root\n"},
-      {"one picture written into the BBS user's directory", [](const RootSite&) {},
+      {"one picture written into the BBS user's directory",
+       [](const RootSite&) {},
        {"vxbullet.msg", "-o", "../bbs/bulletin.html"},
        "vxpreview: ../bbs/bulletin.html: directory ../bbs is writable by a user other than root; not written as "
        "root\n"},

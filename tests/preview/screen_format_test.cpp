@@ -16,12 +16,9 @@ TEST(Format, IsTakenFromTheContent) {
     const char* content;
     ScreenFormat format;
   } cases[] = {
-      {"!|1K|w0010271610\r\n", ScreenFormat::rip},
-      {"Header line\r\n!|1K\r\n", ScreenFormat::rip},
-      {"\x1B[0;1;36;40m \xDA\r\n", ScreenFormat::ansi},
-      {" \xDA\xC4\xBF\r\n", ScreenFormat::text},
-      {"a !| in the middle\r\n", ScreenFormat::text},
-      {"\x1B[0m\r\n!|1K\r\n", ScreenFormat::rip},
+      {"!|1K|w0010271610\r\n", ScreenFormat::rip},      {"Header line\r\n!|1K\r\n", ScreenFormat::rip},
+      {"\x1B[0;1;36;40m \xDA\r\n", ScreenFormat::ansi}, {" \xDA\xC4\xBF\r\n", ScreenFormat::text},
+      {"a !| in the middle\r\n", ScreenFormat::text},   {"\x1B[0m\r\n!|1K\r\n", ScreenFormat::rip},
   };
   for (const Case& c : cases) EXPECT_EQ(detect_format(bytes_of(c.content)), c.format) << c.content;
 }

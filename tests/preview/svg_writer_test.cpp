@@ -29,12 +29,12 @@ TEST(SvgText, TheTextsThatShowAtTheEndInReadingOrder) {
   // drop what lies under it.
   const std::string style = "!|1B00000200740307000F080000000F07000000";
   std::string rip = "!|1K|w0000000000|W00|=00000001|S0100\r\n" + style +
-                    "|1U0K54H85K0000<>Second<>\r\n"     // (20,184)-(620,200)
-                    "!|1U0K2GH82W0000<>Gone<>\r\n"      // (20,88)-(620,104)
-                    "!|S010F|B0A2AHI30\r\n"             // (10,82)-(630,108)
+                    "|1U0K54H85K0000<>Second<>\r\n"      // (20,184)-(620,200)
+                    "!|1U0K2GH82W0000<>Gone<>\r\n"       // (20,88)-(620,104)
+                    "!|S010F|B0A2AHI30\r\n"              // (10,82)-(630,108)
                     "!|1U0K3SH8480000<>AAAA BBBB<>\r\n"  // (20,136)-(620,152), x 284 to 355
-                    "!|S010F|B003M8W4E\r\n"             // (0,130)-(320,158)
-                    "!|1U0U0OGY140000<>First<>\r\n";    // (30,24)-(610,40)
+                    "!|S010F|B003M8W4E\r\n"              // (0,130)-(320,158)
+                    "!|1U0U0OGY140000<>First<>\r\n";     // (30,24)-(610,40)
   auto glyphs = block_font();
   auto r = draw(rip, glyphs);
   ASSERT_EQ(r.drawings.size(), 1u);

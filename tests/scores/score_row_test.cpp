@@ -68,14 +68,15 @@ TEST(ScoreRow, WideNumbersWidenTheRowAndNothingIsCut) {
   r.date_part_2 = 100;
   r.date_year = -5;
   std::string row = row_of(r);
-  EXPECT_EQ(row, sp(16) + "Ace" + sp(16) + "  " + sp(9) + "0" + "  -32768" + "  " + sp(9) + "0" +
-                     "  -128-100--005");
+  EXPECT_EQ(row, sp(16) + "Ace" + sp(16) + "  " + sp(9) + "0" + "  -32768" + "  " + sp(9) + "0" + "  -128-100--005");
   EXPECT_EQ(row.size(), 78u + 1 + 2 + 1);
 }
 
 TEST(ScoreRow, ControlBytesInANameShowAsQuestionMarks) {
   test::RecordBytes r;
-  r.name = "A\x1B[2J\a\r\n\x1A\x7F\x01\x1F" "B";
+  r.name =
+      "A\x1B[2J\a\r\n\x1A\x7F\x01\x1F"
+      "B";
   r.name += "\xDB\x80";  // code page 437 characters stay
   std::string row = row_of(r);
   std::string shown = "A?[2J???????B\xDB\x80";

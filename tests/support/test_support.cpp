@@ -15,7 +15,8 @@ void copy_examples(const std::filesystem::path& dir) {
 }
 
 void copy_examples(const std::filesystem::path& dir, std::initializer_list<const char*> names) {
-  for (const char* name : names) std::filesystem::copy_file(std::filesystem::path(VXBULLET_EXAMPLES_DIR) / name, dir / name);
+  for (const char* name : names)
+    std::filesystem::copy_file(std::filesystem::path(VXBULLET_EXAMPLES_DIR) / name, dir / name);
 }
 
 std::string crlf(const std::string& lf_text) {

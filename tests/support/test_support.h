@@ -17,8 +17,8 @@ struct ConfigLines {
   std::string ansi = "NONE";
   std::string text = "NONE";
   std::string rip = "NONE";
-  std::vector<std::string> colours = {"40", "1", "36", "0", "36", "1", "33", "0", "33",
-                                      "1",  "37", "1", "32", "0", "37", "1", "35"};
+  std::vector<std::string> colours = {"40", "1",  "36", "0",  "36", "1",  "33", "0", "33",
+                                      "1",  "37", "1",  "32", "0",  "37", "1",  "35"};
   std::string header = "NONE";
   std::string footer = "NONE";
 

@@ -12,8 +12,7 @@ namespace {
 
 using test::RecordBytes;
 
-const std::string kHeader =
-    "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n";
+const std::string kHeader = "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n";
 
 std::string name_of(const ScoreRecord& record) { return record.user_name; }
 
@@ -57,8 +56,17 @@ TEST(ScoreCsv, NamesThatCsvWouldMisreadAreQuoted) {
 }
 
 TEST(ScoreCsv, EveryNameReadsBackAsTheSameBytes) {
-  const char* names[] = {"Smith, J", "Say \"hi\"", " lead", "trail ", "two\nlines", "cr\r\nlf", "\"",
-                         "\x01\x1B[2J\x7F", "\xDB\xB2 box", "", "12345678901234567890123456789012345"};
+  const char* names[] = {"Smith, J",
+                         "Say \"hi\"",
+                         " lead",
+                         "trail ",
+                         "two\nlines",
+                         "cr\r\nlf",
+                         "\"",
+                         "\x01\x1B[2J\x7F",
+                         "\xDB\xB2 box",
+                         "",
+                         "12345678901234567890123456789012345"};
   std::string csv = kHeader;
   for (const char* name : names) csv += format_score_csv_row(RecordBytes{name, 1, 2, 1996, 4, 5, 6}.record());
   ParsedScoreCsv parsed = parse_score_csv(csv);
@@ -73,8 +81,8 @@ TEST(ScoreCsv, OneLeadingApostropheOfANameIsTakenAway) {
     const char* name;
   };
   const Case cases[] = {
-      {"'=1", "=1"},      {"''x", "'x"},       {"'plain", "plain"},  // a CSV from before: one shorter
-      {"\"'=a,b\"", "=a,b"}, {"x'", "x'"},        {"'", ""},
+      {"'=1", "=1"},         {"''x", "'x"}, {"'plain", "plain"},  // a CSV from before: one shorter
+      {"\"'=a,b\"", "=a,b"}, {"x'", "x'"},  {"'", ""},
   };
   for (const Case& c : cases) {
     ParsedScoreCsv parsed = parse_score_csv(kHeader + c.cell + ",1,2,3,4,5,6\n");
@@ -96,9 +104,9 @@ const NameCase kNonAsciiNames[] = {
     {"\x8Fngstr\x94m", "Ångström"},
     {"\xC9\xCD\xBB \xB0\xB1\xB2\xDB \xC8\xCD\xBC", "╔═╗ ░▒▓█ ╚═╝"},
     {"\xE1\xE0\xE3 \x9B\x9C\x9D", "ßαπ ¢£¥"},
-    {"\xA5o\xA4o\xFF", "Ñoño\u00A0"},  // ends in a no-break space
+    {"\xA5o\xA4o\xFF", "Ñoño\u00A0"},               // ends in a no-break space
     {"\x01\x1B[2J\x7F \x81", "\x01\x1B[2J\x7F ü"},  // control bytes stay as they are
-    {repeated("\x89", 35), repeated("ë", 35)},  // 35 characters, 70 bytes of UTF-8
+    {repeated("\x89", 35), repeated("ë", 35)},      // 35 characters, 70 bytes of UTF-8
 };
 
 TEST(ScoreCsv, NamesAreUtf8InTheCsvAndCodePage437InTheRecord) {
@@ -127,10 +135,10 @@ TEST(ScoreCsv, CharactersCodePage437LacksAndBytesThatAreNotUtf8AreRefusedWithThe
       {"A\u0085B,1,2,3,4,5,6\n", 3, "user_name: U+0085 is not in code page 437"},
       {"A\u202EB,1,2,3,4,5,6\n", 3, "user_name: U+202E is not in code page 437"},
       {"\"first line\nsecond €\",1,2,3,4,5,6\n", 4, "user_name: \"€\" (U+20AC) is not in code page 437"},
-      {"Zo\x89,1,2,3,4,5,6\n", 3, "user_name: byte 0x89" + not_utf8},  // code page 437, not UTF-8
+      {"Zo\x89,1,2,3,4,5,6\n", 3, "user_name: byte 0x89" + not_utf8},          // code page 437, not UTF-8
       {"\"a\r\nb\xC3\",1,2,3,4,5,6\n", 4, "user_name: byte 0xC3" + not_utf8},  // cut-off sequence
-      {"\xC0\xAF,1,2,3,4,5,6\n", 3, "user_name: byte 0xC0" + not_utf8},     // overlong '/'
-      {"\xED\xA0\x80,1,2,3,4,5,6\n", 3, "user_name: byte 0xED" + not_utf8},  // a surrogate
+      {"\xC0\xAF,1,2,3,4,5,6\n", 3, "user_name: byte 0xC0" + not_utf8},        // overlong '/'
+      {"\xED\xA0\x80,1,2,3,4,5,6\n", 3, "user_name: byte 0xED" + not_utf8},    // a surrogate
       {"Kat,1\xFF,2,3,4,5,6\n", 3, "date_part_1: byte 0xFF" + not_utf8},
   };
   for (const Case& c : cases) {
@@ -175,9 +183,9 @@ TEST(ScoreCsv, SeveralFilesGetAFirstFileColumn) {
 }
 
 TEST(ScoreCsv, TheCsvOfSeveralFilesIsNotReadAsOne) {
-  ParsedScoreCsv parsed =
-      parse_score_csv("file,user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n"
-                      "VEXO.MB4,Kat,1,2,3,4,5,6\n");
+  ParsedScoreCsv parsed = parse_score_csv(
+      "file,user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n"
+      "VEXO.MB4,Kat,1,2,3,4,5,6\n");
   ASSERT_EQ(parsed.errors.size(), 1u);
   EXPECT_EQ(parsed.errors[0].line, 1u);
   EXPECT_EQ(parsed.errors[0].reason,

@@ -45,13 +45,16 @@ TEST(ScoreJson, EveryFileWithItsNumberedRecordsAndEveryField) {
             "  {\"file\": \"VEXO.SCR\", \"records\": [\n"
             "    {\"row\": 1, \"user_name\": \"Zo\xC3\xAB\", \"user_name_hex\": \"5a6f89\", \"date_part_1\": 12, "
             "\"date_part_2\": -3, \"date_year\": -32768, \"games_played\": 4294967295, \"games_won\": 301, "
-            "\"total_points\": 1843210" + kNeverRead + "},\n"
-            "    {\"row\": 2, \"user_name\": \"Kat\", \"user_name_hex\": \"4b6174\", \"date_part_1\": 0, "
-            "\"date_part_2\": 0, \"date_year\": 0, \"games_played\": 0, \"games_won\": 0, \"total_points\": 0" +
-                kNeverRead + "}\n"
-            "  ], \"trailing_bytes\": 0},\n"
-            "  {\"file\": \"VEXO.MB4\", \"records\": [], \"trailing_bytes\": 100}\n"
-            "]}\n");
+            "\"total_points\": 1843210" +
+                kNeverRead +
+                "},\n"
+                "    {\"row\": 2, \"user_name\": \"Kat\", \"user_name_hex\": \"4b6174\", \"date_part_1\": 0, "
+                "\"date_part_2\": 0, \"date_year\": 0, \"games_played\": 0, \"games_won\": 0, \"total_points\": 0" +
+                kNeverRead +
+                "}\n"
+                "  ], \"trailing_bytes\": 0},\n"
+                "  {\"file\": \"VEXO.MB4\", \"records\": [], \"trailing_bytes\": 100}\n"
+                "]}\n");
 }
 
 TEST(ScoreJson, TheFieldsNeverReadAreShownAsStored) {
@@ -61,8 +64,8 @@ TEST(ScoreJson, TheFieldsNeverReadAreShownAsStored) {
   for (std::size_t i = 40; i < 102; ++i) stored[i] = '\x41';
   for (std::size_t i = 102; i < 164; ++i) stored[i] = '\xFE';
   for (std::size_t i = 174; i < 196; ++i) stored[i] = '\x07';
-  ScoreFileRecords file{"VEXO.SCR", {decode_score_record(reinterpret_cast<const unsigned char*>(stored.data()))}, 0,
-                        stored};
+  ScoreFileRecords file{
+      "VEXO.SCR", {decode_score_record(reinterpret_cast<const unsigned char*>(stored.data()))}, 0, stored};
   std::string json = format_score_json({file});
   auto repeated = [](const char* pair, int count) {
     std::string out;
@@ -88,7 +91,9 @@ TEST(ScoreJson, NamesAreCodePage437AsUtf8WithJsonAndHtmlEscapes) {
       {"Say \"hi\" \\o/", R"("user_name": "Say \"hi\" \\o/", "user_name_hex": "5361792022686922205c6f2f")"},
       {"\x01\x1B[2J\x7F\n", R"("user_name": "\u0001\u001b[2J\u007f\u000a", "user_name_hex": "011b5b324a7f0a")"},
       {"</script>&", R"("user_name": "\u003c/script\u003e\u0026", "user_name_hex": "3c2f7363726970743e26")"},
-      {"\xE1\xFF", R"("user_name": "ß)" "\xC2\xA0" R"(", "user_name_hex": "e1ff")"},
+      {"\xE1\xFF", R"("user_name": "ß)"
+                   "\xC2\xA0"
+                   R"(", "user_name_hex": "e1ff")"},
       {"", R"("user_name": "", "user_name_hex": "")"},
   };
   for (const Case& c : cases) EXPECT_EQ(name_members(c.stored), c.members) << c.stored;

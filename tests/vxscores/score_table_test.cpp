@@ -53,7 +53,7 @@ TEST(ScoreTable, NameBytesThatCouldActOnATerminalAreShownAsEscapes) {
     const char* shown;
   };
   const Case cases[] = {
-      {"\x1B[2J", "\\x1B[2J"}, {"bell\a", "bell\\x07"}, {"del\x7F", "del\\x7F"},
+      {"\x1B[2J", "\\x1B[2J"},   {"bell\a", "bell\\x07"},           {"del\x7F", "del\\x7F"},
       {"\xDB box", "\\xDB box"}, {"back\\slash", "back\\x5Cslash"}, {"@HANGUP@", "@HANGUP@"},
   };
   for (const Case& c : cases) EXPECT_EQ(printable_name(named(c.name, 0)), c.shown) << c.shown;

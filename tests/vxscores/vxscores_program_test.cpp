@@ -19,8 +19,7 @@ using test::read_file;
 using test::TempDir;
 
 const fs::path kExamples = VXBULLET_EXAMPLES_DIR;
-const std::string kHeader =
-    "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n";
+const std::string kHeader = "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n";
 
 TEST(VxscoresProgram, WithoutFilesReadsTheFourInTheCurrentDirectory) {
   TempDir dir;

@@ -23,8 +23,7 @@ using test::write_file;
 
 const fs::path kExamples = VXBULLET_EXAMPLES_DIR;
 const char* const kScoreFiles[] = {"VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"};
-const std::string kHeader =
-    "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n";
+const std::string kHeader = "user_name,date_part_1,date_part_2,date_year,games_played,games_won,total_points\n";
 
 struct ToolRun {
   int status;
@@ -53,17 +52,17 @@ std::string noisy_record() {
   std::string bytes(196, '\xAA');
   const char name[] = "Grey Fox";  // NUL at offset 8, noise after it
   std::copy(name, name + sizeof name, bytes.begin());
-  bytes[36] = 7;                     // date_part_1
-  bytes[37] = '\xFF';                // date_part_2 = -1
-  bytes[38] = '\xCC';                // date_year = 1996 (0x07CC)
+  bytes[36] = 7;       // date_part_1
+  bytes[37] = '\xFF';  // date_part_2 = -1
+  bytes[38] = '\xCC';  // date_year = 1996 (0x07CC)
   bytes[39] = '\x07';
-  bytes[164] = '\x96';               // games_played = 150
+  bytes[164] = '\x96';  // games_played = 150
   bytes[165] = bytes[166] = bytes[167] = 0;
-  bytes[168] = '\x1A';               // total_points = 655386 (0x000A001A)
+  bytes[168] = '\x1A';  // total_points = 655386 (0x000A001A)
   bytes[169] = 0;
   bytes[170] = '\x0A';
   bytes[171] = 0;
-  bytes[172] = '\x62';               // games_won = 98
+  bytes[172] = '\x62';  // games_won = 98
   bytes[173] = 0;
   return bytes;
 }
@@ -90,8 +89,8 @@ TEST(Vxscores, TableOfTheExamplesHasOneAlignedLinePerRecord) {
   std::istringstream first(lines[1]);
   std::vector<std::string> words;
   for (std::string word; first >> word;) words.push_back(word);
-  std::vector<std::string> expected = {(kExamples / "VALLTIME.DAT").string(), "1", "Captain", "Crunch", "12", "3",
-                                       "1996", "412", "301", "1843210"};
+  std::vector<std::string> expected = {
+      (kExamples / "VALLTIME.DAT").string(), "1", "Captain", "Crunch", "12", "3", "1996", "412", "301", "1843210"};
   EXPECT_EQ(words, expected);
   EXPECT_EQ(lines.back().substr(lines.back().size() - 4), "8640");
 }
@@ -147,13 +146,15 @@ TEST(Vxscores, NonAsciiNamesRoundTripFromCsvThroughTheScoreFile) {
 TEST(Vxscores, ACharacterCodePage437LacksIsRefusedWithItsLineAndNothingIsWritten) {
   TempDir dir;
   fs::path out = dir / "VEXO.MB4";
-  ToolRun run = vxscores({"--make", out.string()}, kHeader + "Zoë,1,2,3,4,5,6\n5 €uro,1,2,3,4,5,6\nZo\xEB,1,2,3,4,5,6\n");
+  ToolRun run =
+      vxscores({"--make", out.string()}, kHeader + "Zoë,1,2,3,4,5,6\n5 €uro,1,2,3,4,5,6\nZo\xEB,1,2,3,4,5,6\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "vxscores: line 3: user_name: \"€\" (U+20AC) is not in code page 437\n"
             "vxscores: line 4: user_name: byte 0xEB is not UTF-8; the CSV must be UTF-8 text (iconv -f CP437 -t "
             "UTF-8 converts a code page 437 one)\n"
-            "vxscores: " + out.string() + " not written\n");
+            "vxscores: " +
+                out.string() + " not written\n");
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
@@ -181,8 +182,10 @@ TEST(Vxscores, JsonHasEveryFileAndReportsWhatTheTableReports) {
   write_file(cut, std::string(10, 'x'));
   ToolRun run = vxscores({"--json", good, missing, cut});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "vxscores: " + missing + ": cannot open: No such file or directory\n"
-                         "vxscores: " + cut + ": cut short: 10 bytes after the last whole record (a record is 196 bytes)\n");
+  EXPECT_EQ(run.err, "vxscores: " + missing +
+                         ": cannot open: No such file or directory\n"
+                         "vxscores: " +
+                         cut + ": cut short: 10 bytes after the last whole record (a record is 196 bytes)\n");
   EXPECT_NE(run.out.find("\"user_name\": \"\\u003cZoë\\u003e\", \"user_name_hex\": \"3c5a6f893e\""), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("\"records\": [], \"trailing_bytes\": 10}"), std::string::npos) << run.out;
@@ -203,10 +206,14 @@ TEST(Vxscores, ShortAndMissingFilesAreReportedAndTheRestShown) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "vxscores: " + short_path +
                          ": cut short: 100 bytes after the last whole record (a record is 196 bytes)\n"
-                         "vxscores: " + tiny +
+                         "vxscores: " +
+                         tiny +
                          ": cut short: 50 bytes after the last whole record (a record is 196 bytes)\n"
-                         "vxscores: " + missing + ": cannot open: No such file or directory\n"
-                         "vxscores: " + folder + ": is a directory, not a score file\n");
+                         "vxscores: " +
+                         missing +
+                         ": cannot open: No such file or directory\n"
+                         "vxscores: " +
+                         folder + ": is a directory, not a score file\n");
   std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find("Grey Fox"), std::string::npos);
@@ -220,12 +227,13 @@ TEST(Vxscores, ABadRowNamesItsLineAndWritesNothing) {
   TempDir dir;
   fs::path out = dir / "VEXO.SCR";
   ToolRun run = vxscores({"--make", out.string()},
-                     kHeader + "Kat,12,20,1996,97,61,420118\nKat,12,20,1996,97,61,lots\nKat,12,20,1996,97,61\n");
+                         kHeader + "Kat,12,20,1996,97,61,420118\nKat,12,20,1996,97,61,lots\nKat,12,20,1996,97,61\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "vxscores: line 3: total_points: \"lots\" is not a whole number\n"
             "vxscores: line 4: 6 fields, expected 7\n"
-            "vxscores: " + out.string() + " not written\n");
+            "vxscores: " +
+                out.string() + " not written\n");
   EXPECT_FALSE(fs::exists(out));
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
@@ -370,8 +378,15 @@ TEST(Vxscores, AHeaderAloneMakesAnEmptyFile) {
 
 TEST(Vxscores, BadCommandLinesExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"-x"},           {"--make"},     {"--force"}, {"--make", "OUT", "FILE"}, {"--make", "OUT", "--csv"},
-      {"--make", "OUT", "--json"}, {"--csv", "--json"}, {"--json", "--csv"},   {"--tables"},
+      {"-x"},
+      {"--make"},
+      {"--force"},
+      {"--make", "OUT", "FILE"},
+      {"--make", "OUT", "--csv"},
+      {"--make", "OUT", "--json"},
+      {"--csv", "--json"},
+      {"--json", "--csv"},
+      {"--tables"},
   };
   for (const auto& arguments : cases) {
     ToolRun run = vxscores(arguments);
