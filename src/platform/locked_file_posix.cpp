@@ -164,10 +164,10 @@ Lock lock_score(int fd, ShareMode mode) {
 
 }  // namespace
 
-LockedFile::~LockedFile() {
-  static_cast<void>(close());
-  drop_directory();
-}
+// A file this open created and the run never kept is removed, and its
+// entry among the files a signal removes is forgotten with it: the handler
+// must never reach a name in freed storage or a reused descriptor.
+LockedFile::~LockedFile() { discard(); }
 
 bool LockedFile::is_open() const { return fd_ >= 0; }
 

@@ -86,7 +86,7 @@ Status open_failure(const wchar_t* wide, DWORD error) {
 
 }  // namespace
 
-LockedFile::~LockedFile() { static_cast<void>(close()); }
+LockedFile::~LockedFile() { discard(); }
 
 bool LockedFile::is_open() const { return handle_of(handle_) != INVALID_HANDLE_VALUE; }
 

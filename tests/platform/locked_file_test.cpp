@@ -39,6 +39,32 @@ TEST(LockedFile, ScreenFileIsCreatedAndEmptiedOnlyWhenAsked) {
   EXPECT_EQ(read_file(dir.file("new.txt")), "abc");
 }
 
+// A screen file that the open created goes with the object unless it was
+// kept, as a failed run removes it; one that was there stays.
+TEST(LockedFile, ACreatedScreenFileNeverKeptGoesWithTheObject) {
+  TempDir dir;
+  {
+    LockedFile file;
+    ASSERT_TRUE(file.open_screen(dir.file("dropped.txt").c_str()));
+    EXPECT_TRUE(file.created());
+  }
+  EXPECT_FALSE(test::file_exists(dir.file("dropped.txt")));
+  {
+    LockedFile file;
+    ASSERT_TRUE(file.open_screen(dir.file("kept.txt").c_str()));
+    EXPECT_EQ(file.write_all("new", 3), 0);
+    file.keep_created();
+  }
+  EXPECT_EQ(read_file(dir.file("kept.txt")), "new");
+  write_file(dir.file("old.txt"), "old");
+  {
+    LockedFile file;
+    ASSERT_TRUE(file.open_screen(dir.file("old.txt").c_str()));
+    EXPECT_FALSE(file.created());
+  }
+  EXPECT_EQ(read_file(dir.file("old.txt")), "old");
+}
+
 TEST(LockedFile, ScreenFileHeldByAnotherIsRefusedAndKeepsItsContent) {
   TempDir dir;
   write_file(dir.file("held.txt"), "keep me");
