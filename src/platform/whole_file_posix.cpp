@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/end_signals.h"
 #include "platform/system_io.h"
 #include "platform/trust.h"
 
@@ -74,20 +75,24 @@ Status write_whole_file(const char* path, const std::string& bytes, bool replace
   TrustedPath place;
   if (root && !place.resolve(path).empty()) return Status::failure(kCannotOpen, EPERM);
   if (!replace) {
-    // O_EXCL: the check for an existing file and the creation are one step.
+    // O_EXCL: the check for an existing file and the creation are one step,
+    // and the file is noted in that step for the signal handler, which
+    // removes it until it is written whole.
     int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = root ? place.open(flags, 0666) : ::open(path, flags, 0666);
-    if (fd < 0) return Status::failure(kCannotCreate, errno);
-    int error = write_sync_close(fd, bytes);
-    if (error != 0) {
-      if (root) {
-        ::unlinkat(place.directory(), place.name(), 0);
-      } else {
-        ::unlink(path);
-      }
-      return Status::failure(kCannotWrite, error);
+    int dir_fd = root ? place.directory() : AT_FDCWD;
+    const char* name = root ? place.name() : path;
+    int fd, slot = -1;
+    {
+      SignalsDeferred deferred;
+      fd = root ? place.open(flags, 0666) : retry_on_signal([&] { return ::open(path, flags, 0666); });
+      if (fd < 0) return Status::failure(kCannotCreate, errno);
+      slot = note_removal(dir_fd, name);
     }
-    return Status();
+    int error = write_sync_close(fd, bytes);
+    SignalsDeferred deferred;
+    if (error != 0) ::unlinkat(dir_fd, name, 0);
+    forget_removal(slot);
+    return error != 0 ? Status::failure(kCannotWrite, error) : Status();
   }
   // Only a regular file is replaced: a rename over a device, a FIFO or a
   // directory would put a file in the place of something else.

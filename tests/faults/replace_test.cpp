@@ -462,6 +462,41 @@ TEST(ToolReplacement, AKillAtEverySystemCallOfVxscoresMakeForceLeavesTheOldFileO
   EXPECT_LT(new_ones, static_cast<int>(calls.size()));
 }
 
+// vxscores --make OUT without --force creates OUT itself: a run ended by a
+// signal at any system call leaves no OUT, or the whole new one.
+TEST(ToolReplacement, ASignalAtEverySystemCallOfVxscoresMakeLeavesNoCutFile) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  const std::string csv = read_file(fs::path(VXBULLET_EXAMPLES_DIR) / "GAMEHIGH.DAT.csv");
+  const std::string made = read_file(fs::path(VXBULLET_EXAMPLES_DIR) / "GAMEHIGH.DAT");
+  TempDir dir;
+  const std::vector<std::string> args = {"--make", "VEXO.SCR"};
+  const auto calls = system_calls_of(dir.path(), VXSCORES_PROGRAM, args, csv);
+  ASSERT_EQ(read_file(dir / "VEXO.SCR"), made);
+  ASSERT_GT(calls.size(), 20u);
+  int whole = 0;
+  for (const auto& [call, nth] : calls) {
+    std::string point = call + " #" + std::to_string(nth);
+    fs::remove(dir / "VEXO.SCR");
+    fs::remove(dir / "trace.log");
+    RunResult ended = run_traced(
+        dir.path(), {"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":signal=TERM:when=" + std::to_string(nth)},
+        VXSCORES_PROGRAM, args, csv);
+    EXPECT_FALSE(ended.hung) << point;
+    // Before the program runs and as it exits, the signal comes too late.
+    if (call != "execve" && call != "exit_group") {
+      EXPECT_EQ(ended.signal, SIGTERM) << point << ": status " << ended.status;
+    }
+    if (fs::exists(dir / "VEXO.SCR")) {
+      EXPECT_TRUE(read_file(dir / "VEXO.SCR") == made)
+          << point << ": a cut file of " << read_file(dir / "VEXO.SCR").size() << " bytes left";
+      ++whole;
+    }
+    EXPECT_EQ(names_in(dir.path()).size(), fs::exists(dir / "VEXO.SCR") ? 1u : 0u) << point;
+  }
+  // The signals after the file was written whole left it.
+  EXPECT_GT(whole, 0);
+}
+
 // --- Written in place --------------------------------------------------------
 
 bool running_as_root() { return ::geteuid() == 0; }
