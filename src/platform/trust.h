@@ -35,8 +35,9 @@ enum class RealDirectoryOf { files, files_and_fifos };
 // each symbolic link met while the path is resolved one name at a time (a
 // link in the middle of the path included); and, when the path names a
 // file of `of` or nothing yet, the directory of its real path. Only these
-// are checked, not their parents. A path that cannot be resolved within the
-// system's limits (too many links, too long) gives the path itself. No
+// are checked, not their parents. A path that cannot be resolved (too many
+// links, too long, a link removed on the way) is no directory's fault: it
+// counts as trusted, and what opens it fails with the system's reason. No
 // allocation when every directory is trusted.
 std::string untrusted_directory(const char* path, RealDirectoryOf of = RealDirectoryOf::files);
 
@@ -55,8 +56,9 @@ class TrustedPath {
 
   // Resolves `path`; gives the first of its directories that is not
   // trusted, as untrusted_directory does, or empty when all are. A path
-  // that cannot be resolved (a directory on the way missing) counts as
-  // trusted: its open fails with the reason.
+  // that cannot be resolved (a directory on the way missing, too many
+  // links, too long) counts as trusted: open() and stat() fail with the
+  // system's reason (ENOENT, ELOOP, ENAMETOOLONG).
   std::string resolve(const char* path, RealDirectoryOf of = RealDirectoryOf::files);
   // Makes the directory `path` and each missing one on the way to it, as
   // mkdir -p does, looking the names up as resolve() does: each new

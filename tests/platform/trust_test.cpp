@@ -74,8 +74,8 @@ TEST_F(TrustTest, TheFirstDirectoryOfAPathThatAnotherUserMayWrite) {
       // A device: only the directories it is reached through.
       {"safe/null", ""},
       {"safe/missing/dir/new.ans", ""},
-      // Too many links: the path itself.
-      {"safe/loop", "safe/loop"},
+      // Too many links: no directory's fault (the open says why).
+      {"safe/loop", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(untrusted_directory(c.path.c_str()), c.untrusted) << c.path;
@@ -131,10 +131,27 @@ TEST_F(TrustTest, AResolvedPathOpensTheFileItJudgedFromItsDirectory) {
     EXPECT_EQ(bytes, c.content);
     ::close(fd);
   }
-  // Too many links: the path itself is the answer, and nothing opens.
-  TrustedPath loop;
-  EXPECT_EQ(loop.resolve("safe/loop"), "safe/loop");
-  EXPECT_LT(loop.open(O_RDONLY), 0);
+  // A path that cannot be resolved blames no directory; nothing opens, and
+  // the open and the look give the system's reason.
+  const std::pair<std::string, int> unresolved[] = {
+      {"safe/loop", ELOOP},
+      {"safe/loop/x", ELOOP},
+      {"safe/" + std::string(5000, 'n'), ENAMETOOLONG},
+      {"safe/" + std::string(300, 'n') + "/x", ENAMETOOLONG},
+  };
+  for (const auto& [path, error] : unresolved) {
+    SCOPED_TRACE(path.substr(0, 40));
+    TrustedPath place;
+    EXPECT_TRUE(place.resolve(path.c_str()).empty());
+    errno = 0;
+    EXPECT_LT(place.open(O_WRONLY | O_CREAT, 0644), 0);
+    EXPECT_EQ(errno, error);
+    struct stat info;
+    errno = 0;
+    EXPECT_NE(place.stat(info), 0);
+    EXPECT_EQ(errno, error);
+    EXPECT_FALSE(place.refused());
+  }
 }
 
 TEST_F(TrustTest, TheDirectoryJudgedIsTheOneUsedWhateverIsRenamedAfter) {
