@@ -220,7 +220,10 @@ Status LockedFile::open_score_at(const OpenPlace& place, ShareMode mode) {
   if (is_held_screen(place)) return Status::failure(kAlreadyOpenAsScreenFile);
   // Without blocking, so a FIFO in a score file's place never hangs the run.
   int fd = place.open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Status::system_error(errno);
+  if (fd < 0) {
+    if (place.resolved != nullptr && place.resolved->refused()) return Status::failure(kWritableByOthers);
+    return Status::system_error(errno);
+  }
   struct stat info;
   if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
   if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));

@@ -146,6 +146,12 @@ int empty_file(int fd) {
   return result == 0 ? 0 : errno;
 }
 
+// Why an open through `place` failed: a file that turned out to need a
+// check of its directory that fails is refused as another user's to change.
+Status open_failure(const TrustedPath& place) {
+  return place.refused() ? Status::failure(kWritableByOthers) : Status::failure(kCannotOpen, errno);
+}
+
 }  // namespace
 
 std::size_t longest_name_in(const char* directory) { return longest_name(pathconf(directory, _PC_NAME_MAX)); }
@@ -193,7 +199,7 @@ Status FileReplacement::begin_at(const char* path, LockedFile* held) {
   } else if (place_ != nullptr) {
     // Looked at on the file itself, opened from the directory judged.
     int file = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (file < 0) return Status::failure(kCannotOpen, errno);
+    if (file < 0) return open_failure(*place_);
     access_list = has_access_list(file);
     ::close(file);
   } else {
@@ -282,10 +288,8 @@ Status FileReplacement::open_in_place(const char* path) {
   }
   if (held_ != nullptr) return Status();
   if (place_ != nullptr) {
-    do {
-      fd_ = place_->open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) return Status::failure(kCannotOpen, errno);
+    fd_ = place_->open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) return open_failure(*place_);
     // The program's own output is written through its descriptor, after
     // what is there already.
     struct stat info;

@@ -13,6 +13,12 @@ namespace vx {
 
 namespace {
 
+// Why an open through `place` failed: a file that turned out to need a
+// check of its directory that fails is refused as another user's to change.
+Status open_failure(const TrustedPath& place, const char* what) {
+  return place.refused() ? Status::failure(kWritableByOthers) : Status::failure(what, errno);
+}
+
 // Reads the open file `fd` into `bytes` as `rules` say, and closes it.
 Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
   struct stat info;
@@ -63,7 +69,7 @@ Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRu
   // Without blocking when only a regular file is read: a FIFO is refused,
   // never waited on.
   int fd = place.open(O_RDONLY | (rules.any_kind ? 0 : O_NONBLOCK));
-  if (fd < 0) return Status::failure(kCannotOpen, errno);
+  if (fd < 0) return open_failure(place, kCannotOpen);
   return read_open_file(fd, bytes, rules);
 }
 
@@ -73,7 +79,7 @@ Status write_whole_file(const char* path, const std::string& bytes, bool replace
   // way cannot send the file elsewhere.
   bool root = root_rules_apply();
   TrustedPath place;
-  if (root && !place.resolve(path).empty()) return Status::failure(kCannotOpen, EPERM);
+  if (root && !place.resolve(path).empty()) return Status::failure(kWritableByOthers);
   if (!replace) {
     // O_EXCL: the check for an existing file and the creation are one step,
     // and the file is noted in that step for the signal handler, which
@@ -85,7 +91,7 @@ Status write_whole_file(const char* path, const std::string& bytes, bool replace
     {
       SignalsDeferred deferred;
       fd = root ? place.open(flags, 0666) : retry_on_signal([&] { return ::open(path, flags, 0666); });
-      if (fd < 0) return Status::failure(kCannotCreate, errno);
+      if (fd < 0) return root ? open_failure(place, kCannotCreate) : Status::failure(kCannotCreate, errno);
       slot = note_removal(dir_fd, name);
     }
     int error = write_sync_close(fd, bytes);

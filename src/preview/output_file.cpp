@@ -15,6 +15,10 @@ vx::Status named(const std::string& path, const vx::Status& status) {
   if (status.ok()) return status;
   if (status.what() == vx::kCannotOpen && status.error() == EISDIR)
     return vx::Status::failure(path + ": is a directory");
+  // A file found where a device or FIFO was judged, in a directory that
+  // another user may write.
+  if (status.what() == vx::kWritableByOthers)
+    return vx::Status::failure(path + ": " + vx::kWritableByOthers + "; not written as root");
   return vx::Status::failure(path + ": " + status.what(), status.error());
 }
 

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "platform/replace_file.h"
+#include "platform/whole_file.h"
 #include "support/root_site.h"
 
 namespace vx {
@@ -189,6 +191,37 @@ TEST_F(TrustTest, AProcLinkToAnOpenFileIsFollowedByTheKernelFromItsJudgedDirecto
   ::close(fd);
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
+}
+
+// A FIFO reached through a root link is judged where it is reached from;
+// put back as a regular file in the BBS user's directory after that, its
+// open is refused as another user's to change, whatever opens it.
+TEST_F(TrustTest, AFileSwappedInForAJudgedFifoIsRefusedAsAnotherUsersToChange) {
+  site.link("safe/to-bbs-fifo", "../bbs/fifo");
+  auto resolved_then_swapped = [&](TrustedPath& place) {
+    ::unlink("bbs/fifo");
+    ASSERT_EQ(::mkfifo("bbs/fifo", 0644), 0);
+    ASSERT_EQ(place.resolve("safe/to-bbs-fifo"), "");
+    ASSERT_EQ(::unlink("bbs/fifo"), 0);
+    site.write("bbs/fifo", "the BBS user's");
+  };
+  {
+    TrustedPath place;
+    resolved_then_swapped(place);
+    std::string bytes;
+    WholeFileRules rules;
+    rules.any_kind = true;
+    Status read = read_whole_file(place, bytes, rules);
+    EXPECT_EQ(read.what(), kWritableByOthers);
+    EXPECT_EQ(bytes, "");
+  }
+  {
+    TrustedPath place;
+    resolved_then_swapped(place);
+    FileReplacement replacement;
+    EXPECT_EQ(replacement.begin(place).what(), kWritableByOthers);
+    EXPECT_EQ(test::read_file(site.path("bbs/fifo")), "the BBS user's");
+  }
 }
 
 // Directories made as mkdir -p makes them, each name looked up as a path
