@@ -268,19 +268,22 @@ Status LockedFile::open_screen_at(const OpenPlace& place) {
   if (fd < 0 && errno == ENOENT && strlen(path) < sizeof created_path_) {
     SignalsDeferred deferred;
     fd = place.open(O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0 && place.resolved != nullptr) {
+      // Removed from the directory it was made in, never by the path: a
+      // directory that cannot be kept fails the open.
+      dir_fd_ = fcntl(place.resolved->directory(), F_DUPFD_CLOEXEC, 0);
+      if (dir_fd_ < 0) {
+        int error = errno;
+        ::unlinkat(place.resolved->directory(), place.resolved->name(), 0);
+        ::close(fd);
+        return Status::system_error(error);
+      }
+      memcpy(name_, place.resolved->name(), strlen(place.resolved->name()) + 1);
+    }
     if (fd >= 0) {
       created_ = true;
       memcpy(created_path_, path, strlen(path) + 1);
-      if (place.resolved != nullptr) {
-        // Removed from the directory it was made in, never by the path.
-        dir_fd_ = fcntl(place.resolved->directory(), F_DUPFD_CLOEXEC, 0);
-        memcpy(name_, place.resolved->name(), strlen(place.resolved->name()) + 1);
-      }
-      if (dir_fd_ >= 0) {
-        removal_slot_ = note_removal(dir_fd_, name_);
-      } else {
-        removal_slot_ = note_removal(AT_FDCWD, created_path_);
-      }
+      removal_slot_ = dir_fd_ >= 0 ? note_removal(dir_fd_, name_) : note_removal(AT_FDCWD, created_path_);
     } else if (errno == EEXIST && place.resolved == nullptr) {
       // A link to a missing file, or a file made by another program since.
       fd = place.open(O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
