@@ -20,8 +20,6 @@
 namespace vx {
 namespace {
 
-HANDLE handle_of(void* handle) { return static_cast<HANDLE>(handle); }
-
 int last_errno() { return errno_of(GetLastError()); }
 
 // Errors of ReplaceFileW that mean another program's open stands in the way.
@@ -121,7 +119,7 @@ Status FileReplacement::begin(const char* path, LockedFile* held) {
     }
   }
   // A file with several names is rewritten in place, which keeps them one.
-  HANDLE existing = held != nullptr ? handle_of(held->native()) : INVALID_HANDLE_VALUE;
+  HANDLE existing = held != nullptr ? held->native() : INVALID_HANDLE_VALUE;
   bool own_probe = false;
   if (existing == INVALID_HANDLE_VALUE) {
     existing = CreateFileW(target_, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -175,7 +173,7 @@ int FileReplacement::write_all(const char* data, std::size_t size) {
     }
     return held_->write_all(data, size);
   }
-  HANDLE handle = handle_of(handle_);
+  HANDLE handle = handle_;
   if (handle == INVALID_HANDLE_VALUE) return EBADF;
   if (in_place_ != InPlace::no && in_place_ != InPlace::stream && !emptied_) {
     emptied_ = true;
@@ -189,13 +187,13 @@ Status FileReplacement::commit() {
   if (in_place_ != InPlace::no) {
     int error = write_all(nullptr, 0);
     if (held_ != nullptr) {
-      HANDLE handle = handle_of(held_->native());
+      HANDLE handle = held_->native();
       if (error == 0 && !held_->is_stream() && FlushFileBuffers(handle) == 0) error = last_errno();
       Status closed = held_->close();
       if (error == 0 && !closed.ok()) error = closed.error();
       if (error == 0) held_->keep_created();
     } else {
-      HANDLE handle = handle_of(handle_);
+      HANDLE handle = handle_;
       if (error == 0 && in_place_ != InPlace::stream && FlushFileBuffers(handle) == 0) error = last_errno();
       if (CloseHandle(handle) == 0 && error == 0) error = last_errno();
       handle_ = INVALID_HANDLE_VALUE;
@@ -204,7 +202,7 @@ Status FileReplacement::commit() {
     return error == 0 ? Status() : Status::failure(kCannotWrite, error);
   }
   // Written through to the disk before it takes the old file's place.
-  HANDLE handle = handle_of(handle_);
+  HANDLE handle = handle_;
   int error = FlushFileBuffers(handle) != 0 ? 0 : last_errno();
   if (CloseHandle(handle) == 0 && error == 0) error = last_errno();
   handle_ = INVALID_HANDLE_VALUE;
@@ -255,7 +253,7 @@ Status FileReplacement::commit() {
 
 void FileReplacement::abandon() {
   if (in_place_ == InPlace::no && own_handle_) {
-    CloseHandle(handle_of(handle_));
+    CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
     own_handle_ = false;
   }
@@ -265,7 +263,7 @@ void FileReplacement::abandon() {
 
 void FileReplacement::close_all() {
   abandon();
-  if (own_handle_) CloseHandle(handle_of(handle_));
+  if (own_handle_) CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
   own_handle_ = false;
   held_ = nullptr;
