@@ -22,10 +22,13 @@ namespace {
 
 int last_errno() { return errno_of(GetLastError()); }
 
-// Errors of ReplaceFileW that mean another program's open stands in the way.
+// Errors of ReplaceFileW that mean another program's open (or the file's
+// own protection) stands in the way while the old file is still there.
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT is not one: without a backup name it
+// means the old file is gone already and the new one is still beside it.
 bool is_open_elsewhere(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
 // The new file's path: the directory of `target`, then "." + its name
@@ -229,6 +232,17 @@ Status FileReplacement::commit() {
     done = exists ? ReplaceFileW(target_, new_path_, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                   : MoveFileExW(new_path_, target_, MOVEFILE_WRITE_THROUGH);
     if (done == 0) failure = GetLastError();
+  }
+  if (done == 0 && exists && failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    // The old file was removed, the new one not renamed: it is moved into
+    // the old one's place. Should that fail too, the new file is the only
+    // copy of the bulletin and stays where it is.
+    done = MoveFileExW(new_path_, target_, MOVEFILE_WRITE_THROUGH);
+    if (done == 0) {
+      DWORD moved = GetLastError();
+      new_path_[0] = L'\0';
+      return Status::failure(kCannotReplace, errno_of(moved));
+    }
   }
   if (done == 0) {
     if (!exists || !is_open_elsewhere(failure)) {
