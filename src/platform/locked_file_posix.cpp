@@ -179,7 +179,7 @@ Status config_refusal(int fd, bool root_rules) {
   struct stat info;
   if (fstat(fd, &info) != 0) return Status::system_error(errno);
   if (S_ISDIR(info.st_mode)) return Status::system_error(EISDIR);
-  if (root_rules && S_ISREG(info.st_mode) && (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+  if (root_rules && S_ISREG(info.st_mode) && !owned_by_root_alone(info)) {
     return Status::failure(kWritableByOthers);
   }
   return Status();

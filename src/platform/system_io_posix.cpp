@@ -1,6 +1,7 @@
 #include "platform/system_io.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vx {
@@ -25,6 +26,10 @@ int write_sync_close(int fd, std::string_view bytes) {
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   return error;
+}
+
+bool owned_by_root_alone(const struct stat& info) {
+  return info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 }  // namespace vx

@@ -1,5 +1,7 @@
 #include "platform/trust.h"
 
+#include "platform/system_io.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -19,10 +21,6 @@ namespace {
 constexpr int kMaxLinks = 40;
 // A link's target and the rest of the path after it share one buffer.
 constexpr std::size_t kRoom = 2 * PATH_MAX + 2;
-
-bool owned_by_root_alone(const struct stat& info) {
-  return info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 // A path held in fixed storage, so that checking costs no allocation.
 class PathText {

@@ -31,8 +31,7 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
     ::close(fd);
     return S_ISDIR(info.st_mode) ? Status::failure(kCannotOpen, EISDIR) : Status::failure(kNotRegular);
   }
-  if (rules.file_owned_by_root && S_ISREG(info.st_mode) &&
-      (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+  if (rules.file_owned_by_root && S_ISREG(info.st_mode) && !owned_by_root_alone(info)) {
     ::close(fd);
     return Status::failure(kWritableByOthers);
   }
