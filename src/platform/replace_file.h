@@ -93,7 +93,6 @@ class FileReplacement final : public OutputTarget {
   InPlace in_place_ = InPlace::no;
   bool renamed_ = false;
   bool emptied_ = false;
-  bool failed_ = false;
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(static_cast<long long>(-1));  // the new file, or in place
   bool own_handle_ = false;

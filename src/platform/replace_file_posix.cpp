@@ -173,7 +173,7 @@ Status FileReplacement::begin(TrustedPath& place) {
 Status FileReplacement::begin_at(const char* path, LockedFile* held) {
   held_ = held;
   in_place_ = InPlace::no;
-  renamed_ = emptied_ = failed_ = regular_ = false;
+  renamed_ = emptied_ = regular_ = false;
   struct stat old {};
   bool exists = true;
   if (held != nullptr) {

@@ -92,7 +92,7 @@ Status FileReplacement::begin(const char* path, LockedFile* held) {
   close_all();
   held_ = held;
   in_place_ = InPlace::no;
-  renamed_ = emptied_ = failed_ = false;
+  renamed_ = emptied_ = false;
   // A full path: the replace call takes no other, and the new file's
   // directory is then the target's.
   wchar_t given[kWidePathChars];
