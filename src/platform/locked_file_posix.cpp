@@ -122,17 +122,6 @@ int hold_screen(const struct stat& info) {
   return -1;
 }
 
-// The standard output or error descriptor that is the same regular file,
-// or -1.
-int standard_stream_of(const struct stat& file) {
-  if (!S_ISREG(file.st_mode)) return -1;
-  for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
-    struct stat info;
-    if (fstat(standard, &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino) return standard;
-  }
-  return -1;
-}
-
 void pause_between_tries() {
   timespec pause{0, kScoreOpenPauseMs * 1000L * 1000L};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {

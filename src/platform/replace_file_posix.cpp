@@ -41,15 +41,6 @@ bool has_access_list(const char* path) {
 #endif
 }
 
-// Whether `info` is the file that standard output or error writes to.
-int standard_stream_of(const struct stat& info) {
-  for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
-    struct stat open;
-    if (::fstat(standard, &open) == 0 && open.st_dev == info.st_dev && open.st_ino == info.st_ino) return standard;
-  }
-  return -1;
-}
-
 // Splits `path` into its directory and its last component; false when it
 // has no last component (it ends in '/') or one too long for a name.
 bool split_path(const char* path, char (&dir)[PATH_MAX], char (&base)[256]) {

@@ -48,6 +48,9 @@ int write_sync_close(int fd, std::string_view bytes);
 // Whether the file `info` describes is root's alone: owned by root, with no
 // group or other write bit.
 bool owned_by_root_alone(const struct stat& info);
+// The standard output or error descriptor that writes to the same regular
+// file as `file` describes (a cron log), or -1.
+int standard_stream_of(const struct stat& file);
 // Takes a screen file's locks (flock LOCK_EX and a whole-file write record
 // lock) on `fd` without waiting; false when another holder refuses them.
 bool lock_like_screen_file(int fd);

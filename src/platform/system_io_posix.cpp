@@ -32,4 +32,13 @@ bool owned_by_root_alone(const struct stat& info) {
   return info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+int standard_stream_of(const struct stat& file) {
+  if (!S_ISREG(file.st_mode)) return -1;
+  for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat info;
+    if (::fstat(standard, &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino) return standard;
+  }
+  return -1;
+}
+
 }  // namespace vx
