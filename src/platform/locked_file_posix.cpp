@@ -124,8 +124,7 @@ int hold_screen(const struct stat& info) {
 
 void pause_between_tries() {
   timespec pause{0, kScoreOpenPauseMs * 1000L * 1000L};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
+  retry_on_signal([&] { return nanosleep(&pause, &pause); });  // the time left, after a signal
 }
 
 // Closes `fd` and gives `status`, for the failures after an open.

@@ -96,10 +96,8 @@ int create_new_file(int dir_fd, const char* base, mode_t mode, char (&name)[256]
       break;
     }
     SignalsDeferred deferred;
-    int fd;
-    do {
-      fd = ::openat(dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
+    int fd = retry_on_signal(
+        [&] { return ::openat(dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode); });
     if (fd >= 0) {
       slot = note_removal(dir_fd, name);
       return fd;
@@ -130,11 +128,7 @@ int sync_file(int fd) {
 }
 
 int empty_file(int fd) {
-  int result;
-  do {
-    result = ::ftruncate(fd, 0);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
+  return retry_on_signal([&] { return ::ftruncate(fd, 0); }) == 0 ? 0 : errno;
 }
 
 // Why an open through `place` failed: a file that turned out to need a
@@ -224,9 +218,7 @@ Status FileReplacement::begin_at(const char* path, LockedFile* held) {
     }
     char dir[PATH_MAX];
     if (!split_path(where, dir, base_)) return Status::failure(kCannotOpen, exists ? ENAMETOOLONG : EISDIR);
-    do {
-      dir_fd_ = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (dir_fd_ < 0 && errno == EINTR);
+    dir_fd_ = retry_on_signal([&] { return ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   }
   if (dir_fd_ < 0) return Status::failure(kCannotCreateBeside, errno);
   struct stat dir_info;
@@ -303,9 +295,7 @@ Status FileReplacement::open_in_place(const char* path) {
     return fd_ >= 0 ? Status() : Status::failure(kCannotOpen, errno);
   }
   // Without blocking, so a FIFO with no reader fails instead of hanging.
-  do {
-    fd_ = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
+  fd_ = retry_on_signal([&] { return ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
   if (fd_ < 0) return Status::failure(kCannotOpen, errno);
   int flags = fcntl(fd_, F_GETFL);
   if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);

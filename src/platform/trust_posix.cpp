@@ -101,11 +101,8 @@ bool is_proc_directory([[maybe_unused]] int fd) {
 }
 
 int open_directory(int at, const char* name) {
-  int fd;
-  do {
-    fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return retry_on_signal(
+      [&] { return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
 }
 
 // The root directory, reached from the current one through "..", not by
@@ -371,10 +368,8 @@ int TrustedPath::open(int flags, mode_t mode) {
     errno = error_;
     return -1;
   }
-  int fd;
-  do {
-    fd = ::openat(dir_, name_, flags | O_CLOEXEC | (kernel_follows_ ? 0 : O_NOFOLLOW), mode);
-  } while (fd < 0 && errno == EINTR);
+  int fd = retry_on_signal(
+      [&] { return ::openat(dir_, name_, flags | O_CLOEXEC | (kernel_follows_ ? 0 : O_NOFOLLOW), mode); });
   if (fd < 0 || kernel_follows_ || real_directory_checked_) return fd;
   // Judged as a device or FIFO, opened as a file whose directory counts.
   struct stat info;

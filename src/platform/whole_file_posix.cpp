@@ -55,10 +55,7 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
 
 Status read_whole_file(const char* path, std::string& bytes) {
   bytes.clear();
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = retry_on_signal([&] { return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return Status::failure(kCannotOpen, errno);
   return read_open_file(fd, bytes, WholeFileRules{});
 }
