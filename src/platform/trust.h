@@ -7,9 +7,9 @@
 
 #include <string>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+// Only named by the POSIX members below, which the platform's files use:
+// the rest of the program never needs the system's header.
+struct stat;
 
 namespace vx {
 
@@ -86,7 +86,7 @@ class TrustedPath {
   // need the check of its directory that was not made (a FIFO or device
   // replaced by a regular file since) is closed again: -1 with EPERM, and
   // refused() is true.
-  int open(int flags, mode_t mode = 0);
+  int open(int flags, unsigned mode = 0);
   // fstatat() of the last name, following only what open() follows.
   int stat(struct stat& info) const;
   bool refused() const { return refused_; }

@@ -362,7 +362,7 @@ std::string TrustedPath::walk(const char* path, RealDirectoryOf of, bool make) {
   }
 }
 
-int TrustedPath::open(int flags, mode_t mode) {
+int TrustedPath::open(int flags, unsigned mode) {
   refused_ = false;
   if (dir_ < 0) {
     errno = error_;
