@@ -234,7 +234,11 @@ TEST(Replacement, AKillOrASignalAtEverySystemCallLeavesEveryBulletinWhole) {
                              {"-qq", "-o", "/dev/null", "-e",
                               "inject=" + call + ":signal=TERM:when=" + std::to_string(nth), program_path()});
     EXPECT_FALSE(ended.hung) << point;
-    EXPECT_TRUE(ended.signal == SIGTERM || ended.status == 0) << point << ": status " << ended.status;
+    // Only before the program runs (strace's exec) and at its exit does the
+    // signal come too late to end it.
+    if (call != "execve" && call != "exit_group") {
+      EXPECT_EQ(ended.signal, SIGTERM) << point << ": status " << ended.status;
+    }
     EXPECT_EQ(ended.out, "") << point;
     EXPECT_EQ(ended.err, "") << point << ": nothing else is written";
     if (!fs::exists(dir / kNames[2])) write_file(dir / kNames[2], kOldBulletin);  // gone again: as found
