@@ -72,6 +72,9 @@ TEST(LockedFile, ACreatedScreenFileNeverKeptGoesWithTheObject) {
 // directory it was made in: when that directory cannot be kept (no
 // descriptor left for it), the open fails and leaves no file.
 TEST(LockedFile, AScreenFileWhoseDirectoryCannotBeKeptIsNotCreated) {
+#ifdef VXBULLET_SANITIZED
+  GTEST_SKIP() << "a sanitizer's runtime needs descriptors of its own, which the test takes";
+#endif
   TempDir dir;
   std::string path = dir.file("new.txt");
   TrustedPath place;
