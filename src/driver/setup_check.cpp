@@ -398,20 +398,10 @@ void SetupCheck::check_replacement(const ScreenKind& kind, const std::string& pa
   }
   // The new file is made beside the real file (a link's target), named
   // after it.
-  std::error_code error;
-  std::filesystem::path real = path;
-  if (facts.kind == FileKind::regular && std::filesystem::is_symlink(real, error)) {
-    real = std::filesystem::canonical(path, error);
-  }
-  if (error || facts.kind == FileKind::other) return;
-  std::string bulletin = real.filename().string();
-  std::string directory = directory_of(real.string());
-  const std::size_t longest = longest_name_in(directory.c_str());
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    std::string entry_name = entry.path().filename().string();
-    if (!is_new_file_for(entry_name, bulletin, longest)) continue;
+  if (facts.kind == FileKind::other) return;
+  for (const std::string& leftover : leftover_new_files(path.c_str(), facts.kind == FileKind::regular)) {
     add(Finding::warning, line,
-        in_quotes(directory == "." ? entry_name : directory + "/" + entry_name) + " is a new " + name +
+        in_quotes(leftover) + " is a new " + name +
             " that an earlier run made and could not put in place (it was killed); it can be removed");
   }
 }

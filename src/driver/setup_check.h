@@ -21,9 +21,9 @@ struct Finding {
 // looks at the score files of the current directory and at the places the
 // screen files would go. Opens nothing for writing, creates and truncates
 // nothing; a score file's lock is held only for the moment of its test.
-// Findings come in the order: the configuration by line, then the score
-// files. With `split` the screen files are those of `vxbullet --split`,
-// three per screen path, each named in a note.
+// Findings come in the order: the current directory (as root, when another
+// user may write it), the configuration by line, then the score files. With `split` the screen files are those of
+// `vxbullet --split`, three per screen path, each named in a note.
 std::vector<Finding> check_setup(const char* config_path, bool split = false);
 
 // One line per finding, "WHERE:LINE: error: TEXT" (no ":LINE" for a whole

@@ -35,7 +35,8 @@ inline constexpr char kAlreadyOpenAsScreenFile[] = "already open as another scre
 // A bulletin written over a disk would destroy its file system.
 inline constexpr char kBlockDevice[] = "a block device, not a screen file";
 
-// One open file, closed when the object goes. Fixed storage: no allocation
+// One open file, closed when the object goes, and removed then if the open
+// created it and it was never kept (discard()). Fixed storage: no allocation
 // on success. A failed open is a Status with the system's error number, or
 // one of the two texts above.
 //

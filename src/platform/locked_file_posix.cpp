@@ -122,21 +122,9 @@ int hold_screen(const struct stat& info) {
   return -1;
 }
 
-// The standard output or error descriptor that is the same regular file,
-// or -1.
-int standard_stream_of(const struct stat& file) {
-  if (!S_ISREG(file.st_mode)) return -1;
-  for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
-    struct stat info;
-    if (fstat(standard, &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino) return standard;
-  }
-  return -1;
-}
-
 void pause_between_tries() {
   timespec pause{0, kScoreOpenPauseMs * 1000L * 1000L};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
+  retry_on_signal([&] { return nanosleep(&pause, &pause); });  // the time left, after a signal
 }
 
 // Closes `fd` and gives `status`, for the failures after an open.
@@ -164,10 +152,10 @@ Lock lock_score(int fd, ShareMode mode) {
 
 }  // namespace
 
-LockedFile::~LockedFile() {
-  static_cast<void>(close());
-  drop_directory();
-}
+// A file this open created and the run never kept is removed, and its
+// entry among the files a signal removes is forgotten with it: the handler
+// must never reach a name in freed storage or a reused descriptor.
+LockedFile::~LockedFile() { discard(); }
 
 bool LockedFile::is_open() const { return fd_ >= 0; }
 
@@ -179,7 +167,7 @@ Status config_refusal(int fd, bool root_rules) {
   struct stat info;
   if (fstat(fd, &info) != 0) return Status::system_error(errno);
   if (S_ISDIR(info.st_mode)) return Status::system_error(EISDIR);
-  if (root_rules && S_ISREG(info.st_mode) && (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+  if (root_rules && S_ISREG(info.st_mode) && !owned_by_root_alone(info)) {
     return Status::failure(kWritableByOthers);
   }
   return Status();
@@ -220,7 +208,10 @@ Status LockedFile::open_score_at(const OpenPlace& place, ShareMode mode) {
   if (is_held_screen(place)) return Status::failure(kAlreadyOpenAsScreenFile);
   // Without blocking, so a FIFO in a score file's place never hangs the run.
   int fd = place.open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Status::system_error(errno);
+  if (fd < 0) {
+    if (place.resolved != nullptr && place.resolved->refused()) return Status::failure(kWritableByOthers);
+    return Status::system_error(errno);
+  }
   struct stat info;
   if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
   if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));
@@ -265,19 +256,22 @@ Status LockedFile::open_screen_at(const OpenPlace& place) {
   if (fd < 0 && errno == ENOENT && strlen(path) < sizeof created_path_) {
     SignalsDeferred deferred;
     fd = place.open(O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0 && place.resolved != nullptr) {
+      // Removed from the directory it was made in, never by the path: a
+      // directory that cannot be kept fails the open.
+      dir_fd_ = fcntl(place.resolved->directory(), F_DUPFD_CLOEXEC, 0);
+      if (dir_fd_ < 0) {
+        int error = errno;
+        ::unlinkat(place.resolved->directory(), place.resolved->name(), 0);
+        ::close(fd);
+        return Status::system_error(error);
+      }
+      memcpy(name_, place.resolved->name(), strlen(place.resolved->name()) + 1);
+    }
     if (fd >= 0) {
       created_ = true;
       memcpy(created_path_, path, strlen(path) + 1);
-      if (place.resolved != nullptr) {
-        // Removed from the directory it was made in, never by the path.
-        dir_fd_ = fcntl(place.resolved->directory(), F_DUPFD_CLOEXEC, 0);
-        memcpy(name_, place.resolved->name(), strlen(place.resolved->name()) + 1);
-      }
-      if (dir_fd_ >= 0) {
-        removal_slot_ = note_removal(dir_fd_, name_);
-      } else {
-        removal_slot_ = note_removal(AT_FDCWD, created_path_);
-      }
+      removal_slot_ = dir_fd_ >= 0 ? note_removal(dir_fd_, name_) : note_removal(AT_FDCWD, created_path_);
     } else if (errno == EEXIST && place.resolved == nullptr) {
       // A link to a missing file, or a file made by another program since.
       fd = place.open(O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);

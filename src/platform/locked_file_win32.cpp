@@ -18,8 +18,6 @@
 namespace vx {
 namespace {
 
-HANDLE handle_of(void* handle) { return static_cast<HANDLE>(handle); }
-
 // A refusal under another holder's share mode, as opposed to a missing file
 // or a bad path.
 bool is_sharing_refusal(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
@@ -86,9 +84,9 @@ Status open_failure(const wchar_t* wide, DWORD error) {
 
 }  // namespace
 
-LockedFile::~LockedFile() { static_cast<void>(close()); }
+LockedFile::~LockedFile() { discard(); }
 
-bool LockedFile::is_open() const { return handle_of(handle_) != INVALID_HANDLE_VALUE; }
+bool LockedFile::is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
 
 // Closes `handle` and gives `status`, for the failures after an open.
 Status close_with(HANDLE handle, Status status) {
@@ -177,7 +175,7 @@ void LockedFile::discard() {
 }
 
 Status LockedFile::empty() {
-  HANDLE handle = handle_of(handle_);
+  HANDLE handle = handle_;
   if (handle == INVALID_HANDLE_VALUE) return Status::system_error(EBADF);
   if (stream_) return Status();
   LARGE_INTEGER start{};
@@ -188,7 +186,7 @@ Status LockedFile::empty() {
 }
 
 long LockedFile::read(unsigned char* data, std::size_t size) {
-  HANDLE handle = handle_of(handle_);
+  HANDLE handle = handle_;
   if (handle == INVALID_HANDLE_VALUE) return -1;
   // One read: a pipe or the console gives what it has, so the configuration
   // reader can stop at its 22nd setting without waiting for the writer.
@@ -203,20 +201,20 @@ long LockedFile::read(unsigned char* data, std::size_t size) {
 }
 
 void LockedFile::rewind() {
-  HANDLE handle = handle_of(handle_);
+  HANDLE handle = handle_;
   if (handle == INVALID_HANDLE_VALUE) return;
   LARGE_INTEGER start{};
   SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
 }
 
 int LockedFile::write_all(const char* data, std::size_t size) {
-  HANDLE handle = handle_of(handle_);
+  HANDLE handle = handle_;
   if (handle == INVALID_HANDLE_VALUE) return EBADF;
   return write_handle(handle, data, size);
 }
 
 Status LockedFile::close() {
-  HANDLE handle = handle_of(handle_);
+  HANDLE handle = handle_;
   if (handle == INVALID_HANDLE_VALUE) return Status();
   if (held_slot_ >= 0) held_screens[held_slot_].used = false;
   held_slot_ = -1;

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/output_stream.h"
 #include "platform/status.h"
@@ -51,6 +53,13 @@ std::size_t longest_name_in(const char* directory);
 // directory whose names are at most `longest` bytes (longest_name_in).
 bool is_new_file_for(std::string_view entry, std::string_view name, std::size_t longest);
 
+// The new files that runs killed outright left for `path`: beside its real
+// file when `regular` (an existing regular file, maybe reached through a
+// link), else beside the path as given. Each is "DIRECTORY/NAME", or NAME
+// alone in the current directory. Nothing when the directory cannot be
+// read; a directory that fails while it is read gives what was found.
+std::vector<std::string> leftover_new_files(const char* path, bool regular);
+
 // One file being replaced. Fixed storage: no allocation.
 class FileReplacement final : public OutputTarget {
  public:
@@ -93,7 +102,6 @@ class FileReplacement final : public OutputTarget {
   InPlace in_place_ = InPlace::no;
   bool renamed_ = false;
   bool emptied_ = false;
-  bool failed_ = false;
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(static_cast<long long>(-1));  // the new file, or in place
   bool own_handle_ = false;

@@ -2,6 +2,8 @@
 #include "platform/replace_file.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 namespace vx {
 
@@ -48,6 +50,26 @@ bool is_new_file_for(std::string_view entry, std::string_view name, std::size_t 
   // The bulletin's name is shortened only when the whole would be longer
   // than a name in that directory may be.
   return !middle.empty() && entry.size() == longest && name.size() > middle.size() && name.starts_with(middle);
+}
+
+std::vector<std::string> leftover_new_files(const char* path, bool regular) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> found;
+  std::error_code error;
+  fs::path real = path;
+  if (regular && fs::is_symlink(real, error)) real = fs::canonical(real, error);
+  if (error) return found;
+  const std::string name = real.filename().string();
+  const std::string directory = real.has_parent_path() ? real.parent_path().string() : ".";
+  const std::size_t longest = longest_name_in(directory.c_str());
+  fs::directory_iterator entry(directory, error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    std::string entry_name = entry->path().filename().string();
+    if (is_new_file_for(entry_name, name, longest)) {
+      found.push_back(directory == "." ? entry_name : directory + "/" + entry_name);
+    }
+  }
+  return found;
 }
 
 namespace {

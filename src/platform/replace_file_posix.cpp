@@ -41,15 +41,6 @@ bool has_access_list(const char* path) {
 #endif
 }
 
-// Whether `info` is the file that standard output or error writes to.
-int standard_stream_of(const struct stat& info) {
-  for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
-    struct stat open;
-    if (::fstat(standard, &open) == 0 && open.st_dev == info.st_dev && open.st_ino == info.st_ino) return standard;
-  }
-  return -1;
-}
-
 // Splits `path` into its directory and its last component; false when it
 // has no last component (it ends in '/') or one too long for a name.
 bool split_path(const char* path, char (&dir)[PATH_MAX], char (&base)[256]) {
@@ -105,10 +96,8 @@ int create_new_file(int dir_fd, const char* base, mode_t mode, char (&name)[256]
       break;
     }
     SignalsDeferred deferred;
-    int fd;
-    do {
-      fd = ::openat(dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
+    int fd = retry_on_signal(
+        [&] { return ::openat(dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode); });
     if (fd >= 0) {
       slot = note_removal(dir_fd, name);
       return fd;
@@ -139,11 +128,13 @@ int sync_file(int fd) {
 }
 
 int empty_file(int fd) {
-  int result;
-  do {
-    result = ::ftruncate(fd, 0);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
+  return retry_on_signal([&] { return ::ftruncate(fd, 0); }) == 0 ? 0 : errno;
+}
+
+// Why an open through `place` failed: a file that turned out to need a
+// check of its directory that fails is refused as another user's to change.
+Status open_failure(const TrustedPath& place) {
+  return place.refused() ? Status::failure(kWritableByOthers) : Status::failure(kCannotOpen, errno);
 }
 
 }  // namespace
@@ -167,7 +158,7 @@ Status FileReplacement::begin(TrustedPath& place) {
 Status FileReplacement::begin_at(const char* path, LockedFile* held) {
   held_ = held;
   in_place_ = InPlace::no;
-  renamed_ = emptied_ = failed_ = regular_ = false;
+  renamed_ = emptied_ = regular_ = false;
   struct stat old {};
   bool exists = true;
   if (held != nullptr) {
@@ -193,7 +184,7 @@ Status FileReplacement::begin_at(const char* path, LockedFile* held) {
   } else if (place_ != nullptr) {
     // Looked at on the file itself, opened from the directory judged.
     int file = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (file < 0) return Status::failure(kCannotOpen, errno);
+    if (file < 0) return open_failure(*place_);
     access_list = has_access_list(file);
     ::close(file);
   } else {
@@ -227,9 +218,7 @@ Status FileReplacement::begin_at(const char* path, LockedFile* held) {
     }
     char dir[PATH_MAX];
     if (!split_path(where, dir, base_)) return Status::failure(kCannotOpen, exists ? ENAMETOOLONG : EISDIR);
-    do {
-      dir_fd_ = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (dir_fd_ < 0 && errno == EINTR);
+    dir_fd_ = retry_on_signal([&] { return ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   }
   if (dir_fd_ < 0) return Status::failure(kCannotCreateBeside, errno);
   struct stat dir_info;
@@ -282,10 +271,8 @@ Status FileReplacement::open_in_place(const char* path) {
   }
   if (held_ != nullptr) return Status();
   if (place_ != nullptr) {
-    do {
-      fd_ = place_->open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) return Status::failure(kCannotOpen, errno);
+    fd_ = place_->open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) return open_failure(*place_);
     // The program's own output is written through its descriptor, after
     // what is there already.
     struct stat info;
@@ -308,9 +295,7 @@ Status FileReplacement::open_in_place(const char* path) {
     return fd_ >= 0 ? Status() : Status::failure(kCannotOpen, errno);
   }
   // Without blocking, so a FIFO with no reader fails instead of hanging.
-  do {
-    fd_ = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
+  fd_ = retry_on_signal([&] { return ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
   if (fd_ < 0) return Status::failure(kCannotOpen, errno);
   int flags = fcntl(fd_, F_GETFL);
   if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);

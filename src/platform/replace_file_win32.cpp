@@ -20,14 +20,15 @@
 namespace vx {
 namespace {
 
-HANDLE handle_of(void* handle) { return static_cast<HANDLE>(handle); }
-
 int last_errno() { return errno_of(GetLastError()); }
 
-// Errors of ReplaceFileW that mean another program's open stands in the way.
+// Errors of ReplaceFileW that mean another program's open (or the file's
+// own protection) stands in the way while the old file is still there.
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT is not one: without a backup name it
+// means the old file is gone already and the new one is still beside it.
 bool is_open_elsewhere(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
 // The new file's path: the directory of `target`, then "." + its name
@@ -91,7 +92,7 @@ Status FileReplacement::begin(const char* path, LockedFile* held) {
   close_all();
   held_ = held;
   in_place_ = InPlace::no;
-  renamed_ = emptied_ = failed_ = false;
+  renamed_ = emptied_ = false;
   // A full path: the replace call takes no other, and the new file's
   // directory is then the target's.
   wchar_t given[kWidePathChars];
@@ -121,7 +122,7 @@ Status FileReplacement::begin(const char* path, LockedFile* held) {
     }
   }
   // A file with several names is rewritten in place, which keeps them one.
-  HANDLE existing = held != nullptr ? handle_of(held->native()) : INVALID_HANDLE_VALUE;
+  HANDLE existing = held != nullptr ? held->native() : INVALID_HANDLE_VALUE;
   bool own_probe = false;
   if (existing == INVALID_HANDLE_VALUE) {
     existing = CreateFileW(target_, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -175,7 +176,7 @@ int FileReplacement::write_all(const char* data, std::size_t size) {
     }
     return held_->write_all(data, size);
   }
-  HANDLE handle = handle_of(handle_);
+  HANDLE handle = handle_;
   if (handle == INVALID_HANDLE_VALUE) return EBADF;
   if (in_place_ != InPlace::no && in_place_ != InPlace::stream && !emptied_) {
     emptied_ = true;
@@ -189,13 +190,13 @@ Status FileReplacement::commit() {
   if (in_place_ != InPlace::no) {
     int error = write_all(nullptr, 0);
     if (held_ != nullptr) {
-      HANDLE handle = handle_of(held_->native());
+      HANDLE handle = held_->native();
       if (error == 0 && !held_->is_stream() && FlushFileBuffers(handle) == 0) error = last_errno();
       Status closed = held_->close();
       if (error == 0 && !closed.ok()) error = closed.error();
       if (error == 0) held_->keep_created();
     } else {
-      HANDLE handle = handle_of(handle_);
+      HANDLE handle = handle_;
       if (error == 0 && in_place_ != InPlace::stream && FlushFileBuffers(handle) == 0) error = last_errno();
       if (CloseHandle(handle) == 0 && error == 0) error = last_errno();
       handle_ = INVALID_HANDLE_VALUE;
@@ -204,7 +205,7 @@ Status FileReplacement::commit() {
     return error == 0 ? Status() : Status::failure(kCannotWrite, error);
   }
   // Written through to the disk before it takes the old file's place.
-  HANDLE handle = handle_of(handle_);
+  HANDLE handle = handle_;
   int error = FlushFileBuffers(handle) != 0 ? 0 : last_errno();
   if (CloseHandle(handle) == 0 && error == 0) error = last_errno();
   handle_ = INVALID_HANDLE_VALUE;
@@ -232,6 +233,17 @@ Status FileReplacement::commit() {
                   : MoveFileExW(new_path_, target_, MOVEFILE_WRITE_THROUGH);
     if (done == 0) failure = GetLastError();
   }
+  if (done == 0 && exists && failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    // The old file was removed, the new one not renamed: it is moved into
+    // the old one's place. Should that fail too, the new file is the only
+    // copy of the bulletin and stays where it is.
+    done = MoveFileExW(new_path_, target_, MOVEFILE_WRITE_THROUGH);
+    if (done == 0) {
+      DWORD moved = GetLastError();
+      new_path_[0] = L'\0';
+      return Status::failure(kCannotReplace, errno_of(moved));
+    }
+  }
   if (done == 0) {
     if (!exists || !is_open_elsewhere(failure)) {
       abandon();
@@ -255,7 +267,7 @@ Status FileReplacement::commit() {
 
 void FileReplacement::abandon() {
   if (in_place_ == InPlace::no && own_handle_) {
-    CloseHandle(handle_of(handle_));
+    CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
     own_handle_ = false;
   }
@@ -265,7 +277,7 @@ void FileReplacement::abandon() {
 
 void FileReplacement::close_all() {
   abandon();
-  if (own_handle_) CloseHandle(handle_of(handle_));
+  if (own_handle_) CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
   own_handle_ = false;
   held_ = nullptr;

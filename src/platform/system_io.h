@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace vx {
 
 #ifdef _WIN32
@@ -41,6 +45,12 @@ int write_fd(int fd, const char* data, std::size_t size);
 // Writes all of `bytes`, syncs (where the file can be synced) and closes
 // `fd`; returns 0 or the errno value of the first failure.
 int write_sync_close(int fd, std::string_view bytes);
+// Whether the file `info` describes is root's alone: owned by root, with no
+// group or other write bit.
+bool owned_by_root_alone(const struct stat& info);
+// The standard output or error descriptor that writes to the same regular
+// file as `file` describes (a cron log), or -1.
+int standard_stream_of(const struct stat& file);
 // Takes a screen file's locks (flock LOCK_EX and a whole-file write record
 // lock) on `fd` without waiting; false when another holder refuses them.
 bool lock_like_screen_file(int fd);

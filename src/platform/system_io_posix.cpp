@@ -1,6 +1,7 @@
 #include "platform/system_io.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vx {
@@ -25,6 +26,19 @@ int write_sync_close(int fd, std::string_view bytes) {
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   return error;
+}
+
+bool owned_by_root_alone(const struct stat& info) {
+  return info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+int standard_stream_of(const struct stat& file) {
+  if (!S_ISREG(file.st_mode)) return -1;
+  for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat info;
+    if (::fstat(standard, &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino) return standard;
+  }
+  return -1;
 }
 
 }  // namespace vx

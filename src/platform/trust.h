@@ -7,9 +7,9 @@
 
 #include <string>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+// Only named by the POSIX members below, which the platform's files use:
+// the rest of the program never needs the system's header.
+struct stat;
 
 namespace vx {
 
@@ -35,8 +35,9 @@ enum class RealDirectoryOf { files, files_and_fifos };
 // each symbolic link met while the path is resolved one name at a time (a
 // link in the middle of the path included); and, when the path names a
 // file of `of` or nothing yet, the directory of its real path. Only these
-// are checked, not their parents. A path that cannot be resolved within the
-// system's limits (too many links, too long) gives the path itself. No
+// are checked, not their parents. A path that cannot be resolved (too many
+// links, too long, a link removed on the way) is no directory's fault: it
+// counts as trusted, and what opens it fails with the system's reason. No
 // allocation when every directory is trusted.
 std::string untrusted_directory(const char* path, RealDirectoryOf of = RealDirectoryOf::files);
 
@@ -55,8 +56,9 @@ class TrustedPath {
 
   // Resolves `path`; gives the first of its directories that is not
   // trusted, as untrusted_directory does, or empty when all are. A path
-  // that cannot be resolved (a directory on the way missing) counts as
-  // trusted: its open fails with the reason.
+  // that cannot be resolved (a directory on the way missing, too many
+  // links, too long) counts as trusted: open() and stat() fail with the
+  // system's reason (ENOENT, ELOOP, ENAMETOOLONG).
   std::string resolve(const char* path, RealDirectoryOf of = RealDirectoryOf::files);
   // Makes the directory `path` and each missing one on the way to it, as
   // mkdir -p does, looking the names up as resolve() does: each new
@@ -84,7 +86,7 @@ class TrustedPath {
   // need the check of its directory that was not made (a FIFO or device
   // replaced by a regular file since) is closed again: -1 with EPERM, and
   // refused() is true.
-  int open(int flags, mode_t mode = 0);
+  int open(int flags, unsigned mode = 0);
   // fstatat() of the last name, following only what open() follows.
   int stat(struct stat& info) const;
   bool refused() const { return refused_; }

@@ -1,5 +1,7 @@
 #include "platform/trust.h"
 
+#include "platform/system_io.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -19,10 +21,6 @@ namespace {
 constexpr int kMaxLinks = 40;
 // A link's target and the rest of the path after it share one buffer.
 constexpr std::size_t kRoom = 2 * PATH_MAX + 2;
-
-bool owned_by_root_alone(const struct stat& info) {
-  return info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 // A path held in fixed storage, so that checking costs no allocation.
 class PathText {
@@ -103,11 +101,8 @@ bool is_proc_directory([[maybe_unused]] int fd) {
 }
 
 int open_directory(int at, const char* name) {
-  int fd;
-  do {
-    fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return retry_on_signal(
+      [&] { return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
 }
 
 // The root directory, reached from the current one through "..", not by
@@ -175,15 +170,22 @@ std::string TrustedPath::walk(const char* path, RealDirectoryOf of, bool make) {
   name_[0] = '\0';
   kernel_follows_ = real_directory_checked_ = refused_ = false;
   fifo_is_file_ = of == RealDirectoryOf::files_and_fifos;
+  path_[0] = '\0';
   std::size_t path_length = std::strlen(path);
-  if (path_length >= sizeof path_) return path;
+  if (path_length >= sizeof path_) {
+    error_ = ENAMETOOLONG;
+    return std::string();
+  }
   std::memcpy(path_, path, path_length + 1);
 
   // The directory as given is judged when its last name is reached, on the
   // descriptor reached; a failure found before it on the way is given only
   // after it, so the first directory named is the one the path names first.
   PathText given;
-  if (!(make ? given.assign(path, trimmed_length(path)) : directory_as_given(path, given))) return path;
+  if (!(make ? given.assign(path, trimmed_length(path)) : directory_as_given(path, given))) {
+    error_ = ENAMETOOLONG;
+    return std::string();
+  }
   bool given_judged = false;
   std::string failure;
   // The directory reached so far, as a descriptor and as a text for the
@@ -196,6 +198,12 @@ std::string TrustedPath::walk(const char* path, RealDirectoryOf of, bool make) {
   auto finish = [&](std::string result) {
     if (dir_ != at) ::close(at);
     return result;
+  };
+  // The path cannot be resolved within the system's limits: nothing opens,
+  // and the open gives the system's reason, as an open by the path would.
+  auto unresolved = [&](int error) {
+    error_ = error;
+    return finish(failure);
   };
   // Judges the directory reached; false when the walk ends here with the
   // failure as its answer.
@@ -211,7 +219,7 @@ std::string TrustedPath::walk(const char* path, RealDirectoryOf of, bool make) {
   };
 
   PathText resolved, pending;
-  if (!resolved.assign(path[0] == '/' ? "/" : "") || !pending.assign(path)) return finish(path);
+  if (!resolved.assign(path[0] == '/' ? "/" : "") || !pending.assign(path)) return unresolved(ENAMETOOLONG);
   int links = 0;
   int tries = 0;
   std::size_t next = 0;
@@ -245,9 +253,9 @@ std::string TrustedPath::walk(const char* path, RealDirectoryOf of, bool make) {
     if (std::strcmp(name, "..") == 0) {
       int up = open_directory(at, "..");
       if (up < 0 || !resolved.go_up()) {
-        error_ = up < 0 ? errno : ENAMETOOLONG;
+        int error = up < 0 ? errno : ENAMETOOLONG;
         if (up >= 0) ::close(up);
-        return finish(up < 0 ? failure : std::string(path));
+        return unresolved(error);
       }
       ::close(at);
       at = up;
@@ -293,21 +301,22 @@ std::string TrustedPath::walk(const char* path, RealDirectoryOf of, bool make) {
         kernel_follows_ = true;
         return finish(failure);
       }
-      if (++links > kMaxLinks) return finish(path);
+      if (++links > kMaxLinks) return unresolved(ELOOP);
       char target[PATH_MAX + 1];
       ssize_t got = ::readlinkat(at, name, target, sizeof target);
       if (got < 0 && errno == EINVAL && ++tries < kTriesPerName) {
         next = start;  // no longer a link: looked at again
         continue;
       }
-      if (got < 0 || static_cast<std::size_t>(got) >= sizeof target) return finish(path);
+      if (got < 0) return unresolved(errno);  // removed since it was looked at
+      if (static_cast<std::size_t>(got) >= sizeof target) return unresolved(ENAMETOOLONG);
       // The link's target, then what followed the link in the path.
       char joined[kRoom];
       std::size_t tail = std::strlen(rest + end);
-      if (static_cast<std::size_t>(got) + tail >= kRoom) return finish(path);
+      if (static_cast<std::size_t>(got) + tail >= kRoom) return unresolved(ENAMETOOLONG);
       std::memcpy(joined, target, static_cast<std::size_t>(got));
       std::memcpy(joined + got, rest + end, tail + 1);
-      if (!pending.assign(joined, static_cast<std::size_t>(got) + tail)) return finish(path);
+      if (!pending.assign(joined, static_cast<std::size_t>(got) + tail)) return unresolved(ENAMETOOLONG);
       next = 0;
       tries = 0;
       if (target[0] == '/') {
@@ -346,23 +355,21 @@ std::string TrustedPath::walk(const char* path, RealDirectoryOf of, bool make) {
     tries = 0;
     if (!resolved.append(name, length)) {
       ::close(down);
-      return finish(path);
+      return unresolved(ENAMETOOLONG);
     }
     ::close(at);
     at = down;
   }
 }
 
-int TrustedPath::open(int flags, mode_t mode) {
+int TrustedPath::open(int flags, unsigned mode) {
   refused_ = false;
   if (dir_ < 0) {
     errno = error_;
     return -1;
   }
-  int fd;
-  do {
-    fd = ::openat(dir_, name_, flags | O_CLOEXEC | (kernel_follows_ ? 0 : O_NOFOLLOW), mode);
-  } while (fd < 0 && errno == EINTR);
+  int fd = retry_on_signal(
+      [&] { return ::openat(dir_, name_, flags | O_CLOEXEC | (kernel_follows_ ? 0 : O_NOFOLLOW), mode); });
   if (fd < 0 || kernel_follows_ || real_directory_checked_) return fd;
   // Judged as a device or FIFO, opened as a file whose directory counts.
   struct stat info;

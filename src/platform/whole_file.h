@@ -41,7 +41,7 @@ struct WholeFileRules {
 
 // Reads the file that `place` resolved, opened in the directory that was
 // judged, never by its path again; as the function above otherwise. A file
-// that TrustedPath::open() refuses gives kCannotOpen with EPERM. Windows:
+// that TrustedPath::open() refuses gives kWritableByOthers. Windows:
 // by the path, only a regular file, the limit applied after.
 Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRules& rules = {});
 

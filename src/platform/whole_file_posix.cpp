@@ -5,12 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/end_signals.h"
 #include "platform/system_io.h"
 #include "platform/trust.h"
 
 namespace vx {
 
 namespace {
+
+// Why an open through `place` failed: a file that turned out to need a
+// check of its directory that fails is refused as another user's to change.
+Status open_failure(const TrustedPath& place, const char* what) {
+  return place.refused() ? Status::failure(kWritableByOthers) : Status::failure(what, errno);
+}
 
 // Reads the open file `fd` into `bytes` as `rules` say, and closes it.
 Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
@@ -24,8 +31,7 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
     ::close(fd);
     return S_ISDIR(info.st_mode) ? Status::failure(kCannotOpen, EISDIR) : Status::failure(kNotRegular);
   }
-  if (rules.file_owned_by_root && S_ISREG(info.st_mode) &&
-      (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+  if (rules.file_owned_by_root && S_ISREG(info.st_mode) && !owned_by_root_alone(info)) {
     ::close(fd);
     return Status::failure(kWritableByOthers);
   }
@@ -49,10 +55,7 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
 
 Status read_whole_file(const char* path, std::string& bytes) {
   bytes.clear();
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = retry_on_signal([&] { return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return Status::failure(kCannotOpen, errno);
   return read_open_file(fd, bytes, WholeFileRules{});
 }
@@ -62,7 +65,7 @@ Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRu
   // Without blocking when only a regular file is read: a FIFO is refused,
   // never waited on.
   int fd = place.open(O_RDONLY | (rules.any_kind ? 0 : O_NONBLOCK));
-  if (fd < 0) return Status::failure(kCannotOpen, errno);
+  if (fd < 0) return open_failure(place, kCannotOpen);
   return read_open_file(fd, bytes, rules);
 }
 
@@ -72,22 +75,26 @@ Status write_whole_file(const char* path, const std::string& bytes, bool replace
   // way cannot send the file elsewhere.
   bool root = root_rules_apply();
   TrustedPath place;
-  if (root && !place.resolve(path).empty()) return Status::failure(kCannotOpen, EPERM);
+  if (root && !place.resolve(path).empty()) return Status::failure(kWritableByOthers);
   if (!replace) {
-    // O_EXCL: the check for an existing file and the creation are one step.
+    // O_EXCL: the check for an existing file and the creation are one step,
+    // and the file is noted in that step for the signal handler, which
+    // removes it until it is written whole.
     int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = root ? place.open(flags, 0666) : ::open(path, flags, 0666);
-    if (fd < 0) return Status::failure(kCannotCreate, errno);
-    int error = write_sync_close(fd, bytes);
-    if (error != 0) {
-      if (root) {
-        ::unlinkat(place.directory(), place.name(), 0);
-      } else {
-        ::unlink(path);
-      }
-      return Status::failure(kCannotWrite, error);
+    int dir_fd = root ? place.directory() : AT_FDCWD;
+    const char* name = root ? place.name() : path;
+    int fd, slot = -1;
+    {
+      SignalsDeferred deferred;
+      fd = root ? place.open(flags, 0666) : retry_on_signal([&] { return ::open(path, flags, 0666); });
+      if (fd < 0) return root ? open_failure(place, kCannotCreate) : Status::failure(kCannotCreate, errno);
+      slot = note_removal(dir_fd, name);
     }
-    return Status();
+    int error = write_sync_close(fd, bytes);
+    SignalsDeferred deferred;
+    if (error != 0) ::unlinkat(dir_fd, name, 0);
+    forget_removal(slot);
+    return error != 0 ? Status::failure(kCannotWrite, error) : Status();
   }
   // Only a regular file is replaced: a rename over a device, a FIFO or a
   // directory would put a file in the place of something else.

@@ -15,6 +15,10 @@ vx::Status named(const std::string& path, const vx::Status& status) {
   if (status.ok()) return status;
   if (status.what() == vx::kCannotOpen && status.error() == EISDIR)
     return vx::Status::failure(path + ": is a directory");
+  // A file found where a device or FIFO was judged, in a directory that
+  // another user may write.
+  if (status.what() == vx::kWritableByOthers)
+    return vx::Status::failure(path + ": " + vx::kWritableByOthers + "; not written as root");
   return vx::Status::failure(path + ": " + status.what(), status.error());
 }
 
@@ -41,11 +45,16 @@ vx::Status write_files_together(const std::vector<std::pair<std::string, std::st
       return named(path, vx::Status::failure(vx::kCannotWrite, error));
     }
   }
+  std::size_t failed = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (vx::Status put = replacements[i]->commit(); !put.ok()) return named(files[i].first, put);
+    if (vx::Status put = replacements[i]->commit(); !put.ok()) {
+      // The files renamed before it are in place: their directories are
+      // flushed all the same, and the first failure is the one named.
+      static_cast<void>(vx::flush_directories(renamed.data(), renamed.size(), failed));
+      return named(files[i].first, put);
+    }
     renamed.push_back(replacements[i].get());
   }
-  std::size_t failed = 0;
   vx::Status flushed = vx::flush_directories(renamed.data(), renamed.size(), failed);
   return flushed.ok() ? flushed : named(files[failed].first, flushed);
 }

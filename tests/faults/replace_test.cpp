@@ -98,15 +98,8 @@ RunResult run_traced(const fs::path& dir, const std::vector<std::string>& option
   return run_program("/usr/bin/strace", run);
 }
 
-// The system calls of one good run of `program` in `dir`, in order, as
-// (name, how many of that name so far): every point at which a fault can
-// be injected.
-std::vector<std::pair<std::string, int>> system_calls_of(const fs::path& dir, const std::string& program,
-                                                         const std::vector<std::string>& args = {},
-                                                         const std::string& input = {}) {
-  fs::path log = dir / "trace.log";
-  RunResult run = run_traced(dir, {"-qq", "-o", log.string()}, program, args, input);
-  EXPECT_EQ(run.status, 0) << run.err;
+// The system calls that strace wrote to `log`, which is removed.
+std::vector<std::pair<std::string, int>> system_calls_of_log(const fs::path& log) {
   std::vector<std::pair<std::string, int>> calls;
   std::map<std::string, int> seen;
   std::istringstream lines(read_file(log));
@@ -119,6 +112,18 @@ std::vector<std::pair<std::string, int>> system_calls_of(const fs::path& dir, co
     calls.emplace_back(name, ++seen[name]);
   }
   return calls;
+}
+
+// The system calls of one good run of `program` in `dir`, in order, as
+// (name, how many of that name so far): every point at which a fault can
+// be injected.
+std::vector<std::pair<std::string, int>> system_calls_of(const fs::path& dir, const std::string& program,
+                                                         const std::vector<std::string>& args = {},
+                                                         const std::string& input = {}) {
+  fs::path log = dir / "trace.log";
+  RunResult run = run_traced(dir, {"-qq", "-o", log.string()}, program, args, input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return system_calls_of_log(log);
 }
 
 std::vector<std::pair<std::string, int>> system_calls_of_a_run() {
@@ -229,7 +234,11 @@ TEST(Replacement, AKillOrASignalAtEverySystemCallLeavesEveryBulletinWhole) {
                              {"-qq", "-o", "/dev/null", "-e",
                               "inject=" + call + ":signal=TERM:when=" + std::to_string(nth), program_path()});
     EXPECT_FALSE(ended.hung) << point;
-    EXPECT_TRUE(ended.signal == SIGTERM || ended.status == 0) << point << ": status " << ended.status;
+    // Only before the program runs (strace's exec) and at its exit does the
+    // signal come too late to end it.
+    if (call != "execve" && call != "exit_group") {
+      EXPECT_EQ(ended.signal, SIGTERM) << point << ": status " << ended.status;
+    }
     EXPECT_EQ(ended.out, "") << point;
     EXPECT_EQ(ended.err, "") << point << ": nothing else is written";
     if (!fs::exists(dir / kNames[2])) write_file(dir / kNames[2], kOldBulletin);  // gone again: as found
@@ -460,6 +469,68 @@ TEST(ToolReplacement, AKillAtEverySystemCallOfVxscoresMakeForceLeavesTheOldFileO
   // The kills after the rename left the new file.
   EXPECT_GT(new_ones, 0);
   EXPECT_LT(new_ones, static_cast<int>(calls.size()));
+}
+
+// When the second of vxpreview's outputs cannot be renamed, the first is
+// in place already: its directory is flushed all the same before the run
+// fails, as often as in a good run.
+TEST(ToolReplacement, AFailedRenameOfVxpreviewStillFlushesTheDirectoryOfTheOutputsRenamed) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  if (std::string why = why_no_vxpreview(); !why.empty()) GTEST_SKIP() << why;
+  const ToolRun tool = vxpreview_runs().at(1);
+  ASSERT_EQ(tool.outputs.size(), 2u);
+  ToolSite site(tool);
+  const std::map<std::string, std::string> made = site.good_run();
+  const auto calls = system_calls_of(site.path(), tool.program, tool.arguments, tool.input);
+  std::string rename;
+  for (const auto& [call, nth] : calls) {
+    if (call.starts_with("rename") && nth == 2) rename = call;
+  }
+  ASSERT_FALSE(rename.empty()) << "one rename per output";
+  const int syncs = writes_and_flushes(calls).second;
+  site.put_old_outputs();
+  fs::path log = fs::path(site.path()).parent_path() / (fs::path(site.path()).filename().string() + ".log");
+  RunResult run = site.run({"-qq", "-o", log.string(), "-e", "inject=" + rename + ":error=EIO:when=2"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  int flushed = 0;
+  for (const auto& [call, nth] : system_calls_of_log(log)) flushed += call == "fsync";
+  EXPECT_EQ(flushed, syncs) << "the two outputs and their directory";
+  EXPECT_EQ(site.expect_whole(made, false, "rename #2"), 1);
+}
+
+// vxscores --make OUT without --force creates OUT itself: a run ended by a
+// signal at any system call leaves no OUT, or the whole new one.
+TEST(ToolReplacement, ASignalAtEverySystemCallOfVxscoresMakeLeavesNoCutFile) {
+  if (std::string why = why_no_strace(); !why.empty()) GTEST_SKIP() << why;
+  const std::string csv = read_file(fs::path(VXBULLET_EXAMPLES_DIR) / "GAMEHIGH.DAT.csv");
+  const std::string made = read_file(fs::path(VXBULLET_EXAMPLES_DIR) / "GAMEHIGH.DAT");
+  TempDir dir;
+  const std::vector<std::string> args = {"--make", "VEXO.SCR"};
+  const auto calls = system_calls_of(dir.path(), VXSCORES_PROGRAM, args, csv);
+  ASSERT_EQ(read_file(dir / "VEXO.SCR"), made);
+  ASSERT_GT(calls.size(), 20u);
+  int whole = 0;
+  for (const auto& [call, nth] : calls) {
+    std::string point = call + " #" + std::to_string(nth);
+    fs::remove(dir / "VEXO.SCR");
+    fs::remove(dir / "trace.log");
+    RunResult ended = run_traced(
+        dir.path(), {"-qq", "-o", "/dev/null", "-e", "inject=" + call + ":signal=TERM:when=" + std::to_string(nth)},
+        VXSCORES_PROGRAM, args, csv);
+    EXPECT_FALSE(ended.hung) << point;
+    // Before the program runs and as it exits, the signal comes too late.
+    if (call != "execve" && call != "exit_group") {
+      EXPECT_EQ(ended.signal, SIGTERM) << point << ": status " << ended.status;
+    }
+    if (fs::exists(dir / "VEXO.SCR")) {
+      EXPECT_TRUE(read_file(dir / "VEXO.SCR") == made)
+          << point << ": a cut file of " << read_file(dir / "VEXO.SCR").size() << " bytes left";
+      ++whole;
+    }
+    EXPECT_EQ(names_in(dir.path()).size(), fs::exists(dir / "VEXO.SCR") ? 1u : 0u) << point;
+  }
+  // The signals after the file was written whole left it.
+  EXPECT_GT(whole, 0);
 }
 
 // --- Written in place --------------------------------------------------------

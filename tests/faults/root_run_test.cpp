@@ -104,6 +104,16 @@ TEST(RootRun, EveryPlantedAttackIsRefusedAndNothingIsWritten) {
       {"a world-writable sticky screen directory, as /tmp", [](const RootSite& s) { s.make_directory("tmp", 01777); },
        config_of("vxbullet.ans", "vxbullet.msg", "../tmp/vxbullet.rip"),
        open_error("../tmp/vxbullet.rip", "Output", "../tmp/vxbullet.rip", kWritable)},
+      {"a screen path that cannot be resolved: a link loop",
+       [](const RootSite& s) { s.link("game/loop.ans", "loop.ans"); },
+       config_of("loop.ans", "vxbullet.msg", "vxbullet.rip"),
+       open_error("loop.ans", "Output", "loop.ans", "Too many levels of symbolic links")},
+      {"a configuration that cannot be resolved: a link loop",
+       [](const RootSite& s) {
+         ::unlink(s.path("game/VXBULLET.CFG").c_str());
+         s.link("game/VXBULLET.CFG", "VXBULLET.CFG");
+       },
+       usual, open_error("VXBULLET.CFG", "Input", "VXBULLET.CFG", "Too many levels of symbolic links")},
       {"a block device named as the first screen file", [](const RootSite&) {},
        config_of("../victim/disk", "vxbullet.msg", "vxbullet.rip"),
        open_error("../victim/disk", "Output", "../victim/disk", "a block device, not a screen file")},

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/trust.h"
 #include "support/held_lock.h"
 #include "support/test_support.h"
 
@@ -38,6 +40,69 @@ TEST(LockedFile, ScreenFileIsCreatedAndEmptiedOnlyWhenAsked) {
   EXPECT_TRUE(file.close().ok());
   EXPECT_EQ(read_file(dir.file("new.txt")), "abc");
 }
+
+// A screen file that the open created goes with the object unless it was
+// kept, as a failed run removes it; one that was there stays.
+TEST(LockedFile, ACreatedScreenFileNeverKeptGoesWithTheObject) {
+  TempDir dir;
+  {
+    LockedFile file;
+    ASSERT_TRUE(file.open_screen(dir.file("dropped.txt").c_str()));
+    EXPECT_TRUE(file.created());
+  }
+  EXPECT_FALSE(test::file_exists(dir.file("dropped.txt")));
+  {
+    LockedFile file;
+    ASSERT_TRUE(file.open_screen(dir.file("kept.txt").c_str()));
+    EXPECT_EQ(file.write_all("new", 3), 0);
+    file.keep_created();
+  }
+  EXPECT_EQ(read_file(dir.file("kept.txt")), "new");
+  write_file(dir.file("old.txt"), "old");
+  {
+    LockedFile file;
+    ASSERT_TRUE(file.open_screen(dir.file("old.txt").c_str()));
+    EXPECT_FALSE(file.created());
+  }
+  EXPECT_EQ(read_file(dir.file("old.txt")), "old");
+}
+
+#ifndef _WIN32
+// A screen file created through a resolved path is removed only from the
+// directory it was made in: when that directory cannot be kept (no
+// descriptor left for it), the open fails and leaves no file.
+TEST(LockedFile, AScreenFileWhoseDirectoryCannotBeKeptIsNotCreated) {
+#ifdef VXBULLET_SANITIZED
+  GTEST_SKIP() << "a sanitizer's runtime needs descriptors of its own, which the test takes";
+#endif
+  TempDir dir;
+  std::string path = dir.file("new.txt");
+  TrustedPath place;
+  ASSERT_EQ(place.resolve(path.c_str()), "");
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  struct rlimit low = before;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  // Every descriptor taken but one, which the open takes.
+  std::vector<int> taken;
+  for (int fd; (fd = ::dup(STDIN_FILENO)) >= 0;) taken.push_back(fd);
+  ASSERT_FALSE(taken.empty());
+  ::close(taken.back());
+  taken.pop_back();
+  Status opened;
+  bool exists = false;
+  {
+    LockedFile file;
+    opened = file.open_screen(place);
+    exists = test::file_exists(path);
+  }
+  for (int fd : taken) ::close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_EQ(opened.error(), EMFILE);
+  EXPECT_FALSE(exists);
+}
+#endif
 
 TEST(LockedFile, ScreenFileHeldByAnotherIsRefusedAndKeepsItsContent) {
   TempDir dir;

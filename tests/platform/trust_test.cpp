@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "platform/replace_file.h"
+#include "platform/whole_file.h"
 #include "support/root_site.h"
 
 namespace vx {
@@ -74,8 +76,8 @@ TEST_F(TrustTest, TheFirstDirectoryOfAPathThatAnotherUserMayWrite) {
       // A device: only the directories it is reached through.
       {"safe/null", ""},
       {"safe/missing/dir/new.ans", ""},
-      // Too many links: the path itself.
-      {"safe/loop", "safe/loop"},
+      // Too many links: no directory's fault (the open says why).
+      {"safe/loop", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(untrusted_directory(c.path.c_str()), c.untrusted) << c.path;
@@ -131,10 +133,27 @@ TEST_F(TrustTest, AResolvedPathOpensTheFileItJudgedFromItsDirectory) {
     EXPECT_EQ(bytes, c.content);
     ::close(fd);
   }
-  // Too many links: the path itself is the answer, and nothing opens.
-  TrustedPath loop;
-  EXPECT_EQ(loop.resolve("safe/loop"), "safe/loop");
-  EXPECT_LT(loop.open(O_RDONLY), 0);
+  // A path that cannot be resolved blames no directory; nothing opens, and
+  // the open and the look give the system's reason.
+  const std::pair<std::string, int> unresolved[] = {
+      {"safe/loop", ELOOP},
+      {"safe/loop/x", ELOOP},
+      {"safe/" + std::string(5000, 'n'), ENAMETOOLONG},
+      {"safe/" + std::string(300, 'n') + "/x", ENAMETOOLONG},
+  };
+  for (const auto& [path, error] : unresolved) {
+    SCOPED_TRACE(path.substr(0, 40));
+    TrustedPath place;
+    EXPECT_TRUE(place.resolve(path.c_str()).empty());
+    errno = 0;
+    EXPECT_LT(place.open(O_WRONLY | O_CREAT, 0644), 0);
+    EXPECT_EQ(errno, error);
+    struct stat info;
+    errno = 0;
+    EXPECT_NE(place.stat(info), 0);
+    EXPECT_EQ(errno, error);
+    EXPECT_FALSE(place.refused());
+  }
 }
 
 TEST_F(TrustTest, TheDirectoryJudgedIsTheOneUsedWhateverIsRenamedAfter) {
@@ -172,6 +191,37 @@ TEST_F(TrustTest, AProcLinkToAnOpenFileIsFollowedByTheKernelFromItsJudgedDirecto
   ::close(fd);
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
+}
+
+// A FIFO reached through a root link is judged where it is reached from;
+// put back as a regular file in the BBS user's directory after that, its
+// open is refused as another user's to change, whatever opens it.
+TEST_F(TrustTest, AFileSwappedInForAJudgedFifoIsRefusedAsAnotherUsersToChange) {
+  site.link("safe/to-bbs-fifo", "../bbs/fifo");
+  auto resolved_then_swapped = [&](TrustedPath& place) {
+    ::unlink("bbs/fifo");
+    ASSERT_EQ(::mkfifo("bbs/fifo", 0644), 0);
+    ASSERT_EQ(place.resolve("safe/to-bbs-fifo"), "");
+    ASSERT_EQ(::unlink("bbs/fifo"), 0);
+    site.write("bbs/fifo", "the BBS user's");
+  };
+  {
+    TrustedPath place;
+    resolved_then_swapped(place);
+    std::string bytes;
+    WholeFileRules rules;
+    rules.any_kind = true;
+    Status read = read_whole_file(place, bytes, rules);
+    EXPECT_EQ(read.what(), kWritableByOthers);
+    EXPECT_EQ(bytes, "");
+  }
+  {
+    TrustedPath place;
+    resolved_then_swapped(place);
+    FileReplacement replacement;
+    EXPECT_EQ(replacement.begin(place).what(), kWritableByOthers);
+    EXPECT_EQ(test::read_file(site.path("bbs/fifo")), "the BBS user's");
+  }
 }
 
 // Directories made as mkdir -p makes them, each name looked up as a path

@@ -264,6 +264,7 @@ TEST(WindowsFiles, PathsAreBytesInTheActiveCodePage) {
   {
     LockedFile file;
     ASSERT_TRUE(file.open_screen(path.c_str()));
+    file.keep_created();
   }
   // The system's own narrow functions take the same bytes in the same code
   // page, so they find the file under the same name.
