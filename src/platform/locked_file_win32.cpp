@@ -180,7 +180,7 @@ Status LockedFile::empty() {
   if (stream_) return Status();
   LARGE_INTEGER start{};
   if (SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) == 0 || SetEndOfFile(handle) == 0) {
-    return Status::system_error(errno_of(GetLastError()));
+    return Status::system_error(last_errno());
   }
   return Status();
 }
@@ -220,7 +220,7 @@ Status LockedFile::close() {
   held_slot_ = -1;
   stream_ = false;
   handle_ = INVALID_HANDLE_VALUE;
-  if (CloseHandle(handle) == 0) return Status::system_error(errno_of(GetLastError()));
+  if (CloseHandle(handle) == 0) return Status::system_error(last_errno());
   return Status();
 }
 

@@ -177,18 +177,20 @@ Status FileReplacement::begin_at(const char* path, LockedFile* held) {
     return open_in_place(path);
   }
   regular_ = true;
+  // Only a file with one name can carry an access list worth keeping.
   bool access_list = false;
-  if (!exists || old.st_nlink > 1) {
-  } else if (held != nullptr) {
-    access_list = has_access_list(held->native());
-  } else if (place_ != nullptr) {
-    // Looked at on the file itself, opened from the directory judged.
-    int file = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (file < 0) return open_failure(*place_);
-    access_list = has_access_list(file);
-    ::close(file);
-  } else {
-    access_list = has_access_list(path);
+  if (exists && old.st_nlink == 1) {
+    if (held != nullptr) {
+      access_list = has_access_list(held->native());
+    } else if (place_ != nullptr) {
+      // Looked at on the file itself, opened from the directory judged.
+      int file = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+      if (file < 0) return open_failure(*place_);
+      access_list = has_access_list(file);
+      ::close(file);
+    } else {
+      access_list = has_access_list(path);
+    }
   }
   if (exists && old.st_nlink > 1) in_place_ = InPlace::several_names;
   else if (access_list) in_place_ = InPlace::access_list;

@@ -20,8 +20,6 @@
 namespace vx {
 namespace {
 
-int last_errno() { return errno_of(GetLastError()); }
-
 // Errors of ReplaceFileW that mean another program's open (or the file's
 // own protection) stands in the way while the old file is still there.
 // ERROR_UNABLE_TO_MOVE_REPLACEMENT is not one: without a backup name it

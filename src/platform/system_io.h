@@ -23,6 +23,8 @@ int write_handle(void* handle, const char* data, std::size_t size);
 // The errno value that stands for a system error code, so that messages
 // give the same reasons as on POSIX.
 int errno_of(unsigned long error);
+// errno_of the calling thread's last system error (GetLastError).
+int last_errno();
 // A path as bytes in the active code page, as a DOS-era configuration file
 // and the narrow command line hold them, in UTF-16. False when it cannot
 // be converted (too long, or empty).

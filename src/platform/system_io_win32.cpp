@@ -38,12 +38,14 @@ int errno_of(unsigned long error) {
   }
 }
 
+int last_errno() { return errno_of(GetLastError()); }
+
 int write_handle(void* handle, const char* data, std::size_t size) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return EBADF;
   while (size > 0) {
     DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     DWORD done = 0;
-    if (WriteFile(static_cast<HANDLE>(handle), data, chunk, &done, nullptr) == 0) return errno_of(GetLastError());
+    if (WriteFile(static_cast<HANDLE>(handle), data, chunk, &done, nullptr) == 0) return last_errno();
     if (done == 0) return EIO;
     data += done;
     size -= done;

@@ -22,8 +22,6 @@
 namespace vx {
 namespace {
 
-int last_errno() { return errno_of(GetLastError()); }
-
 // The path in UTF-16, converted as every path of the programs is; empty
 // when it cannot be.
 std::wstring wide_path(const char* path) {
