@@ -21,7 +21,7 @@
 #include "platform/message_sink.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
-#include "platform/trust.h"
+#include "platform/trust_policy.h"
 #include "scores/score_files.h"
 #include "version.h"
 
@@ -46,12 +46,10 @@ class RunInputs {
     for (std::size_t i = 0; i < std::size(kScoreFileNames); ++i) note(kScoreFileNames[i], scores_[i]);
   }
 
-  // Success, or why the screen path (as configured, or as resolved by a
-  // run as root) must not be written.
-  template <typename Where>
-  Status check_screen(const Where& where) const {
+  // Success, or why the screen file at `place` must not be written.
+  Status check_screen(const FilePlace& place) const {
     FileFacts screen;
-    if (!probe_file(where, screen).ok()) return Status();
+    if (!probe_file(place, screen).ok()) return Status();
     if (screen.block_device) return Status::failure(kBlockDevice);
     if (screen.kind != FileKind::regular) return Status();
     if (config_.kind == FileKind::regular && same_file(screen, config_)) return Status::failure(kIsTheConfiguration);
@@ -62,8 +60,11 @@ class RunInputs {
   }
 
  private:
+  // Only looked at, never opened: resolved without a judge.
   static void note(const char* path, FileFacts& facts) {
-    if (!probe_file(path, facts).ok()) facts = FileFacts{};
+    FilePlace place;
+    static_cast<void>(place.resolve(path));
+    if (!probe_file(place, facts).ok()) facts = FileFacts{};
   }
   FileFacts config_;
   FileFacts scores_[std::size(kScoreFileNames)];
@@ -72,13 +73,11 @@ class RunInputs {
 // One screen file: its configured path, the open file, its stream, which
 // holds the file's whole new content until it is written, and the
 // replacement that puts that content in place. It is enabled while the
-// file is open.
+// file is open. The path is resolved once: its checks, its open and its
+// replacement all go through the directory found then, which the open
+// file keeps.
 struct ScreenFile {
   const char* path = nullptr;
-  // A run as root resolves the path once: its checks, its open and its
-  // replacement all go through the directory found then.
-  TrustedPath place;
-  bool resolved = false;
   LockedFile file;
   TextOutputStream stream;
   FileReplacement replacement;
@@ -97,7 +96,7 @@ Status reason_of(const Status& failure) {
 Status ScreenFile::replace() {
   // Content that did not fit is never written, so the old file stays.
   if (stream.error() != 0) return Status::system_error(stream.error());
-  Status done = replacement.begin(path, &file);
+  Status done = replacement.begin(file);
   if (done.ok()) {
     stream.attach(&replacement);
     if (int error = stream.flush(); error != 0) done = Status::system_error(error);
@@ -194,7 +193,8 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
   int status = close_all_files(kExitFailure);
   // A sysop who tries a root run by hand sees why it was refused, once the
   // display has ended; the display itself shows it as any failed open.
-  bool root_refusal = root_rules_apply() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
+  bool root_refusal =
+      TrustPolicy::here().applies() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
   if (console_.is_terminal() && root_refusal) {
     std::string line = reason_line(reason_path, reason);
     io_.standard_error.write_all(line.data(), line.size());
@@ -269,25 +269,24 @@ int Driver::replace_screen_files() {
 }
 
 // Opens every screen file in order, or reports the first that must not or
-// cannot be opened. A run as root first checks the directories of every
-// screen path, so a refusal opens nothing for writing.
+// cannot be opened. Every screen path is resolved (and, as root, judged)
+// first, so a refusal opens nothing for writing.
 int Driver::open_screen_files(const char* config_path) {
-  if (root_rules_apply()) {
-    for (ScreenFile& screen : screens()) {
-      if (is_none(screen.path) || screen.path[0] == '\0') continue;
-      screen.resolved = true;
-      if (!screen.place.resolve(screen.path).empty()) {
-        return report_open_error(screen.path, false, Status::failure(kWritableByOthers));
-      }
+  const TrustPolicy& policy = TrustPolicy::here();
+  FilePlace places[kMaxScreenFiles];
+  for (std::size_t i = 0; i < screen_count_; ++i) {
+    ScreenFile& screen = screens_[i];
+    if (is_none(screen.path)) continue;
+    if (Status judged = policy.place(places[i], screen.path); !judged.ok()) {
+      return report_open_error(screen.path, false, judged);
     }
   }
   const RunInputs inputs(config_path);
-  for (ScreenFile& screen : screens()) {
+  for (std::size_t i = 0; i < screen_count_; ++i) {
+    ScreenFile& screen = screens_[i];
     if (is_none(screen.path)) continue;
-    Status own = screen.resolved ? inputs.check_screen(screen.place) : inputs.check_screen(screen.path);
-    if (!own.ok()) return report_open_error(screen.path, false, own);
-    Status opened = screen.resolved ? screen.file.open_screen(screen.place) : screen.file.open_screen(screen.path);
-    if (!opened.ok()) {
+    if (Status own = inputs.check_screen(places[i]); !own.ok()) return report_open_error(screen.path, false, own);
+    if (Status opened = screen.file.open_screen(std::move(places[i])); !opened.ok()) {
       return report_open_error(screen.path, false, opened);
     }
   }
@@ -332,7 +331,8 @@ int Driver::run(int argc, const char* const* argv) {
   paint_head();
 
   // A run as root reads nothing that another user could have changed.
-  if (root_rules_apply() && !is_trusted(".")) {
+  const TrustPolicy& policy = TrustPolicy::here();
+  if (!policy.trusts_current_directory()) {
     return report_open_error(config_path, true, Status::failure(kWritableByOthers), ".");
   }
   if (std::strlen(config_path) > kMaxSettingLength) {
@@ -341,16 +341,15 @@ int Driver::run(int argc, const char* const* argv) {
   // The configuration of a run as root is opened from the directories
   // judged, and judged itself on the open file: another user could change
   // the settings of one that is not root's alone, or swap a name on its
-  // way. A FIFO or device configuration is read as it is, but a link to it
-  // or the pipe itself in another user's directory would hand that user
-  // the settings.
-  TrustedPath config_place;
-  if (root_rules_apply() && !config_place.resolve(config_path, RealDirectoryOf::files_and_fifos).empty()) {
-    return report_open_error(config_path, true, Status::failure(kWritableByOthers));
+  // way. A FIFO or device configuration is read as it is, but one that
+  // another user made, or a link to it in that user's directory, would
+  // hand that user the settings.
+  FilePlace config_place;
+  if (Status judged = policy.place(config_place, config_path, FileRole::configuration); !judged.ok()) {
+    return report_open_error(config_path, true, judged);
   }
   LockedFile config_file;
-  Status opened = root_rules_apply() ? config_file.open_config(config_place) : config_file.open_config(config_path);
-  if (!opened.ok()) {
+  if (Status opened = config_file.open_config(std::move(config_place)); !opened.ok()) {
     return report_open_error(config_path, true, opened);
   }
   TextReader reader(config_file);

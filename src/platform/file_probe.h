@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/status.h"
 
 namespace vx {
 
-class TrustedPath;
+class FilePlace;
 
 enum class FileKind {
   missing,  // nothing of that name (or a directory on the way is missing)
@@ -31,21 +32,29 @@ struct FileFacts {
   bool block_device = false;
 };
 
-// Looks `path` up. A missing file is a success with kind `missing`; a path
-// that cannot be looked up (no search permission on a directory on the way)
-// is the system's error.
-Status probe_file(const char* path, FileFacts& facts);
-// The same for a resolved path: its last name in the directory judged.
-Status probe_file(const TrustedPath& place, FileFacts& facts);
+// Looks at the file at `place`: its last name in the directory its path
+// resolved to. A missing file is a success with kind `missing`; a path
+// that cannot be looked up (no search permission on a directory on the
+// way) is the system's error.
+Status probe_file(const FilePlace& place, FileFacts& facts);
+// The same for the directory a new file at `place` would be created in: a
+// missing one has kind `missing`, a file in the way kind `other`.
+Status probe_directory(const FilePlace& place, FileFacts& facts);
 
 // Whether two existing files are one, by identity.
 bool same_file(const FileFacts& a, const FileFacts& b);
 
-// Whether this process, as the user it runs as, may write the file `path`
-// or, for a directory, create files in it: access(2) with the effective
-// user on POSIX. On Windows only the read-only attribute of a file is
-// seen; access control lists are not.
-Status check_writable(const char* path, FileKind kind);
+// Whether this process, as the user it runs as, may write the file at
+// `place` (of kind `kind`, as probe_file() found) or, with `directory`,
+// create files in the directory that holds it: access(2) with the
+// effective user on POSIX. On Windows only the read-only attribute of a
+// file is seen; access control lists are not.
+Status check_writable(const FilePlace& place, FileKind kind);
+Status check_directory_writable(const FilePlace& place);
+
+// The current directory's full path, for messages; "." when the system
+// cannot say.
+std::string current_directory();
 
 // POSIX: the effective user ID of this process; Windows: always 0, with
 // `has_user_ids()` false.

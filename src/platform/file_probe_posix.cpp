@@ -1,6 +1,6 @@
 #include "platform/file_probe.h"
 
-#include "platform/trust.h"
+#include "platform/file_place.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -35,28 +35,46 @@ Status facts_of(int looked, const struct stat& info, FileFacts& facts) {
 
 }  // namespace
 
-Status probe_file(const char* path, FileFacts& facts) {
-  struct stat info {};
-  int looked = ::stat(path, &info);
-  return facts_of(looked, info, facts);
-}
-
-Status probe_file(const TrustedPath& place, FileFacts& facts) {
+Status probe_file(const FilePlace& place, FileFacts& facts) {
   struct stat info {};
   int looked = place.stat(info);
   return facts_of(looked, info, facts);
+}
+
+Status probe_directory(const FilePlace& place, FileFacts& facts) {
+  struct stat info {};
+  if (place.directory() >= 0) return facts_of(::fstat(place.directory(), &info), info, facts);
+  facts = FileFacts{};
+  if (place.error() == ENOENT) return Status();
+  if (place.error() == ENOTDIR) {
+    facts.kind = FileKind::other;
+    return Status();
+  }
+  return Status::system_error(place.error());
 }
 
 bool same_file(const FileFacts& a, const FileFacts& b) {
   return a.kind != FileKind::missing && b.kind != FileKind::missing && a.device == b.device && a.inode == b.inode;
 }
 
-Status check_writable(const char* path, FileKind kind) {
+Status check_writable(const FilePlace& place, FileKind kind) {
   // The effective user, as the open of a run is checked; X_OK too for a
   // directory, since a file is created through it.
   int mode = kind == FileKind::directory ? W_OK | X_OK : W_OK;
-  if (::faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0) return Status();
+  if (place.directory() < 0) return Status::system_error(place.error());
+  if (::faccessat(place.directory(), place.name(), mode, AT_EACCESS) == 0) return Status();
   return Status::system_error(errno);
+}
+
+Status check_directory_writable(const FilePlace& place) {
+  if (place.directory() < 0) return Status::system_error(place.error());
+  if (::faccessat(place.directory(), ".", W_OK | X_OK, AT_EACCESS) == 0) return Status();
+  return Status::system_error(errno);
+}
+
+std::string current_directory() {
+  char here[4096];
+  return ::getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string(".");
 }
 
 std::uint64_t effective_user() { return static_cast<std::uint64_t>(::geteuid()); }

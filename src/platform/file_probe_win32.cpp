@@ -1,17 +1,20 @@
+#include "platform/file_place.h"
 #include "platform/file_probe.h"
-#include "platform/trust.h"
 
 #include <windows.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "platform/system_io.h"
 
 namespace vx {
 
-Status probe_file(const TrustedPath& place, FileFacts& facts) { return probe_file(place.path(), facts); }
+namespace {
 
-Status probe_file(const char* path, FileFacts& facts) {
+Status probe_path(const char* path, FileFacts& facts) {
   facts = FileFacts{};
   wchar_t wide[kWidePathChars];
   if (!widen(path, wide)) return Status::system_error(*path == '\0' ? ENOENT : ENAMETOOLONG);
@@ -47,13 +50,15 @@ Status probe_file(const char* path, FileFacts& facts) {
   return Status();
 }
 
-bool same_file(const FileFacts& a, const FileFacts& b) {
-  if (a.kind == FileKind::missing || b.kind == FileKind::missing) return false;
-  if (a.device == 0 && a.inode == 0) return false;
-  return a.device == b.device && a.inode == b.inode;
+// The directory a new file of `path` is created in.
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return path.substr(0, 1);
+  return path.substr(0, slash);
 }
 
-Status check_writable(const char* path, FileKind kind) {
+Status writable_path(const char* path, FileKind kind) {
   if (kind == FileKind::directory) return Status();
   wchar_t wide[kWidePathChars];
   if (!widen(path, wide)) return Status::system_error(ENAMETOOLONG);
@@ -62,6 +67,38 @@ Status check_writable(const char* path, FileKind kind) {
     return Status::system_error(EACCES);
   }
   return Status();
+}
+
+}  // namespace
+
+Status probe_file(const FilePlace& place, FileFacts& facts) {
+  if (place.error() != 0) {
+    facts = FileFacts{};
+    return place.error() == ENOENT ? Status() : Status::system_error(place.error());
+  }
+  return probe_path(place.path(), facts);
+}
+
+Status probe_directory(const FilePlace& place, FileFacts& facts) {
+  Status probed = probe_path(directory_of(place.path()).c_str(), facts);
+  if (probed.ok() && facts.kind == FileKind::regular) facts.kind = FileKind::other;
+  return probed;
+}
+
+Status check_writable(const FilePlace& place, FileKind kind) { return writable_path(place.path(), kind); }
+
+Status check_directory_writable(const FilePlace&) { return Status(); }
+
+std::string current_directory() {
+  std::error_code error;
+  std::string here = std::filesystem::current_path(error).string();
+  return error ? std::string(".") : here;
+}
+
+bool same_file(const FileFacts& a, const FileFacts& b) {
+  if (a.kind == FileKind::missing || b.kind == FileKind::missing) return false;
+  if (a.device == 0 && a.inode == 0) return false;
+  return a.device == b.device && a.inode == b.inode;
 }
 
 std::uint64_t effective_user() { return 0; }

@@ -1,6 +1,8 @@
 #include "platform/input_files.h"
 
-#include "platform/trust.h"
+#include <utility>
+
+#include "platform/trust_policy.h"
 
 namespace vx {
 
@@ -11,14 +13,12 @@ LockedFile* DiskFiles::file(int slot) {
 int DiskFiles::open(const char* name, ShareMode mode) {
   // A link another user planted, or a name swapped on the way, could make
   // a run as root copy a private file into a bulletin that anyone may
-  // read: it opens the file from the directories it judged.
-  bool root = root_rules_apply();
-  TrustedPath place;
-  if (root && !place.resolve(name).empty()) return -1;
+  // read: the file is opened from the directories judged.
+  FilePlace place;
+  if (!TrustPolicy::here().place(place, name).ok()) return -1;
   for (int slot = 0; slot < kSlots; ++slot) {
     if (files_[slot].is_open()) continue;
-    Status opened = root ? files_[slot].open_score(place, mode) : files_[slot].open_score(name, mode);
-    return opened.ok() ? slot : -1;
+    return files_[slot].open_score(std::move(place), mode).ok() ? slot : -1;
   }
   return -1;
 }

@@ -22,7 +22,7 @@ class InputFiles {
 
 // Score files on disk, through LockedFile. At most kSlots open at once. In
 // a run as root a score file whose directories are not all trusted (see
-// trust.h) cannot be opened.
+// trust_policy.h) cannot be opened.
 class DiskFiles final : public InputFiles {
  public:
   static constexpr int kSlots = 4;

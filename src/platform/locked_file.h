@@ -4,14 +4,12 @@
 
 #include <cstddef>
 
+#include "platform/file_place.h"
 #include "platform/output_stream.h"
 #include "platform/status.h"
 #include "platform/text_reader.h"
 
 namespace vx {
-
-class TrustedPath;
-struct OpenPlace;
 
 // How much other processes are allowed while the program holds a file.
 enum class ShareMode {
@@ -58,21 +56,22 @@ class LockedFile final : public ByteSource, public OutputTarget {
   LockedFile(const LockedFile&) = delete;
   LockedFile& operator=(const LockedFile&) = delete;
 
+  // Each open takes the place that the trust policy resolved (and judged,
+  // in a run as root), and keeps it: every later step on the file (its
+  // replacement, its removal) goes through that directory, never by the
+  // path again. A file that the place's judge refuses when it is opened
+  // (another user swapped it in) gives kWritableByOthers.
+  //
   // The configuration file: anything readable but a directory (a FIFO or
   // /dev/stdin is read to its end like a file). No lock.
-  Status open_config(const char* path);
-  // The same through a path resolved and judged as a run as root does:
-  // opened from the directory it checked, and a regular file that another
-  // user may write refused (kWritableByOthers), judged on the open file.
-  Status open_config(TrustedPath& place);
+  Status open_config(FilePlace&& place);
 
   // A score file: a regular file only, opened read-only without blocking,
   // with the locks of `mode`. A lock refused by another holder is tried
   // again a few times, since the game may hold it for the length of one of
   // its own reads or writes. A file that a screen file of this run holds is
   // refused at once.
-  Status open_score(const char* path, ShareMode mode);
-  Status open_score(TrustedPath& place, ShareMode mode);
+  Status open_score(FilePlace&& place, ShareMode mode);
 
   // A screen file: opened write-only without blocking, created if missing,
   // locked exclusively, and not emptied: that waits for empty(), right
@@ -82,11 +81,10 @@ class LockedFile final : public ByteSource, public OutputTarget {
   // output or error already writes to (through that descriptor). A block
   // device found once open is refused (kBlockDevice): the path may name
   // another file than it did when it was looked at.
-  Status open_screen(const char* path);
-  // The same from a resolved path's directory, which the file keeps for
-  // its replacement: the new file goes into that very directory.
-  Status open_screen(TrustedPath& place);
+  Status open_screen(FilePlace&& place);
 
+  // Where the file is: the place it was opened from.
+  const FilePlace& place() const { return place_; }
   bool is_open() const;
   // Whether the open created the file: a screen path that named nothing.
   bool created() const { return created_; }
@@ -101,12 +99,6 @@ class LockedFile final : public ByteSource, public OutputTarget {
   void* native() const { return handle_; }
 #else
   int native() const { return fd_; }
-  // A screen file opened through a TrustedPath: the directory it is in and
-  // its name there; -1 otherwise. `beside_impossible()`: reached through a
-  // link of /proc, it has no directory a new file could go into.
-  int directory() const { return dir_fd_; }
-  const char* name() const { return name_; }
-  bool beside_impossible() const { return beside_impossible_; }
 #endif
   // Empties a screen file that is not a stream.
   Status empty();
@@ -129,15 +121,7 @@ class LockedFile final : public ByteSource, public OutputTarget {
   int held_slot_ = -1;     // its entry among the screen files held, or -1
   bool created_ = false;   // created by open_screen, removed by discard()
   int removal_slot_ = -1;  // its entry among the files a signal removes
-  char created_path_[4096] = {};
-#ifndef _WIN32
-  int dir_fd_ = -1;
-  char name_[256] = {};
-  bool beside_impossible_ = false;
-  void drop_directory();
-  Status open_score_at(const OpenPlace& place, ShareMode mode);
-  Status open_screen_at(const OpenPlace& place);
-#endif
+  FilePlace place_;
 };
 
 }  // namespace vx

@@ -2,7 +2,7 @@
 
 #include "platform/end_signals.h"
 #include "platform/system_io.h"
-#include "platform/trust.h"
+#include "platform/trust_policy.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,20 +12,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace vx {
-
-// Where a file is opened: by its path, or from the directory of a path
-// resolved and judged (TrustedPath), never looking the path up again.
-struct OpenPlace {
-  const char* path;
-  TrustedPath* resolved;
-
-  int open(int flags, mode_t mode = 0) const {
-    if (resolved != nullptr) return resolved->open(flags, mode);
-    return retry_on_signal([&] { return ::open(path, flags, mode); });
-  }
-  int stat(struct stat& info) const { return resolved != nullptr ? resolved->stat(info) : ::stat(path, &info); }
-};
 
 namespace {
 
@@ -108,7 +97,7 @@ int find_held(const struct stat& info) {
 }
 
 // Whether `place` names a regular file that a screen file holds.
-bool is_held_screen(const OpenPlace& place) {
+bool is_held_screen(const FilePlace& place) {
   struct stat info;
   return place.stat(info) == 0 && S_ISREG(info.st_mode) && find_held(info) >= 0;
 }
@@ -161,57 +150,37 @@ bool LockedFile::is_open() const { return fd_ >= 0; }
 
 namespace {
 
-// The open file's facts; a refusal when it is a directory, or a regular
-// file that another user may write while the root rules apply.
-Status config_refusal(int fd, bool root_rules) {
-  struct stat info;
-  if (fstat(fd, &info) != 0) return Status::system_error(errno);
-  if (S_ISDIR(info.st_mode)) return Status::system_error(EISDIR);
-  if (root_rules && S_ISREG(info.st_mode) && !owned_by_root_alone(info)) {
-    return Status::failure(kWritableByOthers);
-  }
-  return Status();
+// Why an open through `place` failed: a file that its judge refused when
+// it was opened, or the system's reason.
+Status open_failure(const FilePlace& place) {
+  return place.refused() ? Status::failure(kWritableByOthers) : Status::system_error(errno);
 }
 
 }  // namespace
 
-Status LockedFile::open_config(const char* path) {
+Status LockedFile::open_config(FilePlace&& from) {
   static_cast<void>(close());
-  int fd = retry_on_signal([&] { return ::open(path, O_RDONLY | O_CLOEXEC); });
-  if (fd < 0) return Status::system_error(errno);
-  if (Status refused = config_refusal(fd, false); !refused.ok()) return close_with(fd, refused);
+  keep_created();
+  place_ = std::move(from);
+  int fd = place_.open(O_RDONLY);
+  if (fd < 0) return open_failure(place_);
+  struct stat info;
+  if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
+  if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));
   fd_ = fd;
   return Status();
 }
 
-Status LockedFile::open_config(TrustedPath& place) {
+Status LockedFile::open_score(FilePlace&& from, ShareMode mode) {
   static_cast<void>(close());
-  int fd = place.open(O_RDONLY);
-  if (fd < 0) return place.refused() ? Status::failure(kWritableByOthers) : Status::system_error(errno);
-  if (Status refused = config_refusal(fd, true); !refused.ok()) return close_with(fd, refused);
-  fd_ = fd;
-  return Status();
-}
-
-Status LockedFile::open_score(const char* path, ShareMode mode) {
-  return open_score_at(OpenPlace{path, nullptr}, mode);
-}
-
-Status LockedFile::open_score(TrustedPath& place, ShareMode mode) {
-  return open_score_at(OpenPlace{place.path(), &place}, mode);
-}
-
-Status LockedFile::open_score_at(const OpenPlace& place, ShareMode mode) {
-  static_cast<void>(close());
+  keep_created();
+  place_ = std::move(from);
   // A second descriptor of a file that a screen file holds would conflict
   // with this run's own locks, or drop its classic ones when closed.
-  if (is_held_screen(place)) return Status::failure(kAlreadyOpenAsScreenFile);
+  if (is_held_screen(place_)) return Status::failure(kAlreadyOpenAsScreenFile);
   // Without blocking, so a FIFO in a score file's place never hangs the run.
-  int fd = place.open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (place.resolved != nullptr && place.resolved->refused()) return Status::failure(kWritableByOthers);
-    return Status::system_error(errno);
-  }
+  int fd = place_.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return open_failure(place_);
   struct stat info;
   if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
   if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));
@@ -224,63 +193,25 @@ Status LockedFile::open_score_at(const OpenPlace& place, ShareMode mode) {
   return Status();
 }
 
-Status LockedFile::open_screen(const char* path) { return open_screen_at(OpenPlace{path, nullptr}); }
-
-Status LockedFile::open_screen(TrustedPath& place) {
-  Status opened = open_screen_at(OpenPlace{place.path(), &place});
-  if (opened.ok() && !stream_ && dir_fd_ < 0) {
-    beside_impossible_ = place.kernel_follows();
-    if (!beside_impossible_) {
-      dir_fd_ = fcntl(place.directory(), F_DUPFD_CLOEXEC, 0);
-      if (dir_fd_ < 0) {
-        int error = errno;
-        discard();
-        return Status::system_error(error);
-      }
-      memcpy(name_, place.name(), strlen(place.name()) + 1);
-    }
-  }
-  return opened;
-}
-
-Status LockedFile::open_screen_at(const OpenPlace& place) {
+Status LockedFile::open_screen(FilePlace&& from) {
   static_cast<void>(close());
   keep_created();
-  drop_directory();
-  const char* path = place.path;
-  if (is_held_screen(place)) return Status::failure(kAlreadyOpenAsScreenFile);
+  place_ = std::move(from);
+  if (is_held_screen(place_)) return Status::failure(kAlreadyOpenAsScreenFile);
   // Without blocking, so a FIFO with no reader fails instead of hanging. A
-  // missing file is created exclusively, so the run knows it made it (and
-  // removes it again if it fails); the signals wait while it is noted.
-  int fd = place.open(O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT && strlen(path) < sizeof created_path_) {
+  // missing file is created exclusively, in the directory reached, so the
+  // run knows it made it (and removes it again from there if it fails);
+  // the signals wait while it is noted.
+  int fd = place_.open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 && errno == ENOENT && !place_.refused()) {
     SignalsDeferred deferred;
-    fd = place.open(O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd >= 0 && place.resolved != nullptr) {
-      // Removed from the directory it was made in, never by the path: a
-      // directory that cannot be kept fails the open.
-      dir_fd_ = fcntl(place.resolved->directory(), F_DUPFD_CLOEXEC, 0);
-      if (dir_fd_ < 0) {
-        int error = errno;
-        ::unlinkat(place.resolved->directory(), place.resolved->name(), 0);
-        ::close(fd);
-        return Status::system_error(error);
-      }
-      memcpy(name_, place.resolved->name(), strlen(place.resolved->name()) + 1);
-    }
+    fd = place_.open(O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd >= 0) {
       created_ = true;
-      memcpy(created_path_, path, strlen(path) + 1);
-      removal_slot_ = dir_fd_ >= 0 ? note_removal(dir_fd_, name_) : note_removal(AT_FDCWD, created_path_);
-    } else if (errno == EEXIST && place.resolved == nullptr) {
-      // A link to a missing file, or a file made by another program since.
-      fd = place.open(O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+      removal_slot_ = note_removal(place_.directory(), place_.name());
     }
   }
-  if (fd < 0) {
-    if (place.resolved != nullptr && place.resolved->refused()) return Status::failure(kWritableByOthers);
-    return Status::system_error(errno);
-  }
+  if (fd < 0) return open_failure(place_);
   // A failure after the open closes the file, and removes it if it is new.
   auto refuse = [&](Status status) {
     fd_ = fd;
@@ -330,23 +261,11 @@ void LockedFile::discard() {
   static_cast<void>(close());
   if (created_) {
     SignalsDeferred deferred;
-    if (dir_fd_ >= 0) {
-      ::unlinkat(dir_fd_, name_, 0);
-    } else {
-      ::unlink(created_path_);
-    }
+    ::unlinkat(place_.directory(), place_.name(), 0);
     forget_removal(removal_slot_);
     removal_slot_ = -1;
     created_ = false;
   }
-  drop_directory();
-}
-
-void LockedFile::drop_directory() {
-  if (dir_fd_ >= 0) ::close(dir_fd_);
-  dir_fd_ = -1;
-  name_[0] = '\0';
-  beside_impossible_ = false;
 }
 
 Status LockedFile::empty() {

@@ -15,8 +15,8 @@
 
 namespace vx {
 
+class FilePlace;
 class LockedFile;
-class TrustedPath;
 
 // What a failed step gives as its Status text; the error number says why.
 inline constexpr char kCannotOpen[] = "cannot open";
@@ -53,12 +53,12 @@ std::size_t longest_name_in(const char* directory);
 // directory whose names are at most `longest` bytes (longest_name_in).
 bool is_new_file_for(std::string_view entry, std::string_view name, std::size_t longest);
 
-// The new files that runs killed outright left for `path`: beside its real
-// file when `regular` (an existing regular file, maybe reached through a
-// link), else beside the path as given. Each is "DIRECTORY/NAME", or NAME
-// alone in the current directory. Nothing when the directory cannot be
-// read; a directory that fails while it is read gives what was found.
-std::vector<std::string> leftover_new_files(const char* path, bool regular);
+// The new files that runs killed outright left beside `place`'s file, in
+// the directory its path resolved to (a link's target's). Each is
+// "DIRECTORY/NAME", or NAME alone in the current directory. Nothing when
+// the directory cannot be read; a directory that fails while it is read
+// gives what was found.
+std::vector<std::string> leftover_new_files(const FilePlace& place);
 
 // One file being replaced. Fixed storage: no allocation.
 class FileReplacement final : public OutputTarget {
@@ -68,17 +68,14 @@ class FileReplacement final : public OutputTarget {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  // Starts replacing `path`. `held` is the file already open and locked
-  // there (a screen file), whose attributes the new file takes and which is
-  // written in place where a new file cannot be used; without it the path
-  // is looked at here, a missing file is created by the rename, and a file
-  // written in place is opened here. A directory is refused (EISDIR). A
-  // held file opened through a TrustedPath is replaced in the directory
-  // that open found, without looking the path up again.
-  Status begin(const char* path, LockedFile* held = nullptr);
-  // The same for a path resolved and judged once (a run as root): every
-  // look and open goes through `place`, which must outlive the commit.
-  Status begin(TrustedPath& place);
+  // Starts replacing the file `held` holds open and locked (a screen
+  // file), in the directory its place resolved to: the new file takes its
+  // attributes, and it is written in place where a new file cannot be used.
+  Status begin(LockedFile& held);
+  // Starts replacing the file at `place`, which must outlive the commit:
+  // a missing file is created by the rename, a file written in place is
+  // opened here, a directory is refused (EISDIR).
+  Status begin(FilePlace& place);
   // The new content: into the new file, or (in place) into the file, which
   // is emptied right before the first byte.
   int write_all(const char* data, std::size_t size) override;
@@ -93,12 +90,12 @@ class FileReplacement final : public OutputTarget {
 
  private:
   friend Status flush_directories(FileReplacement* const* files, std::size_t count, std::size_t& failed);
-  Status begin_at(const char* path, LockedFile* held);
-  Status open_in_place(const char* path);
+  Status begin_at();
+  Status open_in_place();
   void close_all();
 
   LockedFile* held_ = nullptr;
-  TrustedPath* place_ = nullptr;
+  FilePlace* place_ = nullptr;
   InPlace in_place_ = InPlace::no;
   bool renamed_ = false;
   bool emptied_ = false;
@@ -125,12 +122,12 @@ class FileReplacement final : public OutputTarget {
 Status flush_directories(FileReplacement* const* files, std::size_t count, std::size_t& failed);
 
 // One file replaced whole: begin, write, commit, flush its directory.
-Status replace_file(const char* path, std::string_view bytes);
-Status replace_file(TrustedPath& place, std::string_view bytes);
+Status replace_file(FilePlace& place, std::string_view bytes);
 
-// What --check says in advance: how `path`, an existing file, would be
-// written. Where the process may set the owner and whether the directory
-// may be written are judged by its user and groups, without trying.
-InPlace in_place_for(const char* path);
+// How the file at `place` would be written: the one decision that a
+// replacement takes, said in advance for --check. Where the process may
+// set the owner and whether the directory may be written are judged by
+// its user and groups, without trying.
+InPlace in_place_for(FilePlace& place);
 
 }  // namespace vx

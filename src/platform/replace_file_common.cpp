@@ -2,8 +2,6 @@
 #include "platform/replace_file.h"
 
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 
 namespace vx {
 
@@ -52,32 +50,9 @@ bool is_new_file_for(std::string_view entry, std::string_view name, std::size_t 
   return !middle.empty() && entry.size() == longest && name.size() > middle.size() && name.starts_with(middle);
 }
 
-std::vector<std::string> leftover_new_files(const char* path, bool regular) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> found;
-  std::error_code error;
-  fs::path real = path;
-  if (regular && fs::is_symlink(real, error)) real = fs::canonical(real, error);
-  if (error) return found;
-  const std::string name = real.filename().string();
-  const std::string directory = real.has_parent_path() ? real.parent_path().string() : ".";
-  const std::size_t longest = longest_name_in(directory.c_str());
-  fs::directory_iterator entry(directory, error);
-  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    std::string entry_name = entry->path().filename().string();
-    if (is_new_file_for(entry_name, name, longest)) {
-      found.push_back(directory == "." ? entry_name : directory + "/" + entry_name);
-    }
-  }
-  return found;
-}
-
-namespace {
-
-template <typename Where>
-Status replace_whole(Where& where, std::string_view bytes) {
+Status replace_file(FilePlace& place, std::string_view bytes) {
   FileReplacement file;
-  if (Status begun = file.begin(where); !begun.ok()) return begun;
+  if (Status begun = file.begin(place); !begun.ok()) return begun;
   if (int error = file.write_all(bytes.data(), bytes.size()); error != 0) {
     file.abandon();
     return Status::failure(kCannotWrite, error);
@@ -87,10 +62,5 @@ Status replace_whole(Where& where, std::string_view bytes) {
   std::size_t failed = 0;
   return flush_directories(files, 1, failed);
 }
-
-}  // namespace
-
-Status replace_file(const char* path, std::string_view bytes) { return replace_whole(path, bytes); }
-Status replace_file(TrustedPath& place, std::string_view bytes) { return replace_whole(place, bytes); }
 
 }  // namespace vx

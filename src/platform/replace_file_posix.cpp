@@ -1,5 +1,6 @@
 #include "platform/replace_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -12,9 +13,10 @@
 #endif
 
 #include "platform/end_signals.h"
+#include "platform/file_place.h"
 #include "platform/locked_file.h"
 #include "platform/system_io.h"
-#include "platform/trust.h"
+#include "platform/trust_policy.h"
 
 namespace vx {
 namespace {
@@ -30,36 +32,6 @@ bool has_access_list(int fd) {
   static_cast<void>(fd);
   return false;
 #endif
-}
-
-bool has_access_list(const char* path) {
-#ifdef __linux__
-  return ::getxattr(path, kAccessListAttribute, nullptr, 0) >= 0;
-#else
-  static_cast<void>(path);
-  return false;
-#endif
-}
-
-// Splits `path` into its directory and its last component; false when it
-// has no last component (it ends in '/') or one too long for a name.
-bool split_path(const char* path, char (&dir)[PATH_MAX], char (&base)[256]) {
-  const char* slash = strrchr(path, '/');
-  const char* name = slash == nullptr ? path : slash + 1;
-  std::size_t name_length = strlen(name);
-  if (name_length == 0 || name_length >= sizeof base) return false;
-  memcpy(base, name, name_length + 1);
-  if (slash == nullptr) {
-    memcpy(dir, ".", 2);
-  } else if (slash == path) {
-    memcpy(dir, "/", 2);
-  } else {
-    std::size_t dir_length = static_cast<std::size_t>(slash - path);
-    if (dir_length >= sizeof dir) return false;
-    memcpy(dir, path, dir_length);
-    dir[dir_length] = '\0';
-  }
-  return true;
 }
 
 // The longest new file's name, from what pathconf says for its directory.
@@ -131,10 +103,36 @@ int empty_file(int fd) {
   return retry_on_signal([&] { return ::ftruncate(fd, 0); }) == 0 ? 0 : errno;
 }
 
-// Why an open through `place` failed: a file that turned out to need a
-// check of its directory that fails is refused as another user's to change.
-Status open_failure(const TrustedPath& place) {
+// Why an open through `place` failed: a file that its judge refused when
+// it was opened, or the system's reason.
+Status open_failure(const FilePlace& place) {
   return place.refused() ? Status::failure(kWritableByOthers) : Status::failure(kCannotOpen, errno);
+}
+
+// Whether the file at `place` has an access list, looked at on the file
+// itself; a file that cannot be opened to look has none to keep.
+bool place_has_access_list(FilePlace& place) {
+  int file = place.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (file < 0) return false;
+  bool found = has_access_list(file);
+  ::close(file);
+  return found;
+}
+
+// The one decision between a replacement and a rewrite in place, for the
+// existing regular file `old` with one name or more, in the directory
+// `dir` (-1: reached through a link of /proc, no directory to go into).
+InPlace decide_in_place(const struct stat& old, bool access_list, int dir) {
+  if (!S_ISREG(old.st_mode) || standard_stream_of(old) >= 0) return InPlace::stream;
+  // Only a file with one name can carry an access list worth keeping.
+  if (old.st_nlink > 1) return InPlace::several_names;
+  if (access_list) return InPlace::access_list;
+  if (dir < 0) return InPlace::directory;
+  if (::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
+    return InPlace::directory;
+  }
+  if (!may_give_owner(old)) return InPlace::owner;
+  return InPlace::no;
 }
 
 }  // namespace
@@ -143,85 +141,55 @@ std::size_t longest_name_in(const char* directory) { return longest_name(pathcon
 
 FileReplacement::~FileReplacement() { close_all(); }
 
-Status FileReplacement::begin(const char* path, LockedFile* held) {
+Status FileReplacement::begin(LockedFile& held) {
   close_all();
+  held_ = &held;
   place_ = nullptr;
-  return begin_at(path, held);
+  return begin_at();
 }
 
-Status FileReplacement::begin(TrustedPath& place) {
+Status FileReplacement::begin(FilePlace& place) {
   close_all();
   place_ = &place;
-  return begin_at(place.path(), nullptr);
+  return begin_at();
 }
 
-Status FileReplacement::begin_at(const char* path, LockedFile* held) {
-  held_ = held;
+Status FileReplacement::begin_at() {
   in_place_ = InPlace::no;
   renamed_ = emptied_ = regular_ = false;
+  const FilePlace& place = held_ != nullptr ? held_->place() : *place_;
   struct stat old {};
   bool exists = true;
-  if (held != nullptr) {
-    if (held->is_stream()) {
+  if (held_ != nullptr) {
+    if (held_->is_stream()) {
       in_place_ = InPlace::stream;
       return Status();
     }
-    if (::fstat(held->native(), &old) != 0) return Status::failure(kCannotOpen, errno);
-  } else if ((place_ != nullptr ? place_->stat(old) : ::stat(path, &old)) != 0) {
+    if (::fstat(held_->native(), &old) != 0) return Status::failure(kCannotOpen, errno);
+  } else if (place_->stat(old) != 0) {
     if (errno != ENOENT) return Status::failure(kCannotOpen, errno);
     exists = false;
   } else if (S_ISDIR(old.st_mode)) {
     return Status::failure(kCannotOpen, EISDIR);
-  } else if (!S_ISREG(old.st_mode) || standard_stream_of(old) >= 0) {
-    in_place_ = InPlace::stream;
-    return open_in_place(path);
+  }
+  if (exists) {
+    bool access_list = false;
+    if (S_ISREG(old.st_mode) && old.st_nlink == 1) {
+      access_list = held_ != nullptr ? has_access_list(held_->native()) : place_has_access_list(*place_);
+    }
+    in_place_ = decide_in_place(old, access_list, place.kernel_follows() ? -1 : place.directory());
+    regular_ = in_place_ != InPlace::stream;
+    if (in_place_ != InPlace::no) return open_in_place();
   }
   regular_ = true;
-  // Only a file with one name can carry an access list worth keeping.
-  bool access_list = false;
-  if (exists && old.st_nlink == 1) {
-    if (held != nullptr) {
-      access_list = has_access_list(held->native());
-    } else if (place_ != nullptr) {
-      // Looked at on the file itself, opened from the directory judged.
-      int file = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
-      if (file < 0) return open_failure(*place_);
-      access_list = has_access_list(file);
-      ::close(file);
-    } else {
-      access_list = has_access_list(path);
-    }
-  }
-  if (exists && old.st_nlink > 1) in_place_ = InPlace::several_names;
-  else if (access_list) in_place_ = InPlace::access_list;
-  // A file reached through a link of /proc has no directory to go beside.
-  else if ((held != nullptr && held->beside_impossible()) || (place_ != nullptr && place_->kernel_follows())) {
-    in_place_ = InPlace::directory;
-  }
-  if (in_place_ != InPlace::no) return open_in_place(path);
 
   // The new file goes beside the real file, so that a link to the bulletin
-  // stays a link to it: in the directory that the open found, where the
-  // path was resolved once (a run as root), else in that of its real path.
-  int beside = held != nullptr ? held->directory() : place_ != nullptr ? place_->directory() : -1;
-  if (beside >= 0) {
-    const char* name = held != nullptr ? held->name() : place_->name();
-    if (strlen(name) >= sizeof base_) return Status::failure(kCannotOpen, ENAMETOOLONG);
-    memcpy(base_, name, strlen(name) + 1);
-    dir_fd_ = fcntl(beside, F_DUPFD_CLOEXEC, 0);
-  } else if (place_ != nullptr) {
-    return Status::failure(kCannotCreateBeside, ENOENT);  // a directory on the way is missing
-  } else {
-    char real[PATH_MAX];
-    const char* where = path;
-    if (exists) {
-      if (::realpath(path, real) == nullptr) return Status::failure(kCannotOpen, errno);
-      where = real;
-    }
-    char dir[PATH_MAX];
-    if (!split_path(where, dir, base_)) return Status::failure(kCannotOpen, exists ? ENAMETOOLONG : EISDIR);
-    dir_fd_ = retry_on_signal([&] { return ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  }
+  // stays a link to it: in the directory that the path resolved to.
+  if (place.directory() < 0) return Status::failure(kCannotCreateBeside, place.error());
+  const char* name = place.name();
+  if (strlen(name) >= sizeof base_) return Status::failure(kCannotOpen, ENAMETOOLONG);
+  memcpy(base_, name, strlen(name) + 1);
+  dir_fd_ = place.open_directory();
   if (dir_fd_ < 0) return Status::failure(kCannotCreateBeside, errno);
   struct stat dir_info;
   if (::fstat(dir_fd_, &dir_info) != 0) return Status::failure(kCannotCreateBeside, errno);
@@ -235,7 +203,7 @@ Status FileReplacement::begin_at(const char* path, LockedFile* held) {
     int error = errno;
     if (exists && (error == EACCES || error == EPERM)) {
       in_place_ = InPlace::directory;
-      return open_in_place(path);
+      return open_in_place();
     }
     return Status::failure(kCannotCreateBeside, error);
   }
@@ -251,7 +219,7 @@ Status FileReplacement::begin_at(const char* path, LockedFile* held) {
       abandon();
       if (error != EPERM) return Status::failure(kCannotCreateBeside, error);
       in_place_ = InPlace::owner;
-      return open_in_place(path);
+      return open_in_place();
     }
     if (::fchmod(fd_, old.st_mode & 0777) != 0) {
       int error = errno;
@@ -266,39 +234,25 @@ Status FileReplacement::begin_at(const char* path, LockedFile* held) {
   return Status();
 }
 
-Status FileReplacement::open_in_place(const char* path) {
+Status FileReplacement::open_in_place() {
   if (dir_fd_ >= 0) {
     ::close(dir_fd_);
     dir_fd_ = -1;
   }
   if (held_ != nullptr) return Status();
-  if (place_ != nullptr) {
-    fd_ = place_->open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) return open_failure(*place_);
-    // The program's own output is written through its descriptor, after
-    // what is there already.
-    struct stat info;
-    if (::fstat(fd_, &info) == 0 && standard_stream_of(info) >= 0) {
-      ::close(fd_);
-      fd_ = fcntl(standard_stream_of(info), F_DUPFD_CLOEXEC, 0);
-      regular_ = false;
-      return fd_ >= 0 ? Status() : Status::failure(kCannotOpen, errno);
-    }
-    int flags = fcntl(fd_, F_GETFL);
-    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    return Status();
-  }
-  // The program's own output is written through its descriptor, after what
-  // is there already.
+  // Without blocking, so a FIFO with no reader fails instead of hanging.
+  fd_ = place_->open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) return open_failure(*place_);
+  // The program's own output is written through its descriptor, after
+  // what is there already.
   struct stat info;
-  if (::stat(path, &info) == 0 && standard_stream_of(info) >= 0) {
+  if (::fstat(fd_, &info) == 0 && standard_stream_of(info) >= 0) {
+    ::close(fd_);
     fd_ = fcntl(standard_stream_of(info), F_DUPFD_CLOEXEC, 0);
     regular_ = false;
     return fd_ >= 0 ? Status() : Status::failure(kCannotOpen, errno);
   }
-  // Without blocking, so a FIFO with no reader fails instead of hanging.
-  fd_ = retry_on_signal([&] { return ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
-  if (fd_ < 0) return Status::failure(kCannotOpen, errno);
+  if (!S_ISREG(info.st_mode)) regular_ = false;
   int flags = fcntl(fd_, F_GETFL);
   if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   return Status();
@@ -415,19 +369,32 @@ Status flush_directories(FileReplacement* const* files, std::size_t count, std::
   return result;
 }
 
-InPlace in_place_for(const char* path) {
+InPlace in_place_for(FilePlace& place) {
   struct stat info;
-  if (::stat(path, &info) != 0) return InPlace::no;
-  if (!S_ISREG(info.st_mode) || standard_stream_of(info) >= 0) return InPlace::stream;
-  if (info.st_nlink > 1) return InPlace::several_names;
-  if (has_access_list(path)) return InPlace::access_list;
-  char real[PATH_MAX], dir[PATH_MAX], base[256];
-  if (::realpath(path, real) != nullptr && split_path(real, dir, base) &&
-      ::faccessat(AT_FDCWD, dir, W_OK | X_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
-    return InPlace::directory;
+  if (place.stat(info) != 0) return InPlace::no;
+  bool access_list = S_ISREG(info.st_mode) && info.st_nlink == 1 && place_has_access_list(place);
+  return decide_in_place(info, access_list, place.kernel_follows() ? -1 : place.directory());
+}
+
+std::vector<std::string> leftover_new_files(const FilePlace& place) {
+  std::vector<std::string> found;
+  int fd = place.open_directory();
+  if (fd < 0) return found;
+  const std::size_t longest = longest_name(fpathconf(fd, _PC_NAME_MAX));
+  DIR* directory = ::fdopendir(fd);
+  if (directory == nullptr) {
+    ::close(fd);
+    return found;
   }
-  if (!may_give_owner(info)) return InPlace::owner;
-  return InPlace::no;
+  const std::string name = place.name();
+  const std::string text = place.directory_text();
+  while (const struct dirent* entry = ::readdir(directory)) {
+    if (is_new_file_for(entry->d_name, name, longest)) {
+      found.push_back(text == "." ? std::string(entry->d_name) : text + "/" + entry->d_name);
+    }
+  }
+  ::closedir(directory);
+  return found;
 }
 
 }  // namespace vx

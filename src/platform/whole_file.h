@@ -18,39 +18,33 @@ inline constexpr char kNotRegular[] = "not a regular file";
 inline constexpr char kCannotRead[] = "cannot read";
 inline constexpr char kCannotCreate[] = "cannot create";
 
-// Reads all of `path` into `bytes`. Only a regular file is read: a
-// directory, FIFO, pipe or device in its place is refused, never waited on.
-// No lock is taken: the file is only looked at, so the game is never kept
-// from it (on Windows an open that the game's share mode refuses is tried
-// again as a run tries a score file).
-Status read_whole_file(const char* path, std::string& bytes);
+class FilePlace;
 
-class TrustedPath;
-
-// What read_whole_file() through a TrustedPath takes.
+// What read_whole_file() takes.
 struct WholeFileRules {
   // Whether a FIFO or device is read too, waiting for its writer as
-  // fopen() would (a configuration); else only a regular file, as above.
+  // fopen() would (a configuration); else only a regular file: a
+  // directory, FIFO, pipe or device in its place is refused, never waited
+  // on.
   bool any_kind = false;
-  // Whether a regular file must be root's alone (kWritableByOthers
-  // otherwise, nothing read).
-  bool file_owned_by_root = false;
   // Reading stops once more than this many bytes are in.
   std::size_t limit = std::numeric_limits<std::size_t>::max();
 };
 
-// Reads the file that `place` resolved, opened in the directory that was
-// judged, never by its path again; as the function above otherwise. A file
-// that TrustedPath::open() refuses gives kWritableByOthers. Windows:
-// by the path, only a regular file, the limit applied after.
-Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRules& rules = {});
+// Reads all of the file at `place` into `bytes`, opened in the directory
+// its path resolved to, never by the path again; a file that the place's
+// judge refuses when it is opened gives kWritableByOthers. No lock is
+// taken: the file is only looked at, so the game is never kept from it
+// (on Windows an open that the game's share mode refuses is tried again
+// as a run tries a score file).
+Status read_whole_file(FilePlace& place, std::string& bytes, const WholeFileRules& rules = {});
 
-// Writes `bytes` as the file `path`, whole or not at all. Without `replace`
-// an existing file is never touched (kCannotCreate with EEXIST); with it the
-// file is replaced as replace_file() replaces it (owner, group and mode
-// kept, a reader sees either the old file or the new one); only a regular
-// file is replaced (kNotRegular otherwise).
-Status write_whole_file(const char* path, const std::string& bytes, bool replace);
+// Writes `bytes` as the file at `place`, whole or not at all. Without
+// `replace` an existing file is never touched (kCannotCreate with EEXIST);
+// with it the file is replaced as replace_file() replaces it (owner, group
+// and mode kept, a reader sees either the old file or the new one); only a
+// regular file is replaced (kNotRegular otherwise).
+Status write_whole_file(FilePlace& place, const std::string& bytes, bool replace);
 
 // Standard input and output carry bytes unchanged: no line-end translation,
 // and no byte that ends the input early.

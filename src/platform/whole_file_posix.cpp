@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include "platform/end_signals.h"
+#include "platform/file_place.h"
 #include "platform/system_io.h"
-#include "platform/trust.h"
+#include "platform/trust_policy.h"
 
 namespace vx {
 
@@ -15,7 +16,7 @@ namespace {
 
 // Why an open through `place` failed: a file that turned out to need a
 // check of its directory that fails is refused as another user's to change.
-Status open_failure(const TrustedPath& place, const char* what) {
+Status open_failure(const FilePlace& place, const char* what) {
   return place.refused() ? Status::failure(kWritableByOthers) : Status::failure(what, errno);
 }
 
@@ -30,10 +31,6 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
   if (!rules.any_kind && !S_ISREG(info.st_mode)) {
     ::close(fd);
     return S_ISDIR(info.st_mode) ? Status::failure(kCannotOpen, EISDIR) : Status::failure(kNotRegular);
-  }
-  if (rules.file_owned_by_root && S_ISREG(info.st_mode) && !owned_by_root_alone(info)) {
-    ::close(fd);
-    return Status::failure(kWritableByOthers);
   }
   char buffer[65536];
   while (bytes.size() <= rules.limit) {
@@ -53,56 +50,38 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
 
 }  // namespace
 
-Status read_whole_file(const char* path, std::string& bytes) {
-  bytes.clear();
-  int fd = retry_on_signal([&] { return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
-  if (fd < 0) return Status::failure(kCannotOpen, errno);
-  return read_open_file(fd, bytes, WholeFileRules{});
-}
-
-Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRules& rules) {
+Status read_whole_file(FilePlace& place, std::string& bytes, const WholeFileRules& rules) {
   bytes.clear();
   // Without blocking when only a regular file is read: a FIFO is refused,
   // never waited on.
-  int fd = place.open(O_RDONLY | (rules.any_kind ? 0 : O_NONBLOCK));
+  int fd = place.open(O_RDONLY | O_NOCTTY | (rules.any_kind ? 0 : O_NONBLOCK));
   if (fd < 0) return open_failure(place, kCannotOpen);
   return read_open_file(fd, bytes, rules);
 }
 
-Status write_whole_file(const char* path, const std::string& bytes, bool replace) {
-  // As root the path is resolved once and judged, and every step goes
-  // through the directory found, so a name swapped by another user on the
-  // way cannot send the file elsewhere.
-  bool root = root_rules_apply();
-  TrustedPath place;
-  if (root && !place.resolve(path).empty()) return Status::failure(kWritableByOthers);
+Status write_whole_file(FilePlace& place, const std::string& bytes, bool replace) {
   if (!replace) {
     // O_EXCL: the check for an existing file and the creation are one step,
     // and the file is noted in that step for the signal handler, which
     // removes it until it is written whole.
-    int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int dir_fd = root ? place.directory() : AT_FDCWD;
-    const char* name = root ? place.name() : path;
     int fd, slot = -1;
     {
       SignalsDeferred deferred;
-      fd = root ? place.open(flags, 0666) : retry_on_signal([&] { return ::open(path, flags, 0666); });
-      if (fd < 0) return root ? open_failure(place, kCannotCreate) : Status::failure(kCannotCreate, errno);
-      slot = note_removal(dir_fd, name);
+      fd = place.open(O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+      if (fd < 0) return open_failure(place, kCannotCreate);
+      slot = note_removal(place.directory(), place.name());
     }
     int error = write_sync_close(fd, bytes);
     SignalsDeferred deferred;
-    if (error != 0) ::unlinkat(dir_fd, name, 0);
+    if (error != 0) ::unlinkat(place.directory(), place.name(), 0);
     forget_removal(slot);
     return error != 0 ? Status::failure(kCannotWrite, error) : Status();
   }
   // Only a regular file is replaced: a rename over a device, a FIFO or a
   // directory would put a file in the place of something else.
   struct stat existing;
-  if ((root ? place.stat(existing) : ::stat(path, &existing)) == 0 && !S_ISREG(existing.st_mode)) {
-    return Status::failure(kNotRegular);
-  }
-  return root ? replace_file(place, bytes) : replace_file(path, bytes);
+  if (place.stat(existing) == 0 && !S_ISREG(existing.st_mode)) return Status::failure(kNotRegular);
+  return replace_file(place, bytes);
 }
 
 // POSIX streams carry bytes as they are.

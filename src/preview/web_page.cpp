@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "bulletin/screen_layout.h"
+#include "platform/file_place.h"
 #include "platform/file_probe.h"
 #include "preview/html_writer.h"
 #include "preview/markup_text.h"
-#include "preview/root_rules.h"
 #include "preview/svg_writer.h"
 #include "scores/score_files.h"
 #include "scores/score_row.h"
@@ -142,13 +142,13 @@ std::string web_index_page(const std::vector<vx::ScoreFileRecords>& files, std::
 vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files) {
   files.clear();
   for (const char* path : vx::kScoreFileNames) {
+    // Only looked at here; the read resolves it through the trust policy.
+    vx::FilePlace looked;
+    static_cast<void>(looked.resolve(path));
     vx::FileFacts facts;
-    if (vx::probe_file(path, facts).ok() && facts.kind == vx::FileKind::missing) continue;
-    // As root the file read is the one whose directories were judged.
-    vx::TrustedPath place;
-    if (vx::Status trusted = resolve_input(path, place); !trusted) return trusted;
+    if (vx::probe_file(looked, facts).ok() && facts.kind == vx::FileKind::missing) continue;
     vx::ScoreFileRecords content;
-    vx::Status read = vx::root_rules_apply() ? vx::read_score_file(place, content) : vx::read_score_file(path, content);
+    vx::Status read = vx::read_score_file(path, content);
     if (!read) return vx::Status::failure(std::string(path) + ": " + read.message());
     files.push_back(std::move(content));
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/message_sink.h"
-#include "platform/trust.h"
+#include "platform/trust_policy.h"
 #include "platform/whole_file.h"
 #include "scores/score_files.h"
 #include "version.h"
@@ -69,9 +69,57 @@ int finish_output(std::ostream& out, MessageSink& messages, int status) {
   return status;
 }
 
+// A failed file step as the messages say it.
+Status worded(Status failure) {
+  if (failure.ok()) return failure;
+  if (failure.what() == kCannotOpen && failure.error() == EISDIR)
+    return Status::failure("is a directory, not a score file");
+  if (failure.what() == kCannotCreate && failure.error() == EEXIST) {
+    return Status::failure("exists; not replaced (use --force to replace it)");
+  }
+  if (failure.what() == kCannotCreateBeside || failure.what() == kCannotWrite || failure.what() == kCannotReplace ||
+      failure.what() == kCannotFlushDirectory) {
+    return Status::failure(failure.message() + "; not written");
+  }
+  return failure;
+}
+
+// What the trust policy refused at `place`, as the messages say it.
+std::string refusal_of(const FilePlace& place) {
+  if (std::strcmp(place.untrusted(), place.path()) == 0) return kWritableByOthers;
+  return std::string("directory ") + place.untrusted() + " is " + kWritableByOthers;
+}
+
+Status write_score_file(FilePlace& place, const std::string& bytes, bool force) {
+  // The CSV carries the fields the bulletins show; a file the game wrote
+  // may hold more (the fields never read), which a replacement would lose.
+  if (force) {
+    std::string old;
+    if (read_whole_file(place, old).ok()) {
+      for (std::size_t at = 0; at + ScoreRecord::kSize <= old.size(); at += ScoreRecord::kSize) {
+        if (has_uncarried_bytes(reinterpret_cast<const unsigned char*>(old.data() + at))) {
+          return Status::failure(
+              "holds bytes that the CSV does not carry (fields the bulletins never read, or "
+              "bytes after a name); not replaced");
+        }
+      }
+    }
+  }
+  Status written = write_whole_file(place, bytes, force);
+  if (written.what() == kNotRegular) return Status::failure("not a regular file; not replaced");
+  return worded(std::move(written));
+}
+
 enum class Format { table, csv, json };
 
 int show_files(const std::vector<const char*>& paths, Format format, std::ostream& out, MessageSink& messages) {
+  // As root, a name in a directory that another user may write could be a
+  // link to any file of the system.
+  if (!TrustPolicy::here().trusts_current_directory()) {
+    messages.say(std::string("the current directory is ") + kWritableByOthers +
+                 "; vxscores as root reads nothing here");
+    return kExitFailure;
+  }
   int status = kExitSuccess;
   std::vector<ScoreFileRecords> files;
   for (const char* path : paths) {
@@ -99,12 +147,11 @@ int show_files(const std::vector<const char*>& paths, Format format, std::ostrea
 int make_file(const char* path, bool force, std::istream& in, MessageSink& messages) {
   // As root, a file made where another user may write could be a link that
   // user planted, or be handed to root, so the game could no longer save.
-  if (root_rules_apply()) {
-    if (std::string directory = untrusted_directory(path); !directory.empty()) {
-      messages.say(std::string(path) + ": directory " + directory + " is " + kWritableByOthers +
-                   "; not written (run vxscores as the user who owns the game's files)");
-      return kExitFailure;
-    }
+  FilePlace place;
+  if (!TrustPolicy::here().place(place, path).ok()) {
+    messages.say(std::string(path) + ": " + refusal_of(place) +
+                 "; not written (run vxscores as the user who owns the game's files)");
+    return kExitFailure;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
@@ -122,26 +169,11 @@ int make_file(const char* path, bool force, std::istream& in, MessageSink& messa
   for (std::size_t i = 0; i < parsed.records.size(); ++i) {
     encode_score_record(parsed.records[i], reinterpret_cast<unsigned char*>(bytes.data() + i * ScoreRecord::kSize));
   }
-  if (Status written = write_score_file(path, bytes, force); !written.ok()) {
+  if (Status written = write_score_file(place, bytes, force); !written.ok()) {
     messages.say(std::string(path) + ": " + written.message());
     return kExitFailure;
   }
   return kExitSuccess;
-}
-
-// A failed file step as the messages say it.
-Status worded(Status failure) {
-  if (failure.ok()) return failure;
-  if (failure.what() == kCannotOpen && failure.error() == EISDIR)
-    return Status::failure("is a directory, not a score file");
-  if (failure.what() == kCannotCreate && failure.error() == EEXIST) {
-    return Status::failure("exists; not replaced (use --force to replace it)");
-  }
-  if (failure.what() == kCannotCreateBeside || failure.what() == kCannotWrite || failure.what() == kCannotReplace ||
-      failure.what() == kCannotFlushDirectory) {
-    return Status::failure(failure.message() + "; not written");
-  }
-  return failure;
 }
 
 // The records of a score file whose bytes `read_bytes` reads whole.
@@ -176,31 +208,21 @@ Status read_records(const char* path, ScoreFileRecords& content, Read read_bytes
 }  // namespace
 
 Status read_score_file(const char* path, ScoreFileRecords& content) {
-  return read_records(path, content, [&](std::string& bytes) { return read_whole_file(path, bytes); });
-}
-
-Status read_score_file(TrustedPath& place, ScoreFileRecords& content) {
-  return read_records(place.path(), content, [&](std::string& bytes) { return read_whole_file(place, bytes); });
+  FilePlace place;
+  if (!TrustPolicy::here().place(place, path).ok()) {
+    content = ScoreFileRecords{};
+    content.file_name = path;
+    return Status::failure(refusal_of(place) + "; not read as root");
+  }
+  return read_records(path, content, [&](std::string& bytes) { return read_whole_file(place, bytes); });
 }
 
 Status write_score_file(const char* path, const std::string& bytes, bool force) {
-  // The CSV carries the fields the bulletins show; a file the game wrote
-  // may hold more (the fields never read), which a replacement would lose.
-  if (force) {
-    std::string old;
-    if (read_whole_file(path, old).ok()) {
-      for (std::size_t at = 0; at + ScoreRecord::kSize <= old.size(); at += ScoreRecord::kSize) {
-        if (has_uncarried_bytes(reinterpret_cast<const unsigned char*>(old.data() + at))) {
-          return Status::failure(
-              "holds bytes that the CSV does not carry (fields the bulletins never read, or "
-              "bytes after a name); not replaced");
-        }
-      }
-    }
+  FilePlace place;
+  if (!TrustPolicy::here().place(place, path).ok()) {
+    return Status::failure(refusal_of(place) + "; not written as root");
   }
-  Status written = write_whole_file(path, bytes, force);
-  if (written.what() == kNotRegular) return Status::failure("not a regular file; not replaced");
-  return worded(std::move(written));
+  return write_score_file(place, bytes, force);
 }
 
 int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {

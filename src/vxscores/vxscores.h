@@ -14,21 +14,18 @@
 namespace vx {
 
 // Reads `path` as a run of records, decoded by decode_score_record, with
-// the count of bytes after the last whole one. Only a
-// regular file is read (a FIFO or device in its place is refused, never
-// waited on). A failure says why, as the messages word it.
+// the count of bytes after the last whole one. The path is resolved and,
+// as root, judged by the trust policy, and the file is opened from the
+// directory judged. Only a regular file is read (a FIFO or device in its
+// place is refused, never waited on). A failure says why, as the messages
+// word it.
 Status read_score_file(const char* path, ScoreFileRecords& content);
 
-class TrustedPath;
-
-// The same through `place`, a path resolved as root (platform/trust.h):
-// the file is opened in the directory that was judged.
-Status read_score_file(TrustedPath& place, ScoreFileRecords& content);
-
-// Writes `bytes` as the file `path`, whole or not at all. Without `force` an
-// existing file is never touched; with it the old file is replaced in one
-// step, so a reader sees either the old file or the new one. A failure
-// says why, as the messages word it.
+// Writes `bytes` as the file `path`, whole or not at all, through the
+// place the trust policy judged. Without `force` an existing file is never
+// touched; with it the old file is replaced in one step, so a reader sees
+// either the old file or the new one. A failure says why, as the messages
+// word it.
 Status write_score_file(const char* path, const std::string& bytes, bool force);
 
 // The whole program: arguments as main gets them; `in` is the CSV of --make.

@@ -257,14 +257,12 @@ TEST(RootRun, CheckAsRootReportsTheDeviceLinkAndTheWritableDirectories) {
   // The same game directory handed to the BBS user, and its configuration.
   EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
   EXPECT_EQ(::lchown(site.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0);
+  // As a run, the check reads nothing more: not even the configuration.
   r = run_as(site, {"--check"});
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+  EXPECT_EQ(r.out,
             ".: error: the current directory is writable by a user other than root: a run as root stops before "
-            "reading the configuration; run as the user that owns the game's files instead\n");
-  EXPECT_NE(r.out.find("VXBULLET.CFG: error: the configuration file is writable by a user other than root: a run "
-                       "as root stops before reading it\n"),
-            std::string::npos)
-      << r.out;
+            "reading the configuration; run as the user that owns the game's files instead\n"
+            "VXBULLET.CFG: 1 error, no warnings\n");
   // As the BBS user only the device is an error.
   r = run_as(site, {"--check"}, true);
   EXPECT_EQ(r.status, 1);
@@ -281,7 +279,7 @@ TEST(RootRun, VxscoresMakeAsRootRefusesADirectoryTheGameCanWrite) {
   record.name = "Captain Crunch";
   site.write("game/VEXO.MB4", record.bytes(), 0644, kBbsUser);
   EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
-  RunResult shown = run_as(site, {"--csv", "VEXO.MB4"}, false, VXSCORES_PROGRAM);
+  RunResult shown = run_as(site, {"--csv", "VEXO.MB4"}, true, VXSCORES_PROGRAM);
   ASSERT_EQ(shown.status, 0) << shown.err;
   auto before = site.snapshot("");
   RunResult r = run_as(site, {"--make", "VEXO.MB4", "--force"}, false, VXSCORES_PROGRAM, shown.out);

@@ -16,6 +16,7 @@
 #include "platform/console_win32.h"
 #include "platform/locked_file.h"
 #include "platform/standard_stream.h"
+#include "support/file_place_of.h"
 #include "support/held_lock.h"
 #include "support/program_run.h"
 #include "support/record_bytes.h"
@@ -49,10 +50,10 @@ const char* name_of(Open kind) {
 
 Status open_with_status(LockedFile& file, Open kind, const std::string& path) {
   switch (kind) {
-    case Open::config: return file.open_config(path.c_str());
-    case Open::score_deny_none: return file.open_score(path.c_str(), ShareMode::deny_none);
-    case Open::score_deny_read_write: return file.open_score(path.c_str(), ShareMode::deny_read_write);
-    case Open::screen: return file.open_screen(path.c_str());
+    case Open::config: return file.open_config(test::placed(path));
+    case Open::score_deny_none: return file.open_score(test::placed(path), ShareMode::deny_none);
+    case Open::score_deny_read_write: return file.open_score(test::placed(path), ShareMode::deny_read_write);
+    case Open::screen: return file.open_screen(test::placed(path));
   }
   return Status::failure("?");
 }
@@ -131,7 +132,7 @@ TEST(WindowsSharing, RefusedScoreFileIsTriedAgain) {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     LockedFile file;
-    EXPECT_FALSE(file.open_score(path.c_str(), mode));
+    EXPECT_FALSE(file.open_score(test::placed(path), mode));
     QueryPerformanceCounter(&end);
     // Four pauses between the five tries, at least.
     EXPECT_GE((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart, 75);
@@ -213,13 +214,13 @@ TEST(WindowsFiles, ScreenFileIsEmptiedOnlyWhenAsked) {
   write_file(path, "last night's bulletin, longer than the new one");
   {
     LockedFile file;
-    ASSERT_TRUE(file.open_screen(path.c_str()));
+    ASSERT_TRUE(file.open_screen(test::placed(path)));
     EXPECT_TRUE(file.close().ok());
   }
   EXPECT_EQ(read_file(path), "last night's bulletin, longer than the new one");
   {
     LockedFile file;
-    ASSERT_TRUE(file.open_screen(path.c_str()));
+    ASSERT_TRUE(file.open_screen(test::placed(path)));
     ASSERT_TRUE(file.empty());
     EXPECT_EQ(file.write_all("new\r\n", 5), 0);
     EXPECT_TRUE(file.close().ok());
@@ -231,11 +232,11 @@ TEST(WindowsFiles, FailedOpensSayWhy) {
   TempDir dir;
   std::string path = dir.file("screen.ans");
   LockedFile first, second;
-  ASSERT_TRUE(first.open_screen(path.c_str()));
-  EXPECT_EQ(second.open_screen(path.c_str()).message(), kAlreadyOpenAsScreenFile);
-  EXPECT_EQ(second.open_score(path.c_str(), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile);
+  ASSERT_TRUE(first.open_screen(test::placed(path)));
+  EXPECT_EQ(second.open_screen(test::placed(path)).message(), kAlreadyOpenAsScreenFile);
+  EXPECT_EQ(second.open_score(test::placed(path), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile);
   EXPECT_EQ(second.open_screen((dir.file("missing\\x.ans")).c_str()).error(), ENOENT);
-  EXPECT_EQ(second.open_config(dir.path().c_str()).error(), EISDIR);
+  EXPECT_EQ(second.open_config(test::placed(dir.path())).error(), EISDIR);
 }
 
 TEST(WindowsFiles, ScoreFileReadsAndRewinds) {
@@ -245,7 +246,7 @@ TEST(WindowsFiles, ScoreFileReadsAndRewinds) {
   content[196] = 'b';
   write_file(path, content);
   LockedFile file;
-  ASSERT_TRUE(file.open_score(path.c_str(), ShareMode::deny_none));
+  ASSERT_TRUE(file.open_score(test::placed(path), ShareMode::deny_none));
   unsigned char record[196];
   EXPECT_EQ(file.read(record, sizeof record), 196);
   EXPECT_EQ(file.read(record, sizeof record), 104);
@@ -263,7 +264,7 @@ TEST(WindowsFiles, PathsAreBytesInTheActiveCodePage) {
   std::string path = dir.file("caf\xE9.msg");
   {
     LockedFile file;
-    ASSERT_TRUE(file.open_screen(path.c_str()));
+    ASSERT_TRUE(file.open_screen(test::placed(path)));
     file.keep_created();
   }
   // The system's own narrow functions take the same bytes in the same code

@@ -1,24 +1,35 @@
 // Which directories of a path a run as root checks, and which it finds
 // another user could change: the links met on the way, the directory of
-// the path as written and of the real file, never their parents.
-#include "platform/trust.h"
+// the path as written and of the real file, never their parents; and what
+// a path names when it is no regular file.
+#include "platform/trust_policy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/locked_file.h"
 #include "platform/replace_file.h"
 #include "platform/whole_file.h"
+#include "support/file_place_of.h"
 #include "support/root_site.h"
 
 namespace vx {
 namespace {
 
 using test::RootSite;
+
+// The first of `path`'s directories that the policy refuses, the path
+// itself when what it names is refused, or empty.
+std::string untrusted(const std::string& path, FileRole role = FileRole::data) {
+  FilePlace place;
+  return TrustPolicy::here().place(place, path.c_str(), role).ok() ? std::string() : std::string(place.untrusted());
+}
 
 class TrustTest : public ::testing::Test {
  protected:
@@ -80,19 +91,44 @@ TEST_F(TrustTest, TheFirstDirectoryOfAPathThatAnotherUserMayWrite) {
       {"safe/loop", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(untrusted_directory(c.path.c_str()), c.untrusted) << c.path;
+    EXPECT_EQ(untrusted(c.path), c.untrusted) << c.path;
   }
 }
 
-TEST_F(TrustTest, AFifoReadForSettingsCountsAsAFileInItsRealDirectory) {
+// A FIFO, device or directory at a path's end is judged in its real
+// directory like a file, and must be root's itself, whatever its mode:
+// another user's FIFO or terminal would take root's bulletin or hand it
+// that user's settings.
+TEST_F(TrustTest, WhatIsNoRegularFileMustBeRootsInATrustedDirectory) {
   ASSERT_EQ(::mkfifo("bbs/fifo", 0644), 0);
   site.link("safe/to-bbs-fifo", "../bbs/fifo");
-  ASSERT_EQ(::mkfifo("safe/fifo", 0644), 0);
-  // Written as a stream, a FIFO is only checked where it is reached from.
-  EXPECT_EQ(untrusted_directory("safe/to-bbs-fifo"), "");
-  EXPECT_EQ(untrusted_directory("safe/to-bbs-fifo", RealDirectoryOf::files_and_fifos), "bbs");
-  EXPECT_EQ(untrusted_directory("safe/fifo", RealDirectoryOf::files_and_fifos), "");
-  EXPECT_EQ(untrusted_directory("safe/null", RealDirectoryOf::files_and_fifos), "") << "a device stays as it is";
+  ASSERT_EQ(::mkfifo("safe/fifo", 0666), 0);
+  ASSERT_EQ(::mkfifo("safe/users-fifo", 0600), 0);
+  ASSERT_EQ(::lchown("safe/users-fifo", test::kBbsUser, test::kBbsUser), 0);
+  site.make_directory("safe/users-dir", 0755, test::kBbsUser);
+  // A character device of root's (the numbers of /dev/null) in the BBS
+  // user's directory, as a hard link would put it there.
+  ASSERT_EQ(::mknod("bbs/null", S_IFCHR | 0666, makedev(1, 3)), 0);
+  site.link("safe/to-bbs-null", "../bbs/null");
+  for (FileRole role : {FileRole::data, FileRole::configuration}) {
+    SCOPED_TRACE(role == FileRole::data ? "data" : "configuration");
+    EXPECT_EQ(untrusted("safe/to-bbs-fifo", role), "bbs");
+    EXPECT_EQ(untrusted("safe/fifo", role), "") << "root's, whatever its mode";
+    EXPECT_EQ(untrusted("safe/users-fifo", role), "safe/users-fifo");
+    EXPECT_EQ(untrusted("safe/users-dir", role), "safe/users-dir");
+    EXPECT_EQ(untrusted("safe/to-bbs-null", role), "bbs");
+    EXPECT_EQ(untrusted("safe/null", role), "") << "root's device in root's directory";
+  }
+  // The standard input of a process is judged by who made it: a pipe of
+  // root's is root's.
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  std::string end = "/dev/fd/" + std::to_string(pipe_ends[0]);
+  EXPECT_EQ(untrusted(end, FileRole::configuration), "");
+  ASSERT_EQ(::fchown(pipe_ends[0], test::kBbsUser, test::kBbsUser), 0);
+  EXPECT_EQ(untrusted(end, FileRole::configuration), end) << "a pipe that another user made";
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
 }
 
 // What a path resolved once reaches: the name opened, in the directory
@@ -118,8 +154,8 @@ TEST_F(TrustTest, AResolvedPathOpensTheFileItJudgedFromItsDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    TrustedPath place;
-    ASSERT_EQ(place.resolve(c.path.c_str()), "");
+    FilePlace place;
+    ASSERT_TRUE(TrustPolicy::here().place(place, c.path.c_str()));
     EXPECT_STREQ(place.name(), c.name);
     int fd = place.open(O_RDONLY);
     if (c.content.empty()) {
@@ -143,8 +179,8 @@ TEST_F(TrustTest, AResolvedPathOpensTheFileItJudgedFromItsDirectory) {
   };
   for (const auto& [path, error] : unresolved) {
     SCOPED_TRACE(path.substr(0, 40));
-    TrustedPath place;
-    EXPECT_TRUE(place.resolve(path.c_str()).empty());
+    FilePlace place;
+    EXPECT_TRUE(TrustPolicy::here().place(place, path.c_str()));
     errno = 0;
     EXPECT_LT(place.open(O_WRONLY | O_CREAT, 0644), 0);
     EXPECT_EQ(errno, error);
@@ -161,8 +197,8 @@ TEST_F(TrustTest, TheDirectoryJudgedIsTheOneUsedWhateverIsRenamedAfter) {
   site.make_directory("sys", 0700);
   site.write("sys/target", RootSite::kSecret, 0600);
   site.link("bbs/swap", "../sys", test::kBbsUser);
-  TrustedPath place;
-  ASSERT_EQ(place.resolve("bbs/d/target"), "");
+  FilePlace place;
+  ASSERT_TRUE(TrustPolicy::here().place(place, "bbs/d/target"));
   // The BBS user swaps the names once the path is judged.
   ASSERT_EQ(::rename(site.path("bbs/d").c_str(), site.path("bbs/old").c_str()), 0);
   ASSERT_EQ(::rename(site.path("bbs/swap").c_str(), site.path("bbs/d").c_str()), 0);
@@ -172,15 +208,15 @@ TEST_F(TrustTest, TheDirectoryJudgedIsTheOneUsedWhateverIsRenamedAfter) {
   EXPECT_TRUE(test::file_exists(site.path("bbs/old/target"))) << "made in the directory judged";
   EXPECT_EQ(test::read_file(site.path("sys/target")), RootSite::kSecret);
   // Judged again now, the link in the BBS user's directory is refused.
-  EXPECT_EQ(place.resolve("bbs/d/target"), "bbs");
+  EXPECT_EQ(untrusted("bbs/d/target"), "bbs");
 }
 
 TEST_F(TrustTest, AProcLinkToAnOpenFileIsFollowedByTheKernelFromItsJudgedDirectory) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
   std::string path = "/dev/fd/" + std::to_string(pipe_ends[1]);
-  TrustedPath place;
-  EXPECT_EQ(place.resolve(path.c_str()), "");
+  FilePlace place;
+  EXPECT_TRUE(TrustPolicy::here().place(place, path.c_str()));
   EXPECT_TRUE(place.kernel_follows()) << "the link names \"pipe:[...]\", no path";
   int fd = place.open(O_WRONLY);
   ASSERT_GE(fd, 0);
@@ -193,21 +229,16 @@ TEST_F(TrustTest, AProcLinkToAnOpenFileIsFollowedByTheKernelFromItsJudgedDirecto
   ::close(pipe_ends[1]);
 }
 
-// A FIFO reached through a root link is judged where it is reached from;
-// put back as a regular file in the BBS user's directory after that, its
-// open is refused as another user's to change, whatever opens it.
-TEST_F(TrustTest, AFileSwappedInForAJudgedFifoIsRefusedAsAnotherUsersToChange) {
-  site.link("safe/to-bbs-fifo", "../bbs/fifo");
-  auto resolved_then_swapped = [&](TrustedPath& place) {
-    ::unlink("bbs/fifo");
-    ASSERT_EQ(::mkfifo("bbs/fifo", 0644), 0);
-    ASSERT_EQ(place.resolve("safe/to-bbs-fifo"), "");
-    ASSERT_EQ(::unlink("bbs/fifo"), 0);
-    site.write("bbs/fifo", "the BBS user's");
-  };
+// A FIFO of root's judged at resolution, then swapped for the BBS user's
+// before the open: the open judges what it opened again and refuses it,
+// whatever opens it.
+TEST_F(TrustTest, AFifoSwappedInAfterTheJudgementIsRefusedAtTheOpen) {
+  ASSERT_EQ(::mkfifo("safe/fifo", 0644), 0);
   {
-    TrustedPath place;
-    resolved_then_swapped(place);
+    FilePlace place;
+    ASSERT_TRUE(TrustPolicy::here().place(place, "safe/fifo"));
+    ASSERT_EQ(::unlink("safe/fifo"), 0);
+    test::FifoFeeder feeder(site, "safe/fifo", "the BBS user's settings");
     std::string bytes;
     WholeFileRules rules;
     rules.any_kind = true;
@@ -215,13 +246,13 @@ TEST_F(TrustTest, AFileSwappedInForAJudgedFifoIsRefusedAsAnotherUsersToChange) {
     EXPECT_EQ(read.what(), kWritableByOthers);
     EXPECT_EQ(bytes, "");
   }
-  {
-    TrustedPath place;
-    resolved_then_swapped(place);
-    FileReplacement replacement;
-    EXPECT_EQ(replacement.begin(place).what(), kWritableByOthers);
-    EXPECT_EQ(test::read_file(site.path("bbs/fifo")), "the BBS user's");
-  }
+  ASSERT_EQ(::unlink("safe/fifo"), 0);
+  ASSERT_EQ(::mkfifo("safe/fifo", 0644), 0);
+  FilePlace place = test::placed("safe/fifo", FileRole::configuration);
+  ASSERT_EQ(::unlink("safe/fifo"), 0);
+  test::FifoFeeder feeder(site, "safe/fifo", "the BBS user's settings");
+  LockedFile config;
+  EXPECT_EQ(config.open_config(std::move(place)).what(), kWritableByOthers);
 }
 
 // Directories made as mkdir -p makes them, each name looked up as a path
@@ -240,9 +271,9 @@ TEST_F(TrustTest, DirectoriesAreMadeOnlyAlongAJudgedWay) {
       {"safe/a/b/c", "", 0, "safe/a/b/c", ""},
       {"safe/a/b/c/", "", 0, "safe/a/b/c", ""},  // there already
       {"safe", "", 0, "safe", ""},
-      // Root's new directory in the BBS user's: only the path as given and
-      // the links on the way are judged, as for a file made there.
-      {"bbs/new", "", 0, "bbs/new", ""},
+      // Nothing is made in a directory that another user may write.
+      {"bbs/new", "bbs", 0, "", "bbs/new"},
+      {"bbs/new/deeper", "bbs", 0, "", "bbs/new"},
       {"bbs", "bbs", 0, "", ""},
       // A link in the BBS user's directory: refused before anything is made.
       {"bbs/mid/new", "bbs", 0, "", "victim/new"},
@@ -252,10 +283,10 @@ TEST_F(TrustTest, DirectoriesAreMadeOnlyAlongAJudgedWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    TrustedPath place;
-    int error = -1;
-    EXPECT_EQ(place.make_directories(c.path.c_str(), error), c.untrusted);
-    EXPECT_EQ(error, c.error);
+    FilePlace place;
+    Status made = TrustPolicy::here().make_directories(place, c.path.c_str());
+    EXPECT_EQ(made.what() == kWritableByOthers ? std::string(place.untrusted()) : std::string(), c.untrusted);
+    EXPECT_EQ(made.error(), c.error);
     if (!c.made.empty()) {
       struct stat info;
       ASSERT_EQ(::lstat(c.made.c_str(), &info), 0);
@@ -268,20 +299,23 @@ TEST_F(TrustTest, DirectoriesAreMadeOnlyAlongAJudgedWay) {
   }
 }
 
-TEST_F(TrustTest, AFileIsTrustedWhenRootAloneMayWriteIt) {
+// A configuration that is a regular file must be root's alone; another
+// data file only in trusted directories.
+TEST_F(TrustTest, AConfigurationIsTrustedWhenRootAloneMayWriteIt) {
   site.write("safe/mine", "x", 0644);
   site.write("safe/group-writable", "x", 0664);
   site.write("safe/others", "x", 0646);
   site.write("safe/bbs-owned", "x", 0644, test::kBbsUser);
-  EXPECT_TRUE(is_trusted("safe/mine"));
-  EXPECT_TRUE(is_trusted("safe/missing")) << "a file that does not exist is not checked";
-  EXPECT_TRUE(is_trusted("."));
-  EXPECT_FALSE(is_trusted("safe/group-writable"));
-  EXPECT_FALSE(is_trusted("safe/others"));
-  EXPECT_FALSE(is_trusted("safe/bbs-owned"));
-  EXPECT_FALSE(is_trusted("bbs"));
-  EXPECT_FALSE(is_trusted("sticky"));
-  EXPECT_TRUE(root_rules_apply());
+  EXPECT_EQ(untrusted("safe/mine", FileRole::configuration), "");
+  EXPECT_EQ(untrusted("safe/missing", FileRole::configuration), "") << "a file that does not exist is not checked";
+  for (const char* name : {"safe/group-writable", "safe/others", "safe/bbs-owned"}) {
+    EXPECT_EQ(untrusted(name, FileRole::configuration), name);
+    EXPECT_EQ(untrusted(name), "") << name << ": a data file's own mode is not judged";
+  }
+  EXPECT_TRUE(TrustPolicy::here().applies());
+  EXPECT_TRUE(TrustPolicy::here().trusts_current_directory());
+  ASSERT_EQ(::chdir("sticky"), 0);
+  EXPECT_FALSE(TrustPolicy::here().trusts_current_directory());
 }
 
 }  // namespace
