@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/exit_status.h"
-#include "platform/input_files.h"
+#include "platform/files/input_files.h"
 #include "platform/output_stream.h"
+#include "platform/process/exit_status.h"
+#include "platform/terminal/console.h"
 
 namespace vx {
 

@@ -1,8 +1,8 @@
 #include "preview/input_file.h"
 
-#include "platform/file_place.h"
-#include "platform/trust_policy.h"
-#include "platform/whole_file.h"
+#include "platform/files/file_place.h"
+#include "platform/files/trust_policy.h"
+#include "platform/files/whole_file.h"
 #include "preview/root_rules.h"
 
 namespace vxpreview {

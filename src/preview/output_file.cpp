@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/file_place.h"
-#include "platform/replace_file.h"
-#include "platform/trust_policy.h"
+#include "platform/files/file_place.h"
+#include "platform/files/replace_file.h"
+#include "platform/files/trust_policy.h"
 #include "preview/root_rules.h"
 
 namespace vxpreview {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/trust_policy.h"
+#include "platform/files/trust_policy.h"
 
 namespace vxpreview {
 namespace {

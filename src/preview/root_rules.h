@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/file_place.h"
+#include "platform/files/file_place.h"
 #include "platform/status.h"
 
 namespace vxpreview {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "bulletin/screen_layout.h"
-#include "platform/file_place.h"
-#include "platform/file_probe.h"
+#include "platform/files/file_place.h"
+#include "platform/files/file_probe.h"
 #include "preview/html_writer.h"
 #include "preview/markup_text.h"
 #include "preview/svg_writer.h"

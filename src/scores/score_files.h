@@ -1,7 +1,7 @@
 // The four score files that the game keeps in the current directory.
 #pragma once
 
-#include "platform/input_files.h"
+#include "platform/files/input_files.h"
 #include "platform/output_stream.h"
 #include "scores/score_record.h"
 

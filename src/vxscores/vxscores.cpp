@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/trust_policy.h"
+#include "platform/files/whole_file.h"
 #include "platform/message_sink.h"
-#include "platform/trust_policy.h"
-#include "platform/whole_file.h"
 #include "scores/score_files.h"
 #include "version.h"
 #include "vxscores/score_csv.h"

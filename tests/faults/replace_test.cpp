@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/replace_file.h"
+#include "platform/files/replace_file.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
 

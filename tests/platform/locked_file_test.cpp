@@ -1,4 +1,4 @@
-#include "platform/locked_file.h"
+#include "platform/files/locked_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/trust_policy.h"
+#include "platform/files/trust_policy.h"
 #include "support/file_place_of.h"
 #include "support/held_lock.h"
 #include "support/test_support.h"

@@ -2,7 +2,7 @@
 // another user could change: the links met on the way, the directory of
 // the path as written and of the real file, never their parents; and what
 // a path names when it is no regular file.
-#include "platform/trust_policy.h"
+#include "platform/files/trust_policy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,9 +13,9 @@
 
 #include <string>
 
-#include "platform/locked_file.h"
-#include "platform/replace_file.h"
-#include "platform/whole_file.h"
+#include "platform/files/locked_file.h"
+#include "platform/files/replace_file.h"
+#include "platform/files/whole_file.h"
 #include "support/file_place_of.h"
 #include "support/root_site.h"
 

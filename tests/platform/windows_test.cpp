@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_win32.h"
-#include "platform/locked_file.h"
-#include "platform/standard_stream.h"
+#include "platform/files/locked_file.h"
+#include "platform/process/standard_stream.h"
+#include "platform/terminal/console_win32.h"
 #include "support/file_place_of.h"
 #include "support/held_lock.h"
 #include "support/program_run.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_files.h"
+#include "platform/files/memory_files.h"
 #include "support/test_support.h"
 
 namespace vx {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/file_place.h"
-#include "platform/trust_policy.h"
+#include "platform/files/file_place.h"
+#include "platform/files/trust_policy.h"
 
 namespace vx::test {
 
