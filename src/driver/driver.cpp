@@ -116,6 +116,8 @@ class Driver {
   void paint_head();
   // `reason_path` is the path the reason line names, when not `path`.
   int report_open_error(const char* path, bool is_input, const Status& reason, const char* reason_path = nullptr);
+  // A score file that is there but could not be opened, locked or read.
+  int report_score_error(const ScoreReader& scores);
   int report_read_error(const char* path, int settings_found);
   int report_utf16_error(const char* path);
   int report_write_error(const char* path, const Status& reason);
@@ -143,6 +145,7 @@ class Driver {
   SplitName split_names_[kMaxScreenFiles];
   std::size_t screen_count_ = 0;
   int parts_ = 1;
+  bool score_failed_ = false;
 };
 
 void Driver::paint_head() {
@@ -192,14 +195,20 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
              &reason);
   int status = close_all_files(kExitFailure);
   // A sysop who tries a root run by hand sees why it was refused, once the
-  // display has ended; the display itself shows it as any failed open.
+  // display has ended; the display itself shows it as any failed open. So
+  // does one whose score file could not be read.
   bool root_refusal =
       TrustPolicy::here().applies() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
-  if (console_.is_terminal() && root_refusal) {
+  if (console_.is_terminal() && (root_refusal || score_failed_)) {
     std::string line = reason_line(reason_path, reason);
     io_.standard_error.write_all(line.data(), line.size());
   }
   return status;
+}
+
+int Driver::report_score_error(const ScoreReader& scores) {
+  score_failed_ = true;
+  return report_open_error(scores.failed_name(), true, reason_of(scores.failure()));
 }
 
 int Driver::report_read_error(const char* path, int settings_found) {
@@ -365,8 +374,11 @@ int Driver::run(int argc, const char* const* argv) {
   list_screen_files(line.split);
   if (int failed = open_screen_files(config_path); failed != kExitSuccess) return failed;
 
+  // A score file that is there but cannot be read would put a plainly
+  // wrong bulletin live: the run stops, and every old bulletin stays.
   ScoreReader scores(io_.score_files, io_.standard_output);
   create_bulletins(config_, screen_outputs(), scores);
+  if (scores.failed()) return report_score_error(scores);
   return replace_screen_files();
 }
 

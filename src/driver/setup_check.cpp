@@ -45,11 +45,15 @@ class RecordingSource final : public ByteSource {
 };
 
 // Opens a score file as a run does, from the place the policy judged,
-// with the run's sharing and its lock tests, and closes it at once.
+// with the run's sharing and its lock tests, reads its first record as a
+// run would, and closes it at once.
 Status test_score_file(FilePlace&& place, const char* name) {
   LockedFile file;
   Status status = file.open_score(std::move(place), score_share_mode(name));
-  if (status) (void)file.close();
+  if (!status) return status;
+  unsigned char record[ScoreRecord::kSize];
+  if (file.read(record, sizeof record) < 0) status = Status::system_error(errno);
+  (void)file.close();
   return status;
 }
 
@@ -639,8 +643,19 @@ void SetupCheck::check_score_files() {
   for (const ScoreFileInfo& score : scores_) {
     std::string instead =
         score.single ? "a run shows \"NoOneYet\" in its place" : "a run shows an empty list in its place";
+    // A file that is there but cannot be read stops a run: an error.
+    const std::string stops = "a run stops there and keeps the old bulletins";
     if (!score.probe) {
-      add_for_file(score.name, "cannot read: " + reason_of(score.probe) + "; " + instead);
+      add_for_file(score.name, "cannot read: " + reason_of(score.probe) + "; " + stops, Finding::error);
+      continue;
+    }
+    // Judged first, as a run judges it before anything else.
+    FilePlace place;
+    if (!TrustPolicy::here().place(place, score.name).ok()) {
+      std::string directory = refused_directory(place);
+      std::string what = directory.empty() ? std::string("is ") : "directory " + in_quotes(directory) + " is ";
+      add_for_file(score.name, what + kWritableByOthers + ": a run as root stops there and keeps the old bulletins",
+                   Finding::error);
       continue;
     }
     switch (score.facts.kind) {
@@ -649,22 +664,14 @@ void SetupCheck::check_score_files() {
       case FileKind::other: add_for_file(score.name, "not a regular file; " + instead); continue;
       case FileKind::regular: break;
     }
-    FilePlace place;
-    if (!TrustPolicy::here().place(place, score.name).ok()) {
-      add_for_file(score.name,
-                   "directory " + in_quotes(place.untrusted()) + " is " + kWritableByOthers +
-                       ": a run as root does not "
-                       "open it; " +
-                       instead,
-                   Finding::error);
-      continue;
-    }
     if (Status status = test_score_file(std::move(place), score.name); !status) {
       if (status.what() == kLockedByAnotherProgram) {
-        add_for_file(score.name, "held by another program right now; a run now would show " +
-                                     std::string(score.single ? "\"NoOneYet\"" : "an empty list") + " in its place");
+        add_for_file(score.name,
+                     "held by another program right now; a run now would stop there and keep the old "
+                     "bulletins",
+                     Finding::error);
       } else {
-        add_for_file(score.name, "cannot read: " + reason_of(status) + "; " + instead);
+        add_for_file(score.name, "cannot read: " + reason_of(status) + "; " + stops, Finding::error);
       }
       continue;
     }

@@ -315,12 +315,6 @@ void lay_out_examples(const TempDir& dir, const char* ansi, const char* text, co
   write_file(dir.file("VXBULLET.CFG"), config);
 }
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
   TempDir dir;
   lay_out_examples(dir, "vxbullet.ans", "vxbullet.msg", "vxbullet.rip");
@@ -344,20 +338,21 @@ TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
   EXPECT_FALSE(file_exists(dir.file("vxbullet.rip")));
 }
 
+// A score file that another program holds stops the run, which keeps the
+// old bulletin; one that is shared is read.
 TEST(WindowsProgram, ScoreFileHeldByAnotherProgram) {
   struct Case {
     const char* file;
     const char* holder;
     const char* out;
-    std::size_t fallback_rows;
   };
   const Case cases[] = {
       // VALLTIME.DAT is opened deny read and write: any holder refuses it.
-      {"VALLTIME.DAT", "exclusive", "\r\nError Opening Score Data File VALLTIME.DAT\r\n", 1},
-      {"VALLTIME.DAT", "shared", "\r\nError Opening Score Data File VALLTIME.DAT\r\n", 1},
+      {"VALLTIME.DAT", "exclusive", "\r\nError Opening Score Data File VALLTIME.DAT\r\n"},
+      {"VALLTIME.DAT", "shared", "\r\nError Opening Score Data File VALLTIME.DAT\r\n"},
       // The list files deny nothing: only a holder with share mode 0 refuses.
-      {"VEXO.SCR", "exclusive", "\r\nError Opening Score Data File VEXO.SCR\r\n", 0},
-      {"VEXO.SCR", "shared", "", 0},
+      {"VEXO.SCR", "exclusive", "\r\nError Opening Score Data File VEXO.SCR\r\n"},
+      {"VEXO.SCR", "shared", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " held by an " + c.holder + " holder");
@@ -369,10 +364,17 @@ TEST(WindowsProgram, ScoreFileHeldByAnotherProgram) {
       ASSERT_TRUE(holder.holds());
       run = run_vxbullet(dir);
     }
-    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(count_of(read_file(dir.file("vxbullet.msg")), "NoOneYet"), c.fallback_rows);
+    if (c.out[0] == '\0') {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(std::string("Error Opening ") + c.file + " file for Input ...... Aborting!", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find("locked by another program"), std::string::npos) << run.err;
+    EXPECT_FALSE(file_exists(dir.file("vxbullet.msg"))) << "created by the run, removed again";
   }
 }
 
@@ -418,9 +420,9 @@ TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
             "VXBULLET.CFG:2: error: the text screen file 'VEXO.SCR' is the score file VEXO.SCR: a run refuses to "
             "write over the game's scores, and stops\r\n"
             "VEXO.MB4: warning: missing; a run shows \"NoOneYet\" in its place\r\n"
-            "GAMEHIGH.DAT: warning: held by another program right now; a run now would show an empty list in its "
-            "place\r\n"
-            "VXBULLET.CFG: 1 error, 3 warnings\r\n");
+            "GAMEHIGH.DAT: error: held by another program right now; a run now would stop there and keep the old "
+            "bulletins\r\n"
+            "VXBULLET.CFG: 2 errors, 2 warnings\r\n");
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(file_exists(dir.file("vexo.ans ")));
 }

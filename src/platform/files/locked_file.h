@@ -30,6 +30,8 @@ inline constexpr int kMaxScreenFiles = 9;
 // Why an open was refused when the system gave no error of its own.
 inline constexpr char kLockedByAnotherProgram[] = "locked by another program";
 inline constexpr char kAlreadyOpenAsScreenFile[] = "already open as another screen file";
+// A score file's place holds no regular file (a FIFO, socket or device).
+inline constexpr char kNotRegularFile[] = "not a regular file";
 // A bulletin written over a disk would destroy its file system.
 inline constexpr char kBlockDevice[] = "a block device, not a screen file";
 

@@ -184,7 +184,7 @@ Status LockedFile::open_score(FilePlace&& from, ShareMode mode) {
   struct stat info;
   if (fstat(fd, &info) != 0) return close_with(fd, Status::system_error(errno));
   if (S_ISDIR(info.st_mode)) return close_with(fd, Status::system_error(EISDIR));
-  if (!S_ISREG(info.st_mode)) return close_with(fd, Status::system_error(EINVAL));
+  if (!S_ISREG(info.st_mode)) return close_with(fd, Status::failure(kNotRegularFile));
   for (int attempt = 1; lock_score(fd, mode) == Lock::refused; ++attempt) {
     if (attempt == kScoreOpenTries) return close_with(fd, Status::failure(kLockedByAnotherProgram));
     pause_between_tries();

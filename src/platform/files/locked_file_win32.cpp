@@ -136,9 +136,8 @@ Status LockedFile::open_score(FilePlace&& from, ShareMode mode) {
     Sleep(kScoreOpenPauseMs);
   }
   // Only a regular file: a device, a pipe or a directory is refused.
-  if (GetFileType(handle) != FILE_TYPE_DISK || is_directory(handle)) {
-    return close_with(handle, Status::system_error(EINVAL));
-  }
+  if (is_directory(handle)) return close_with(handle, Status::system_error(EISDIR));
+  if (GetFileType(handle) != FILE_TYPE_DISK) return close_with(handle, Status::failure(kNotRegularFile));
   handle_ = handle;
   return Status();
 }

@@ -18,10 +18,21 @@ MemoryFiles::Open* MemoryFiles::slot_state(int slot) {
   return state.open ? &state : nullptr;
 }
 
-int MemoryFiles::open(const char* name, ShareMode) {
+int MemoryFiles::open(const char* name, ShareMode, Status& why) {
   log.push_back(std::string("open ") + name);
-  if (files.find(name) == files.end()) return -1;
-  if (std::find(held.begin(), held.end(), name) != held.end()) return -1;
+  why = Status();
+  if (auto error = open_errors.find(name); error != open_errors.end()) {
+    why = Status::system_error(error->second);
+    return -1;
+  }
+  if (files.find(name) == files.end()) {
+    why = Status::system_error(ENOENT);
+    return -1;
+  }
+  if (std::find(held.begin(), held.end(), name) != held.end()) {
+    why = Status::failure(kLockedByAnotherProgram);
+    return -1;
+  }
   slots_.push_back(Open{name, 0, true});
   return static_cast<int>(slots_.size() - 1);
 }
@@ -29,6 +40,7 @@ int MemoryFiles::open(const char* name, ShareMode) {
 long MemoryFiles::read(int slot, unsigned char* data, std::size_t size) {
   Open* state = slot_state(slot);
   if (state == nullptr) return -1;
+  if (std::find(failing_reads.begin(), failing_reads.end(), state->name) != failing_reads.end()) return -1;
   const std::string& content = files[state->name];
   if (state->position >= content.size()) return 0;
   std::size_t count = std::min(size, content.size() - state->position);

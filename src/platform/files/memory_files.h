@@ -1,6 +1,7 @@
 // In-memory stand-ins for the files, for tests and fuzz targets.
 #pragma once
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,17 +22,22 @@ class StringTarget final : public OutputTarget {
   int writes = 0;
 };
 
-// Score files held as strings. A name that is not present cannot be opened,
-// and neither can one listed in `held` (another process holds its lock).
+// Score files held as strings. A name that is not present cannot be opened
+// (no such file), and neither can one listed in `held` (another process
+// holds its lock) or in `open_errors` (that errno value).
 class MemoryFiles final : public InputFiles {
  public:
-  int open(const char* name, ShareMode mode) override;
+  int open(const char* name, ShareMode mode, Status& why) override;
   long read(int slot, unsigned char* data, std::size_t size) override;
+  int read_error() const override { return EIO; }
   void rewind(int slot) override;
   void close(int slot) override;
 
   std::map<std::string, std::string> files;
   std::vector<std::string> held;
+  std::map<std::string, int> open_errors;
+  // Files whose every read fails (EIO).
+  std::vector<std::string> failing_reads;
   // The most bytes one read gives, as from a pipe or a network file system
   // that returns a record in pieces; 0 gives all that is asked for.
   std::size_t read_piece = 0;
