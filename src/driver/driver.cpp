@@ -32,6 +32,16 @@ constexpr char kDefaultConfigPath[] = "VXBULLET.CFG";
 constexpr int kStatusRow = 9;
 constexpr int kMessageRow = 8;
 
+constexpr char kNone[] = "NONE";
+
+// Whether `path` names a device, a FIFO or the program's own output, only
+// looked at (the run's open judges it).
+bool names_a_stream(const char* path) {
+  FilePlace place;
+  static_cast<void>(place.resolve(path));
+  return written_as_stream(place);
+}
+
 // Why a screen path is refused that names one of the run's own inputs.
 constexpr char kIsAScoreFile[] = "a score file of the game, not a screen file";
 constexpr char kIsTheConfiguration[] = "the configuration file, not a screen file";
@@ -146,6 +156,8 @@ class Driver {
   std::size_t screen_count_ = 0;
   int parts_ = 1;
   bool score_failed_ = false;
+  // Per screen kind: whether its three screens go to one file.
+  bool whole_[std::size(kScreenKinds)] = {};
 };
 
 void Driver::paint_head() {
@@ -304,12 +316,15 @@ int Driver::open_screen_files(const char* config_path) {
 
 void Driver::list_screen_files(bool split) {
   parts_ = split ? kScreens : 1;
-  for (const ScreenKind& kind : kScreenKinds) {
-    const char* path = kind.path_in(config_);
+  for (std::size_t kind = 0; kind < std::size(kScreenKinds); ++kind) {
+    const char* path = kScreenKinds[kind].path_in(config_);
+    // A device, a FIFO or the program's own output is no file in a folder:
+    // it takes the three screens in order, as without --split.
+    whole_[kind] = !split || is_none(path) || names_a_stream(path);
     for (int part = 0; part < parts_; ++part) {
       ScreenFile& screen = screens_[screen_count_];
-      screen.path = path;
-      if (split && !is_none(path)) {
+      screen.path = part == 0 || !whole_[kind] ? path : kNone;
+      if (!whole_[kind]) {
         split_names_[screen_count_] = split_name(path, part + 1);
         screen.path = split_names_[screen_count_].text;
       }
@@ -327,7 +342,7 @@ ScreenOutputs Driver::screen_outputs() {
     if (!parts[0].enabled()) continue;
     TextOutputStream* streams[kScreens];
     for (int screen = 0; screen < kScreens; ++screen) {
-      streams[screen] = &parts[parts_ == 1 ? 0 : screen].stream;
+      streams[screen] = &parts[whole_[kind] ? 0 : screen].stream;
     }
     outputs.of(kScreenKinds[kind].format) = ScreenStreams(streams[0], streams[1], streams[2]);
   }

@@ -347,6 +347,16 @@ void SetupCheck::check_screen_path(const ScreenKind& kind) {
     if (check_screen_file(kind, path) && !odd_name) check_extension(kind, path);
     return;
   }
+  // A device, a FIFO or the program's own output takes the three screens
+  // in order, as without --split.
+  if (written_as_stream(looked_up(setting))) {
+    add(Finding::note, line,
+        "with --split the " + name + " " + in_quotes(path) +
+            " is not split: it is written as a stream (a device, a FIFO or the program's own output), the three "
+            "screens in order");
+    check_screen_file(kind, path);
+    return;
+  }
   bool plain_files = true;
   for (int part = 0; part < 3; ++part) {
     std::string split = split_name(setting, part + 1).text;

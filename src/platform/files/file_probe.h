@@ -41,6 +41,11 @@ Status probe_file(const FilePlace& place, FileFacts& facts);
 // missing one has kind `missing`, a file in the way kind `other`.
 Status probe_directory(const FilePlace& place, FileFacts& facts);
 
+// Whether a screen file at `place` would be written as a stream: a
+// device, a FIFO, or the regular file that the program's own standard
+// output or error writes to (a cron log reached as /dev/stdout).
+bool written_as_stream(const FilePlace& place);
+
 // Whether two existing files are one, by identity.
 bool same_file(const FileFacts& a, const FileFacts& b);
 

@@ -1,6 +1,7 @@
 #include "platform/files/file_probe.h"
 
 #include "platform/files/file_place.h"
+#include "platform/system_io.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -51,6 +52,13 @@ Status probe_directory(const FilePlace& place, FileFacts& facts) {
     return Status();
   }
   return Status::system_error(place.error());
+}
+
+bool written_as_stream(const FilePlace& place) {
+  struct stat info;
+  if (place.stat(info) != 0) return false;
+  return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISBLK(info.st_mode) || S_ISSOCK(info.st_mode) ||
+         standard_stream_of(info) >= 0;
 }
 
 bool same_file(const FileFacts& a, const FileFacts& b) {

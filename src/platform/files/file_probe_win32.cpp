@@ -95,6 +95,11 @@ std::string current_directory() {
   return error ? std::string(".") : here;
 }
 
+bool written_as_stream(const FilePlace& place) {
+  FileFacts facts;
+  return probe_file(place, facts).ok() && facts.kind == FileKind::other;
+}
+
 bool same_file(const FileFacts& a, const FileFacts& b) {
   if (a.kind == FileKind::missing || b.kind == FileKind::missing) return false;
   if (a.device == 0 && a.inode == 0) return false;
