@@ -302,6 +302,10 @@ Status LockedFile::close() {
   return Status();
 }
 
+bool lock_unless_held(int fd) {
+  return take_flock(fd, LOCK_EX) != Lock::refused && test_record_lock(fd, F_WRLCK) != Lock::refused;
+}
+
 bool lock_like_screen_file(int fd) {
   return take_flock(fd, LOCK_EX) != Lock::refused && take_record_lock(fd, F_WRLCK) != Lock::refused;
 }

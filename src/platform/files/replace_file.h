@@ -60,6 +60,11 @@ bool is_new_file_for(std::string_view entry, std::string_view name, std::size_t 
 // gives what was found.
 std::vector<std::string> leftover_new_files(const FilePlace& place);
 
+// A new file that a run left is taken for abandoned once it is this old
+// and no process holds a lock on it: a run still writing one holds it
+// locked all along.
+inline constexpr long kAbandonedAfterSeconds = 60 * 60;
+
 // One file being replaced. Fixed storage: no allocation.
 class FileReplacement final : public OutputTarget {
  public:
@@ -68,6 +73,10 @@ class FileReplacement final : public OutputTarget {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
+  // Both begin by removing, from the directory the file's place resolved
+  // to, the abandoned new files made for the same name (see
+  // kAbandonedAfterSeconds); nothing else there is touched.
+  //
   // Starts replacing the file `held` holds open and locked (a screen
   // file), in the directory its place resolved to: the new file takes its
   // attributes, and it is written in place where a new file cannot be used.

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/xattr.h>
@@ -135,6 +136,41 @@ InPlace decide_in_place(const struct stat& old, bool access_list, int dir) {
   return InPlace::no;
 }
 
+// Removes from the directory of `place` the new files made for its name
+// that a killed run left: regular files with one name, modified more
+// than kAbandonedAfterSeconds ago, which no process holds locked (taken
+// here without waiting, and held while the file is removed). The entry
+// removed is the one looked at, by identity.
+void remove_abandoned_new_files(const FilePlace& place) {
+  if (place.directory() < 0 || place.kernel_follows()) return;
+  int fd = place.open_directory();
+  if (fd < 0) return;
+  const std::size_t longest = longest_name(fpathconf(fd, _PC_NAME_MAX));
+  DIR* directory = ::fdopendir(fd);
+  if (directory == nullptr) {
+    ::close(fd);
+    return;
+  }
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::string name = place.name();
+  while (const struct dirent* entry = ::readdir(directory)) {
+    if (!is_new_file_for(entry->d_name, name, longest)) continue;
+    int file = retry_on_signal(
+        [&] { return ::openat(fd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC); });
+    if (file < 0) continue;
+    struct stat info, listed;
+    bool abandoned = ::fstat(file, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                     info.st_mtim.tv_sec < now.tv_sec - kAbandonedAfterSeconds && lock_unless_held(file);
+    if (abandoned && ::fstatat(fd, entry->d_name, &listed, AT_SYMLINK_NOFOLLOW) == 0 && listed.st_dev == info.st_dev &&
+        listed.st_ino == info.st_ino) {
+      ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::close(file);
+  }
+  ::closedir(directory);
+}
+
 }  // namespace
 
 std::size_t longest_name_in(const char* directory) { return longest_name(pathconf(directory, _PC_NAME_MAX)); }
@@ -165,12 +201,16 @@ Status FileReplacement::begin_at() {
       in_place_ = InPlace::stream;
       return Status();
     }
+    remove_abandoned_new_files(place);
     if (::fstat(held_->native(), &old) != 0) return Status::failure(kCannotOpen, errno);
   } else if (place_->stat(old) != 0) {
     if (errno != ENOENT) return Status::failure(kCannotOpen, errno);
     exists = false;
+    remove_abandoned_new_files(place);
   } else if (S_ISDIR(old.st_mode)) {
     return Status::failure(kCannotOpen, EISDIR);
+  } else if (S_ISREG(old.st_mode)) {
+    remove_abandoned_new_files(place);
   }
   if (exists) {
     bool access_list = false;
