@@ -235,7 +235,7 @@ TEST(WindowsFiles, FailedOpensSayWhy) {
   ASSERT_TRUE(first.open_screen(test::placed(path)));
   EXPECT_EQ(second.open_screen(test::placed(path)).message(), kAlreadyOpenAsScreenFile);
   EXPECT_EQ(second.open_score(test::placed(path), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile);
-  EXPECT_EQ(second.open_screen((dir.file("missing\\x.ans")).c_str()).error(), ENOENT);
+  EXPECT_EQ(second.open_screen(test::placed(dir.file("missing\\x.ans"))).error(), ENOENT);
   EXPECT_EQ(second.open_config(test::placed(dir.path())).error(), EISDIR);
 }
 
