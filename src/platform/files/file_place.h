@@ -15,8 +15,8 @@ struct stat;
 namespace vx {
 
 // What the resolver asks at each directory that a path's file depends on,
-// and of what the path names when that is no regular file. The trust
-// policy answers; without one every directory counts.
+// and of what the path names, at the resolution and again on the file
+// opened. The trust policy answers; without one everything counts.
 class PlaceJudge {
  public:
   virtual ~PlaceJudge() = default;
@@ -44,10 +44,10 @@ class FilePlace {
   // given, the directory holding each symbolic link met on the way (one
   // in the middle included), and the directory of its real path, whatever
   // that names. With `judge`, each is asked as it is reached, and so is
-  // what the path names when it is not a regular file; the first refused
-  // ends the resolution: false, and untrusted() names it ("." for the
-  // current directory), or is the path as given when what it names was
-  // refused. True otherwise, also when the path cannot be resolved (a
+  // what the path names; the first refused ends the resolution: false,
+  // and untrusted() names it ("." for the current directory), or is the
+  // path as given when what it names was refused. A refused place opens
+  // nothing. True otherwise, also when the path cannot be resolved (a
   // directory on the way missing, too many links, too long): then open()
   // and stat() fail with the system's reason. No allocation.
   bool resolve(const char* path, const PlaceJudge* judge = nullptr);

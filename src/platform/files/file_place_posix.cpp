@@ -185,7 +185,6 @@ class Walk {
   PathText given_, resolved_, pending_;
   bool given_judged_ = false;
   bool refused_ = false;
-  char first_refusal_[4096] = {};
   int links_ = 0;
   int tries_ = 0;
   std::size_t next_ = 0;
@@ -331,7 +330,8 @@ Walk::Step Walk::step_link(const char* name, std::size_t length, std::size_t sta
     settle(name, length);
     place_.kernel_follows_ = true;
     struct stat info;
-    if (place_.judge_ != nullptr && ::fstatat(at_, name, &info, 0) == 0 && !place_.judge_->trusts(info)) {
+    if (!refused_ && place_.judge_ != nullptr && ::fstatat(at_, name, &info, 0) == 0 &&
+        !place_.judge_->trusts(info)) {
       refuse(place_.path_);
     }
     return done;
@@ -392,7 +392,7 @@ Walk::Step Walk::step_directory(const char* name, std::size_t length, std::size_
 // it names; what is no regular file is judged itself.
 Walk::Step Walk::step_last(const char* name, std::size_t length, const struct stat& info) {
   if (!judge(resolved_.directory())) return done;
-  if (place_.judge_ != nullptr && !place_.judge_->trusts(info)) {
+  if (!refused_ && place_.judge_ != nullptr && !place_.judge_->trusts(info)) {
     refuse(place_.path_);
     return done;
   }
