@@ -3,15 +3,18 @@
 # built vxbullet, the game's directory is a scratch copy of the examples)
 # pass systemd-analyze verify with nothing to say; the path unit watches
 # exactly the four score files of the directory the service runs in and
-# can never stop watching; and the service's command, run as systemd would
-# run it (from /), rebuilds the bulletins from a changed score file.
-#   systemd_units_test.sh VXBULLET VXSCORES EXAMPLES_DIR
+# can never stop watching; the service's command, run as systemd would
+# run it (from /), rebuilds the bulletins from a changed score file; and
+# the service's web page line, once its '#' is removed, verifies too and,
+# with VXPREVIEW, writes the page.
+#   systemd_units_test.sh VXBULLET VXSCORES EXAMPLES_DIR [VXPREVIEW]
 # Exit 77 (skipped) where systemd-analyze is missing or cannot run here.
 set -eu
 # systemd takes only an absolute program path.
 vxbullet=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 vxscores=$2
 examples=$3
+vxpreview=${4:-}
 command -v systemd-analyze >/dev/null || { echo 'systemd-analyze is not installed (Debian package systemd)'; exit 77; }
 
 scratch=$(mktemp -d)
@@ -41,6 +44,16 @@ for unit in vxbullet.service vxbullet.timer vxbullet.path; do
 done
 (cd "$scratch/units" && systemd-analyze verify --man=no vxbullet.service vxbullet.timer vxbullet.path) \
   >"$scratch/verify.log" 2>&1 || { cat "$scratch/verify.log" >&2; fail "systemd-analyze verify"; }
+[ ! -s "$scratch/verify.log" ] || { cat "$scratch/verify.log" >&2; fail "systemd-analyze verify warned"; }
+
+# The service as the guide has a sysop publish the web page with it.
+mkdir "$scratch/web-units"
+sed -e 's/^#ExecStartPost=/ExecStartPost=/' -e "s#/usr/bin/vxpreview #${vxpreview:-/bin/true} #" \
+  -e "s#/var/www/bbs/vexo#$scratch/www#" "$scratch/units/vxbullet.service" >"$scratch/web-units/vxbullet.service"
+exec_start_post=$(sed -n 's/^ExecStartPost=//p' "$scratch/web-units/vxbullet.service")
+[ -n "$exec_start_post" ] || fail "the service has no web page line"
+(cd "$scratch/web-units" && systemd-analyze verify --man=no vxbullet.service) >"$scratch/verify.log" 2>&1 ||
+  { cat "$scratch/verify.log" >&2; fail "systemd-analyze verify with the web page line"; }
 [ ! -s "$scratch/verify.log" ] || { cat "$scratch/verify.log" >&2; fail "systemd-analyze verify warned"; }
 
 setting() {  # setting FILE KEY: every value of KEY, one a line
@@ -89,3 +102,13 @@ grep -q 'Path Unit Player' "$scratch/top.csv" || fail "the CSV fixture did not c
 (cd / && setsid -w "$@" </dev/null) >"$scratch/run.log" 2>&1 ||
   { cat "$scratch/run.log" >&2; fail "the service's command after the change"; }
 grep -q 'Path Unit Player' "$game/vxbullet.msg" || fail "the changed score file is not in the bulletin"
+
+# The web page line: "/bin/sh -c '...'", run as systemd would.
+if [ -n "$vxpreview" ]; then
+  command=$(printf '%s\n' "$exec_start_post" | sed -n "s#^/bin/sh -c '\\(.*\\)'\$#\\1#p")
+  [ -n "$command" ] || fail "the web page line is not /bin/sh -c '...': $exec_start_post"
+  mkdir "$scratch/www"
+  (cd / && setsid -w /bin/sh -c "$command" </dev/null) >"$scratch/web.log" 2>&1 ||
+    { cat "$scratch/web.log" >&2; fail "the web page line"; }
+  grep -q 'Path Unit Player' "$scratch/www/index.html" || fail "the page does not show the changed score file"
+fi
