@@ -4,9 +4,9 @@
 
 #include <string_view>
 
+#include "platform/exit_status.h"
 #include "platform/files/input_files.h"
 #include "platform/output_stream.h"
-#include "platform/process/exit_status.h"
 #include "platform/terminal/console.h"
 
 namespace vx {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/exit_status.h"
 #include "platform/output_stream.h"
-#include "platform/process/exit_status.h"
 
 namespace vx {
 

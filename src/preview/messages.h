@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "platform/exit_status.h"
 #include "platform/message_sink.h"
-#include "platform/process/exit_status.h"
 #include "platform/status.h"
 
 namespace vxpreview {

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/process/exit_status.h"
+#include "platform/exit_status.h"
 #include "platform/status.h"
 #include "vxscores/score_table.h"
 

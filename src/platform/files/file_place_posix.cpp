@@ -330,8 +330,7 @@ Walk::Step Walk::step_link(const char* name, std::size_t length, std::size_t sta
     settle(name, length);
     place_.kernel_follows_ = true;
     struct stat info;
-    if (!refused_ && place_.judge_ != nullptr && ::fstatat(at_, name, &info, 0) == 0 &&
-        !place_.judge_->trusts(info)) {
+    if (!refused_ && place_.judge_ != nullptr && ::fstatat(at_, name, &info, 0) == 0 && !place_.judge_->trusts(info)) {
       refuse(place_.path_);
     }
     return done;
