@@ -29,7 +29,7 @@ vx::Status write_picture(const DrawnScreen& screen, const std::string& out) {
 
 vx::Status write_page(const DrawnScreen& screen, const std::string& out) {
   std::string title = markup_of_utf8(base_name(screen.path));
-  std::string body = "<h1>" + title + "</h1>\n" + html_screen(screen.text, title, ScreenUse::content);
+  std::string body = "<h1>" + title + "</h1>\n" + html_screen(screen.text, title);
   return write_file_whole(out, html_page(title, body));
 }
 

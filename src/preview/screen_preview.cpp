@@ -48,8 +48,7 @@ vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat 
   ScreenFormat f;
   if (vx::Status read = read_screen(path, format, bytes, f); !read) return read;
   if (f != ScreenFormat::rip) {
-    body += web_text_section(f, part, interpret_ansi(bytes, kMaxTextRows));
-    return {};
+    return web_text_section(f, part, {interpret_ansi(bytes, kMaxTextRows)}, body);
   }
   RipRendering drawn;
   if (vx::Status rendered = draw_rip(path, bytes, drawn); !rendered) return rendered;

@@ -16,11 +16,13 @@
 
 namespace vxpreview {
 
-// One screen file's part of the page: a heading that names its kind (and,
-// for a file of one screen, that screen), then the text or ANSI screen as
-// text, shown as a picture of the tables' scores and not read to a screen
-// reader.
-std::string web_text_section(ScreenFormat format, ScreenPart part, const AnsiScreen& screen);
+// One screen file's part of the page, appended to `section`: a heading that
+// names its kind (and, for a file of one screen, that screen), then each
+// screen a caller sees as its own figure, a PNG picture inside the page
+// named by its alternative text (the tables hold its words). Fails only
+// when a picture cannot be encoded.
+vx::Status web_text_section(ScreenFormat format, ScreenPart part, const std::vector<AnsiScreen>& screens,
+                            std::string& section);
 
 // The same for a RIPscrip file: each scene as an SVG drawing in the page.
 // `scenes` counts the drawings of the page, so that their ids differ.

@@ -108,11 +108,9 @@ TEST(HtmlScreen, RowsAreLinesOfTextWithColouredRuns) {
       "\n"
       "<span class=\"f11 b4\">AB</span>&lt;&amp;\n"
       "  C\u2500</pre>\n";
-  // In a box that scrolls and takes focus: a region to read, or a picture.
-  EXPECT_EQ(html_screen(screen, "top", ScreenUse::content),
+  // In a box that scrolls and takes focus: a region to read.
+  EXPECT_EQ(html_screen(screen, "top"),
             "<div class=\"screen\" tabindex=\"0\" role=\"region\" aria-label=\"top\">\n" + rows + "</div>\n");
-  EXPECT_EQ(html_screen(screen, "top", ScreenUse::picture),
-            "<div class=\"screen\" tabindex=\"0\" role=\"img\" aria-label=\"top\">\n" + rows + "</div>\n");
 }
 
 // The bound counts the rows the cursor reaches, the last one too even when

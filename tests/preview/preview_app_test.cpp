@@ -358,7 +358,10 @@ TEST(PreviewCommandLine, WebPublishesThePageAndTheScoresIntoAMissingDirectory) {
     EXPECT_NE(page.find(heading), std::string::npos) << heading;
   EXPECT_EQ(page.find("vxbullet.ans"), std::string::npos);
   EXPECT_EQ(count("<table>"), 4u);
-  EXPECT_EQ(count("<pre class=\"vx\">"), 2u);
+  // The text and ANSI screens as pictures inside the page, their text in
+  // the tables.
+  EXPECT_EQ(count("<img class=\"vx\""), 2u);
+  EXPECT_EQ(count("<pre"), 0u);
   EXPECT_EQ(count("<svg "), 3u);
   // One document: the drawings' glyph ids differ from scene to scene.
   EXPECT_EQ(count("id=\"s1-g65\""), 1u);

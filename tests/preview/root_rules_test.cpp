@@ -116,7 +116,8 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
   site.write("game/vxbullet.msg", "Today's bulletin\r\n");
   Outcome r = run_in_game(site, web);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(vx::test::read_file(site.path("www/index.html")).find("Today&#39;s bulletin"), std::string::npos);
+  std::string page = vx::test::read_file(site.path("www/index.html"));
+  EXPECT_NE(page.find("</h3>\n<figure>\n<img class=\"vx\""), std::string::npos) << page;
 }
 
 TEST(PreviewAsRoot, AConfigurationPipeInTheBbsUsersDirectoryIsNotRead) {
