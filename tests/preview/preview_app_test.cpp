@@ -172,20 +172,41 @@ std::vector<Chunk> chunks_of(const std::string& png) {
   return chunks;
 }
 
-// Text, ANSI and RIPscrip pictures alike: four bits a pixel, the sixteen
-// colours of the EGA palette in its order, and nothing but the pixels.
-TEST(PreviewCommandLine, EveryPictureIsAnIndexedPngOfTheSixteenColours) {
+// Text, ANSI and RIPscrip pictures alike: indexed, the palette the EGA
+// colours that the picture uses, in the EGA order, and the fewest bits a
+// pixel that number them (two colours 1 bit, up to four 2, up to sixteen
+// 4); nothing but the pixels.
+TEST(PreviewCommandLine, EveryPictureIsAnIndexedPngOfTheColoursItUsesAtTheFewestBits) {
   TempDir dir;
-  std::string text = dir.write("t.msg", " \xDA\xC4\xBF\r\n Hello\r\n");
-  std::string ansi = dir.write("a.ans", "\x1B[0;1;33;44m Hi \x1B[0m\r\n");
-  std::string rip = dir.write("r.rip", "!|1K|S0104|B00000A0A\r\n");
+  const std::string black("\x00\x00\x00", 3), blue("\x00\x00\xAA", 3), red("\xAA\x00\x00", 3), grey("\xAA\xAA\xAA", 3),
+      yellow("\xFF\xFF\x55", 3);
   const std::string ega =
       std::string("\x00\x00\x00\x00\x00\xAA\x00\xAA\x00\x00\xAA\xAA\xAA\x00\x00\xAA\x00\xAA\xAA\x55\x00\xAA\xAA\xAA",
                   24) +
       std::string("\x55\x55\x55\x55\x55\xFF\x55\xFF\x55\x55\xFF\xFF\xFF\x55\x55\xFF\x55\xFF\xFF\xFF\x55\xFF\xFF\xFF",
                   24);
-  for (const std::string& in : {text, ansi, rip}) {
-    std::string png = in + ".png";
+  // Every foreground colour once, on black.
+  std::string sixteen;
+  for (int c = 0; c < 16; ++c)
+    sixteen += "\x1B[" + std::string(c >= 8 ? "1;" : "0;") + std::to_string(30 + c % 8) + "mX";
+  struct Case {
+    std::string name, bytes;
+    int depth;
+    std::string palette;
+    std::string top_left;  // the colour of pixel (0, 0), as RGB bytes
+  } cases[] = {
+      // Light grey text on black.
+      {"t.msg", " \xDA\xC4\xBF\r\n Hello\r\n", 1, black + grey, black},
+      // Yellow on blue, and the black of the rest of the row.
+      {"a.ans", "\x1B[0;1;33;44m Hi \x1B[0m\r\n", 2, black + blue + yellow, blue},
+      // Yellow, light grey and blue on black, and the red of a bar: five.
+      {"five.ans", "\x1B[41m \x1B[1;33mA\x1B[0mB\x1B[34mC\r\n", 4, black + blue + red + grey + yellow, red},
+      {"all.ans", "\x1B[47m \x1B[40m" + sixteen + "\r\n", 4, ega, grey},
+      // A red bar on the black screen.
+      {"r.rip", "!|1K|S0104|B00000A0A\r\n", 1, black + red, red},
+  };
+  for (const Case& c : cases) {
+    std::string in = dir.write(c.name, c.bytes), png = in + ".png";
     Outcome r = run({in, "-o", png});
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream file(png, std::ios::binary);
@@ -193,13 +214,19 @@ TEST(PreviewCommandLine, EveryPictureIsAnIndexedPngOfTheSixteenColours) {
     ASSERT_EQ(bytes.rfind("\x89PNG\r\n\x1A\n", 0), 0u) << png;
     std::vector<Chunk> chunks = chunks_of(bytes);
     std::vector<std::string> types;
-    for (const Chunk& c : chunks) types.push_back(c.type);
+    for (const Chunk& chunk : chunks) types.push_back(chunk.type);
     EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"})) << png;
     ASSERT_GE(chunks.size(), 2u);
     ASSERT_EQ(chunks[0].data.size(), 13u);
-    EXPECT_EQ(chunks[0].data[8], 4) << png << ": bit depth";
+    EXPECT_EQ(chunks[0].data[8], c.depth) << png << ": bit depth";
     EXPECT_EQ(chunks[0].data[9], 3) << png << ": colour type (palette)";
-    EXPECT_EQ(chunks[1].data, ega) << png;
+    EXPECT_EQ(chunks[1].data, c.palette) << png;
+    // The pixels read back as the colours they were drawn in.
+    RgbImage image;
+    ASSERT_TRUE(read_png(png, image).ok()) << png;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.rgb.data()), 3), c.top_left) << png;
+    std::size_t last = image.rgb.size() - 3;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.rgb.data() + last), 3), black) << png;
   }
 }
 
