@@ -83,7 +83,8 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, b
   for (const ConfiguredFile& e : files)
     if (vx::Status added = preview.add_web_section(e.path, e.format, e.part, sections, scenes); !added) return added;
   std::vector<vx::ScoreFileRecords> scores;
-  if (vx::Status read = read_present_score_files(scores); !read) return read;
+  std::int64_t last_changed = 0;
+  if (vx::Status read = read_present_score_files(scores, last_changed); !read) return read;
   // Before the directory is made, so that none is made through a link.
   for (const char* name : {"/scores.json", "/index.html"}) {
     if (vx::Status trusted = check_output_trusted(dir + name); !trusted) return trusted;
@@ -91,7 +92,7 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, b
   if (vx::Status made = make_directories(dir, dir + "/scores.json"); !made) return made;
   // Both files written before either replaces its old version, so the page
   // and its data never come from two different runs.
-  std::string json = vx::format_score_json(scores), page = web_index_page(scores, sections);
+  std::string json = vx::format_score_json(scores), page = web_index_page(scores, last_changed, sections);
   return write_files_together({{dir + "/scores.json", json}, {dir + "/index.html", page}});
 }
 

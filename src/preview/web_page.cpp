@@ -115,6 +115,37 @@ DrawnKind drawn_kind(ScreenFormat format, ScreenPart part) {
 
 std::string drawn_heading(const DrawnKind& kind) { return "<section>\n<h3>" + kind.heading + "</h3>\n"; }
 
+// A time as the page shows it, "2026-12-30 at 04:12 UTC", and as its
+// <time> element gives it, "2026-12-30T04:12:09Z": from the seconds alone,
+// so no time zone of the machine's comes into it.
+struct UtcTime {
+  std::string shown, machine;
+};
+
+UtcTime utc_time(std::int64_t seconds) {
+  std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+  std::int64_t in_day = seconds - days * 86400;
+  // Days since 1970-01-01 as a date of the proleptic Gregorian calendar,
+  // in eras of 400 years that start on 1 March.
+  std::int64_t z = days + 719468;
+  std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  std::int64_t day_of_era = z - era * 146097;
+  std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  std::int64_t shifted_month = (5 * day_of_year + 2) / 153;
+  std::int64_t day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+  std::int64_t month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+  std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  auto hour = static_cast<int>(in_day / 3600), minute = static_cast<int>(in_day / 60 % 60),
+       second = static_cast<int>(in_day % 60);
+  char date[64], clock[64], machine[160];
+  std::snprintf(date, sizeof date, "%04lld-%02d-%02d", static_cast<long long>(year), static_cast<int>(month),
+                static_cast<int>(day));
+  std::snprintf(clock, sizeof clock, "%02d:%02d", hour, minute);
+  std::snprintf(machine, sizeof machine, "%sT%s:%02dZ", date, clock, second);
+  return {std::string(date) + " at " + clock + " UTC", machine};
+}
+
 std::string base64_of(std::span<const std::uint8_t> bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -169,11 +200,19 @@ std::string web_rip_section(ScreenPart part, const std::vector<std::vector<Shape
   return out + "</section>\n";
 }
 
-std::string web_index_page(const std::vector<vx::ScoreFileRecords>& files, std::string_view sections) {
+std::string web_index_page(const std::vector<vx::ScoreFileRecords>& files, std::int64_t last_changed,
+                           std::string_view sections) {
   std::string body =
       "<h1>Vexo card game bulletins</h1>\n"
       "<p>The best scores of the Vexo card game, then the bulletins that show them to callers. "
       "The scores as data: <a href=\"scores.json\">scores.json</a></p>\n";
+  if (files.empty()) {
+    body += "<p>No score file has been written yet.</p>\n";
+  } else {
+    UtcTime changed = utc_time(last_changed);
+    body +=
+        "<p>The scores last changed on <time datetime=\"" + changed.machine + "\">" + changed.shown + "</time>.</p>\n";
+  }
   for (const ScoreSection& s : kScoreSections) body += score_section(s, files);
   if (!sections.empty()) {
     body += "<section aria-labelledby=\"drawn\">\n<h2 id=\"drawn\">The bulletins as callers see them</h2>\n";
@@ -183,11 +222,13 @@ std::string web_index_page(const std::vector<vx::ScoreFileRecords>& files, std::
   return html_page("Vexo card game bulletins", body);
 }
 
-vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files) {
+vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files, std::int64_t& last_changed) {
   files.clear();
+  last_changed = 0;
   for (const char* path : vx::kScoreFileNames) {
     vx::FileFacts facts;
     if (vx::probe_file(path, facts).ok() && facts.kind == vx::FileKind::missing) continue;
+    last_changed = files.empty() ? facts.modified : std::max(last_changed, facts.modified);
     // As root the file read is the one whose directories were judged.
     vx::TrustedPath place;
     if (vx::Status trusted = resolve_input(path, place); !trusted) return trusted;

@@ -1,6 +1,11 @@
 #include "preview/preview_app.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
@@ -397,6 +402,57 @@ TEST(PreviewCommandLine, WebPublishesThePageAndTheScoresIntoAMissingDirectory) {
   for (const char* file : {"\"VALLTIME.DAT\"", "\"VEXO.MB4\"", "\"VEXO.SCR\"", "\"GAMEHIGH.DAT\""})
     EXPECT_NE(json.find(file), std::string::npos) << file;
   EXPECT_NE(json.find("\"Captain Crunch\""), std::string::npos);
+}
+
+// Sets the modification time of `path`, in seconds since 1970 UTC.
+void set_modified(const std::string& path, std::time_t seconds) {
+  struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// The page says when the newest score file changed, in UTC, from the
+// files' times alone: the same files give the same page in any time zone
+// and at any time.
+TEST(PreviewCommandLine, WebPageSaysWhenItsScoresLastChangedInUtc) {
+  TempDir out;
+  std::string bbs = out.file("bbs");
+  std::filesystem::copy(VXPREVIEW_EXAMPLES_RUN_DIR, bbs, std::filesystem::copy_options::recursive);
+  const char* score_files[] = {"VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"};
+  struct Case {
+    const char* newest;
+    std::time_t seconds;  // from date -u -d
+    const char* says;
+  } cases[] = {
+      {"VEXO.SCR", 1798603929, "<time datetime=\"2026-12-30T04:12:09Z\">2026-12-30 at 04:12 UTC</time>"},
+      {"VALLTIME.DAT", 1709251199, "<time datetime=\"2024-02-29T23:59:59Z\">2024-02-29 at 23:59 UTC</time>"},
+      {"GAMEHIGH.DAT", 951868800, "<time datetime=\"2000-03-01T00:00:00Z\">2000-03-01 at 00:00 UTC</time>"},
+  };
+  for (const Case& c : cases) {
+    for (const char* file : score_files) set_modified(bbs + "/" + file, 849607200);  // 1996-12-03 10:00:00
+    set_modified(bbs + "/" + c.newest, c.seconds);
+    std::string page;
+    for (const char* zone : {"UTC", "Pacific/Kiritimati", "America/St_Johns"}) {
+      ::setenv("TZ", zone, 1);
+      ::tzset();
+      Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs.c_str());
+      ASSERT_EQ(r.status, 0) << r.err;
+      std::string made = slurp(out.file("web/index.html"));
+      EXPECT_NE(made.find(std::string("<p>The scores last changed on ") + c.says + ".</p>"), std::string::npos)
+          << c.newest << " in " << zone;
+      if (!page.empty()) {
+        EXPECT_EQ(made, page) << c.newest << ": another page in " << zone;
+      }
+      page = made;
+    }
+  }
+  ::unsetenv("TZ");
+  ::tzset();
+  for (const char* file : score_files) std::filesystem::remove(bbs + "/" + file);
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string page = slurp(out.file("web/index.html"));
+  EXPECT_NE(page.find("<p>No score file has been written yet.</p>"), std::string::npos);
+  EXPECT_EQ(page.find("<time"), std::string::npos);
 }
 
 TEST(PreviewCommandLine, SplitDrawsTheFilesOfEachScreen) {
