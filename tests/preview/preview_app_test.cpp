@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -453,6 +454,123 @@ TEST(PreviewCommandLine, WebPageSaysWhenItsScoresLastChangedInUtc) {
   std::string page = slurp(out.file("web/index.html"));
   EXPECT_NE(page.find("<p>No score file has been written yet.</p>"), std::string::npos);
   EXPECT_EQ(page.find("<time"), std::string::npos);
+}
+
+// The examples' bulletins written anew in `dir` with `header` and `footer`
+// as the configuration's last two settings. Gives the directory.
+std::string bulletins_with(TempDir& out, const std::string& name, const std::string& header,
+                           const std::string& footer) {
+  std::string dir = out.file(name);
+  std::filesystem::create_directories(dir);
+  for (const char* file : {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"})
+    std::filesystem::copy_file(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/" + file, dir + "/" + file);
+  std::string config = slurp(dir + "/VXBULLET.CFG");
+  // The last two settings, the header and the footer, are NONE lines.
+  std::size_t footer_at = config.rfind("\nNONE"), header_at = config.rfind("\nNONE", footer_at - 1);
+  EXPECT_NE(header_at, std::string::npos);
+  config.replace(footer_at + 1, 4, footer);
+  config.replace(header_at + 1, 4, header);
+  std::ofstream(dir + "/VXBULLET.CFG", std::ios::binary) << config;
+  std::string command =
+      "cd '" + dir + "' && setsid -w '" + VXPREVIEW_VXBULLET + "' VXBULLET.CFG </dev/null >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return dir;
+}
+
+RgbImage picture(const std::string& path) {
+  RgbImage image;
+  vx::Status read = read_png(path, image);
+  EXPECT_TRUE(read.ok()) << read.message();
+  return image;
+}
+
+// With Synchronet's clear-screen and pause codes as header and footer, a
+// caller sees each screen on its own: one picture each, and the codes
+// nowhere. Each text or ANSI screen is the screen vxbullet --split writes
+// without a header, one row lower (the header's line end moves the cursor
+// down from the cleared screen's top row); each RIPscrip scene is the scene
+// of the file without codes.
+TEST(PreviewCommandLine, ASynchronetStyleFileGivesAPictureForEachScreenACallerSees) {
+  TempDir out;
+  std::string bbs = bulletins_with(out, "bbs", "\x01L", "\x01P");
+  const std::string plain = VXPREVIEW_EXAMPLES_RUN_DIR;  // NONE, and --split
+  for (const char* kind : {"ans", "msg"}) {
+    std::string base = out.file(std::string("caller-") + kind);
+    Outcome r = run({bbs + "/vxbullet." + kind, "-o", base + ".png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(base + ".png"));
+    for (int screen = 1; screen <= 3; ++screen) {
+      std::string ours_path = base + "-" + std::to_string(screen) + ".png";
+      std::string split = plain + "/vxbullet" + std::to_string(screen) + "." + kind;
+      std::string reference_path = out.file("split-" + std::to_string(screen) + kind + ".png");
+      ASSERT_EQ(run({split, "-o", reference_path}).status, 0);
+      RgbImage ours = picture(ours_path), reference = picture(reference_path);
+      ASSERT_EQ(ours.width, reference.width) << ours_path;
+      ASSERT_GE(ours.height, reference.height + 16) << ours_path;
+      long differ = 0, lit_outside = 0;
+      for (int y = 0; y < ours.height; ++y) {
+        for (int x = 0; x < ours.width; ++x) {
+          int ry = y - 16;
+          if (ry >= 0 && ry < reference.height) {
+            differ += !(ours.at(x, y) == reference.at(x, ry));
+          } else {
+            lit_outside += !(ours.at(x, y) == Rgb{0, 0, 0});
+          }
+        }
+      }
+      EXPECT_EQ(differ, 0) << ours_path;
+      EXPECT_EQ(lit_outside, 0) << ours_path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(base + "-4.png"));
+  }
+  Outcome r = run({bbs + "/vxbullet.rip", "-o", out.file("rip.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(run({plain + "/vxbullet.rip", "-o", out.file("plain-rip.png")}).status, 0);
+  for (int scene = 1; scene <= 3; ++scene) {
+    std::string n = std::to_string(scene);
+    EXPECT_TRUE(picture(out.file("rip-" + n + ".png")).rgb == picture(out.file("plain-rip-" + n + ".png")).rgb)
+        << "scene " << scene;
+  }
+
+  // A page holds the three screens, each in a figure of its own.
+  r = run({bbs + "/vxbullet.ans", "-o", out.file("ans.html")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string page = slurp(out.file("ans.html"));
+  for (const char* label : {"vxbullet.ans, screen 1 of 3", "vxbullet.ans, screen 3 of 3"})
+    EXPECT_NE(page.find(std::string("<figure>\n<div class=\"screen\" tabindex=\"0\" role=\"region\" aria-label=\"") +
+                        label + "\">"),
+              std::string::npos)
+        << label;
+  EXPECT_EQ(page.find("\u263A"), std::string::npos) << "a code is drawn as its glyph";
+}
+
+// --all and --web take the codes from the configuration: each screen of
+// each file is its own picture and its own figure on the page.
+TEST(PreviewCommandLine, AllAndWebShowEachScreenOfAConfigurationWithAPackagesCodes) {
+  TempDir out;
+  std::string bbs = bulletins_with(out, "bbs", "|CL", "|PA");
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "-d", out.file("pics")}, bbs.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> expected;
+  for (const char* file : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"})
+    for (int screen = 1; screen <= 3; ++screen)
+      expected.push_back(file + std::string("-") + std::to_string(screen) + ".png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files_in(out.file("pics")), expected);
+
+  r = run_in_examples({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string page = slurp(out.file("web/index.html"));
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<figure>\n<img class=\"vx\""), 6u);
+  EXPECT_EQ(count("<figure>\n<svg "), 3u);
+  for (const char* alt :
+       {"alt=\"The bulletins in ANSI colour, screen 2 of 3\"", "alt=\"The bulletins as plain text, screen 3 of 3\""})
+    EXPECT_EQ(count(alt), 1u) << alt;
 }
 
 TEST(PreviewCommandLine, SplitDrawsTheFilesOfEachScreen) {
