@@ -13,9 +13,9 @@ inline std::string base64_of(const std::string& bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+    unsigned n = static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 16;
     if (i + 1 < bytes.size()) n |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
+    if (i + 2 < bytes.size()) n |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 2]));
     out += kDigits[(n >> 18) & 63];
     out += kDigits[(n >> 12) & 63];
     out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
