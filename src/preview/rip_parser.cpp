@@ -1,5 +1,7 @@
 #include "preview/rip_parser.h"
 
+#include "platform/message_sink.h"
+
 namespace vxpreview {
 
 namespace {
@@ -111,10 +113,6 @@ long rip_number(const std::string& text, std::size_t pos, std::size_t width) {
   return value;
 }
 
-std::string printable_rip_text(const std::string& text) {
-  std::string out;
-  for (char c : text) out += (c >= 32 && c < 127) ? c : '?';
-  return out;
-}
+std::string printable_rip_text(const std::string& text) { return vx::quote_controls(text); }
 
 }  // namespace vxpreview

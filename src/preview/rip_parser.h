@@ -39,8 +39,8 @@ std::string unquote_rip_text(const std::string& text);
 // `pos + width` or holds a character that is no base-36 digit.
 long rip_number(const std::string& text, std::size_t pos, std::size_t width);
 
-// A command's name or arguments as a message on a terminal may show them:
-// every byte that is not printable ASCII as "?".
+// A command's name or arguments as a message shows them: control bytes as
+// "\xNN", as every message quotes a value.
 std::string printable_rip_text(const std::string& text);
 
 }  // namespace vxpreview

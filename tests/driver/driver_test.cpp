@@ -138,22 +138,22 @@ TEST_F(DriverTest, TheTwoProgressLinesComeInTurnOnRow9) {
   EXPECT_EQ(on_row_9(), (std::vector<Write>{reading, closing}));
 }
 
-TEST_F(DriverTest, ABellInThePathCountsTowardTheCentringAndIsShownAsIs) {
+TEST_F(DriverTest, ControlBytesOfThePathAreShownQuotedAndCentredByTheirShownLength) {
   EXPECT_EQ(run({"a\ab"}), 1);
-  // L = 3 + 5 + 41 = 49, so column 40 - 24 = 16; the path's bell sounds
-  // and takes no column.
-  std::string message = "Error Opening ab file for Input ...... Aborting!";
-  EXPECT_EQ(screen.row_text(8).substr(15, message.size()), message);
-  EXPECT_EQ(screen.row_text(8).substr(14, 1), " ");
-  EXPECT_EQ(screen.bells(), 3);
+  // The bell is shown as the four characters \x07: L = 14 + 6 + 32 = 52, so
+  // column 40 - 26 = 14. Only the message's own two bells sound.
+  std::string message = "Error Opening a\\x07b file for Input ...... Aborting!";
+  EXPECT_EQ(screen.row_text(8).substr(13, message.size()), message);
+  EXPECT_EQ(screen.row_text(8).substr(12, 1), " ");
+  EXPECT_EQ(screen.bells(), 2);
 
   NullConsole none;
   ProgramIo io{none, out, err, scores};
-  const char* argv[] = {"vxbullet", "\aname\a"};
+  const char* argv[] = {"vxbullet", "\aname\x1b]2;PWNED\a"};
   EXPECT_EQ(run_program(2, argv, io), 1);
   EXPECT_EQ(err.data,
-            "Error Opening \aname\a file for Input ...... Aborting!\n"
-            "vxbullet: \aname\a: No such file or directory\n");
+            "Error Opening \\x07name\\x1b]2;PWNED\\x07 file for Input ...... Aborting!\n"
+            "vxbullet: \\x07name\\x1b]2;PWNED\\x07: No such file or directory\n");
 }
 
 TEST_F(DriverTest, ConfigurationPathOver256CharactersIsRefused) {

@@ -123,7 +123,7 @@ std::vector<CheckCase> check_cases() {
        }),
        no_setup,
        {"--check"},
-       "VXBULLET.CFG:1: warning: the ANSI screen file path '\tbull.ans' has a blank at its start, which a run "
+       "VXBULLET.CFG:1: warning: the ANSI screen file path '\\x09bull.ans' has a blank at its start, which a run "
        "keeps as part of the file name\n"
        "VXBULLET.CFG:2: warning: the text screen file path ' bull.msg ' has a blank at both ends, which a run "
        "keeps as part of the file name\n"
@@ -193,9 +193,11 @@ std::vector<CheckCase> check_cases() {
        config_with([](ConfigLines& c) { c.header = "Caf\xC3\xA9 Vexo"; }),
        no_setup,
        {"--check"},
-       // U+00E9 is C3 A9, which code page 437 shows as U+251C U+2310.
+       // U+00E9 is C3 A9, which code page 437 shows as U+251C U+2310, E2 94 9C
+       // E2 8C 90 in UTF-8: as in every message, each byte 0x80-0x9F is shown
+       // as \xNN, whatever character it is part of.
        "VXBULLET.CFG:21: warning: header is UTF-8 text in a file without a byte order mark: callers see code "
-       "page 437, '\u251C\u2310' for '\u00E9'; save the file as UTF-8 with a byte order mark\n"
+       "page 437, '\xE2\\x94\\x9c\xE2\\x8c\\x90' for '\u00E9'; save the file as UTF-8 with a byte order mark\n"
        "VXBULLET.CFG: no errors, 1 warning\n",
        0},
       {"code page 437 box bytes in a header, escapes in a footer",

@@ -128,7 +128,7 @@ TEST(Vxscores, NonAsciiNamesRoundTripFromCsvThroughTheScoreFile) {
                           "Zoë,12,3,1996,412,301,1843210\n"
                           "Ångström,11,30,1996,61,44,270315\n"
                           "╔═╗ ░▒▓█ ╚═╝,1,2,1996,4,5,6\n"
-                          "\"Müller, \"\"Bär\"\"\x01\",1,2,1996,4,5,6\n";
+                          "\"Müller, \"\"Bär\"\"☺\",1,2,1996,4,5,6\n";  // ☺ is byte 0x01
   ToolRun make = vxscores({"--make", (dir / "VEXO.SCR").string()}, csv);
   ASSERT_EQ(make.status, 0) << make.err;
   std::string bytes = read_file(dir / "VEXO.SCR");
@@ -150,7 +150,8 @@ TEST(Vxscores, ACharacterCodePage437LacksIsRefusedWithItsLineAndNothingIsWritten
       vxscores({"--make", out.string()}, kHeader + "Zoë,1,2,3,4,5,6\n5 €uro,1,2,3,4,5,6\nZo\xEB,1,2,3,4,5,6\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "vxscores: line 3: user_name: \"€\" (U+20AC) is not in code page 437\n"
+            // "€" is E2 82 AC; 0x82, a C1 control byte, is shown as \x82.
+            "vxscores: line 3: user_name: \"\xE2\\x82\xAC\" (U+20AC) is not in code page 437\n"
             "vxscores: line 4: user_name: byte 0xEB is not UTF-8; the CSV must be UTF-8 text (iconv -f CP437 -t "
             "UTF-8 converts a code page 437 one)\n"
             "vxscores: " +
@@ -294,18 +295,20 @@ TEST(Vxscores, NamesWithAFormulaStartRoundTripThroughTheCsv) {
       {"+1", "'+1"},
       {"-5 pts", "'-5 pts"},
       {"@SUM(A1)", "'@SUM(A1)"},
-      {"\tTab", "\"'\tTab\""},
-      {"\rCR", "\"'\rCR\""},
+      {"\tTab", "○Tab"},  // the glyphs of 0x09 and 0x0D, which start no cell
+      {"\rCR", "♪CR"},
       {"'quoted", "''quoted"},
       {"=1,2", "\"'=1,2\""},
       {"=\"x\"", "\"'=\"\"x\"\"\""},
       {"-trail ", "\"'-trail \""},
       {"@", "'@"},
       {"=" + std::string(34, 'x'), "'=" + std::string(34, 'x')},
-      // Only the first character counts.
+      // Only where a cell starts: the name's start, blanks counted, and
+      // after a comma or semicolon.
       {"a=b", "a=b"},
-      {" =x", "\" =x\""},
-      {"x;=cmd|'/C calc'!A0;", "\"x;=cmd|'/C calc'!A0;\""},
+      {" =x", "' =x"},
+      {"x;=cmd|'/C calc'!A0;", "\"x;'=cmd|'/C calc'!A0;\""},
+      {"a,'b", "\"a,''b\""},
       {"=a;b", "\"'=a;b\""},
       {"O'Brien", "O'Brien"},
   };
