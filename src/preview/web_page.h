@@ -35,9 +35,11 @@ std::string web_rip_section(ScreenPart part, const std::vector<std::vector<Shape
 std::string web_index_page(const std::vector<vx::ScoreFileRecords>& files, std::string_view sections);
 
 // The score files of the current directory, as vxbullet reads them, in the
-// order all-time, last month, top ten, single game. A file that is not
-// there is left out, as vxbullet goes on without it; one that is there
-// and cannot be read is a failure.
+// order all-time, last month, top ten, single game: of each only the
+// records the bulletins show (the first of a single-record file, the first
+// ten of a list), the rest never read. A file that is not there is left
+// out, as vxbullet goes on without it; one that is there and cannot be read
+// is a failure.
 vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files);
 
 }  // namespace vxpreview

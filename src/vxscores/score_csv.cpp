@@ -328,17 +328,25 @@ std::string format_score_csv_row(const ScoreRecord& record) {
   return row;
 }
 
+std::string format_score_csv_header(bool file_column) {
+  std::string header;
+  if (file_column) header.append(kScoreCsvFileColumn).push_back(',');
+  header.append(kScoreCsvHeader).push_back('\n');
+  return header;
+}
+
+std::string format_score_csv_row(std::string_view file_name, const ScoreRecord& record) {
+  std::string row;
+  append_field(row, file_cell(file_name));
+  row.push_back(',');
+  return row + format_score_csv_row(record);
+}
+
 std::string format_score_csv(const std::vector<ScoreFileRecords>& files, bool file_column) {
-  std::string csv;
-  if (file_column) csv.append(kScoreCsvFileColumn).push_back(',');
-  csv.append(kScoreCsvHeader).push_back('\n');
+  std::string csv = format_score_csv_header(file_column);
   for (const ScoreFileRecords& file : files) {
     for (const ScoreRecord& record : file.records) {
-      if (file_column) {
-        append_field(csv, file_cell(file.file_name));
-        csv.push_back(',');
-      }
-      csv.append(format_score_csv_row(record));
+      csv.append(file_column ? format_score_csv_row(file.file_name, record) : format_score_csv_row(record));
     }
   }
   return csv;

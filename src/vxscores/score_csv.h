@@ -40,6 +40,11 @@ std::string format_score_csv_row(const ScoreRecord& record);
 // rule.
 std::string format_score_csv(const std::vector<ScoreFileRecords>& files, bool file_column);
 
+// The same a line at a time: the header line, and a row with the file
+// column.
+std::string format_score_csv_header(bool file_column);
+std::string format_score_csv_row(std::string_view file_name, const ScoreRecord& record);
+
 // A row the parser refused: the line it starts on (from 1) and why.
 struct CsvError {
   std::size_t line = 0;

@@ -369,6 +369,30 @@ TEST(PreviewCommandLine, WebPublishesThePageAndTheScoresIntoAMissingDirectory) {
   EXPECT_NE(json.find("\"Captain Crunch\""), std::string::npos);
 }
 
+// A sparse 256 MiB VEXO.SCR: the page and scores.json hold the ten records
+// the bulletin shows, and nothing past them is read.
+TEST(PreviewCommandLine, TheWebPageKeepsOnlyTheRecordsTheBulletinsShow) {
+  TempDir site;
+  for (const auto& entry : std::filesystem::directory_iterator(VXPREVIEW_EXAMPLES_RUN_DIR))
+    std::filesystem::copy(entry.path(), site.file(entry.path().filename().string()));
+  std::string top = slurp(site.file("VEXO.SCR"));
+  ASSERT_GE(top.size(), 10u * 196);
+  // Eleven records of its own, then holes to 256 MiB.
+  site.write("VEXO.SCR", top.substr(0, 10 * 196) + std::string(196, 'X'));
+  std::filesystem::resize_file(site.file("VEXO.SCR"), 256u << 20);
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", site.file("web")}, site.file("").c_str());
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string json = slurp(site.file("web/scores.json"));
+  EXPECT_LT(json.size(), 64u * 1024);
+  std::size_t scr = json.find("\"file\": \"VEXO.SCR\"");
+  ASSERT_NE(scr, std::string::npos);
+  std::string list = json.substr(scr, json.find("\"file\": \"GAMEHIGH.DAT\"") - scr);
+  EXPECT_NE(list.find("{\"row\": 10, "), std::string::npos);
+  EXPECT_EQ(list.find("{\"row\": 11, "), std::string::npos);
+  EXPECT_EQ(list.find("XXXX"), std::string::npos);
+  EXPECT_LT(std::filesystem::file_size(site.file("web/index.html")), 4u << 20);
+}
+
 TEST(PreviewCommandLine, SplitDrawsTheFilesOfEachScreen) {
   TempDir out;
   std::string dir = out.file("pics");
