@@ -17,6 +17,7 @@
 #include "driver/setup_check.h"
 #include "platform/output_stream.h"
 #include "support/held_lock.h"
+#include "support/hostile_values.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
 
@@ -752,6 +753,34 @@ TEST(SetupCheck, ChangesNoFileAndLeavesNoLockBehind) {
   EXPECT_EQ(r.out, out.text);
   EXPECT_EQ(snapshot(dir.path()), before);
   EXPECT_FALSE(file_exists(dir / "screens/new.msg"));
+}
+
+// Hostile values as the configuration's path and as a screen path: every
+// finding, the summary line too, shows them quoted, in the program as in
+// the findings' text.
+TEST(SetupCheck, FindingsShowPathsAndSettingsQuoted) {
+  for (const test::HostileValue& value : test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    TempDir dir;
+    write_good_score_files(dir);
+    fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    StringTarget missing, err;
+    EXPECT_EQ(run_setup_check(value.raw.c_str(), false, missing, err), 1);
+    fs::current_path(previous);
+    EXPECT_EQ(missing.text, value.shown + ": error: cannot open: No such file or directory\n" + value.shown +
+                                ": 1 error, no warnings\n");
+
+    // A line feed would end the setting's line.
+    if (value.raw.find('\n') != std::string::npos) continue;
+    write_file(dir / "VXBULLET.CFG", config_with([&](ConfigLines& c) { c.ansi = "x" + value.raw + ".txt"; }));
+    hand_over(dir.path(), {});
+    RunResult r = run_check(dir.path(), {"--check"});
+    EXPECT_NE(r.out.find("VXBULLET.CFG:1: warning: the ANSI screen file "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 'x" + value.shown + ".txt' "), std::string::npos) << r.out;
+    EXPECT_TRUE(test::only_shown_bytes(r.out)) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "charset/code_page_437.h"
+#include "support/hostile_values.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -414,6 +416,41 @@ TEST(Vxscores, HelpAndVersionExitZero) {
   ToolRun version = vxscores({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vxscores 1.10\n", 0), 0u);
+}
+
+// Hostile values as a file name, a CSV field and an option: every message
+// shows them quoted; the table and the CSV keep their own forms.
+TEST(Vxscores, MessagesShowFileNamesCsvFieldsAndOptionsQuoted) {
+  for (const test::HostileValue& value : test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    TempDir dir;
+    std::string path = (dir / value.raw).string(), shown = (dir / value.shown).string();
+    ToolRun missing = vxscores({path});
+    EXPECT_EQ(missing.err, "vxscores: " + shown + ": cannot open: No such file or directory\n");
+
+    write_file(dir / value.raw, std::string(100, 'x'));
+    ToolRun cut = vxscores({"--csv", path});
+    EXPECT_EQ(cut.err,
+              "vxscores: " + shown + ": cut short: 100 bytes after the last whole record (a record is 196 bytes)\n");
+
+    // A field of one line, as a CSV reader takes it, in UTF-8 as the CSV
+    // must be.
+    bool utf8 = true;
+    for (std::string_view rest = value.raw; !rest.empty() && utf8; rest.remove_prefix(decode_utf8(rest).length))
+      utf8 = decode_utf8(rest).valid;
+    if (utf8 && value.raw.find_first_of("\r\n\",") == std::string::npos) {
+      ToolRun make =
+          vxscores({"--make", (dir / "out.scr").string()}, kHeader + "Kat,1,2,1996,1" + value.raw + ",5,6\n");
+      EXPECT_EQ(make.status, 1);
+      EXPECT_EQ(make.err, "vxscores: line 2: games_played: \"1" + value.shown +
+                              "\" is not a whole number\nvxscores: " + (dir / "out.scr").string() + " not written\n");
+    }
+
+    ToolRun option = vxscores({"--" + value.raw});
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.err,
+              "vxscores: unknown option '--" + value.shown + "'\nTry 'vxscores --help' for more information.\n");
+  }
 }
 
 }  // namespace
