@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -311,8 +310,9 @@ Status write_score_file(const char* path, const std::string& bytes, bool force) 
     bool uncarried = false;
     ScoreScan scan;
     auto look = [&](const unsigned char* stored) { uncarried = uncarried || has_uncarried_bytes(stored); };
-    (void)scan_score_file(path, std::numeric_limits<std::size_t>::max() / ScoreRecord::kSize - 1, look, scan);
-    if (uncarried) {
+    // Records past the most a CSV holds are bytes it does not carry too.
+    (void)scan_score_file(path, kMaxScoreRecords, look, scan);
+    if (uncarried || scan.more) {
       return Status::failure(
           "holds bytes that the CSV does not carry (fields the bulletins never read, or "
           "bytes after a name); not replaced");

@@ -100,6 +100,17 @@ TEST(VxscoresProgram, AFileOfMoreRecordsThanAnyGameWritesIsShownUpToTheLimit) {
   EXPECT_NE(json.out.find("{\"row\": 65536, "), std::string::npos);
   EXPECT_EQ(json.out.find("{\"row\": 65537, "), std::string::npos);
   EXPECT_TRUE(json.out.ends_with("\n  ], \"trailing_bytes\": 0}\n]}\n"));
+
+  // Records past those a CSV can hold are bytes it does not carry: --force
+  // keeps the file, having looked at no more than those.
+  test::RunResult make = test::run_program(
+      VXSCORES_PROGRAM,
+      {.arguments = {"--make", "BIG.SCR", "--force"}, .directory = dir.path(), .input = kHeader + "Kat,1,2,3,4,5,6\n"});
+  EXPECT_EQ(make.status, 1);
+  EXPECT_EQ(make.err,
+            "vxscores: BIG.SCR: holds bytes that the CSV does not carry (fields the bulletins never read, or bytes "
+            "after a name); not replaced\n");
+  EXPECT_EQ(fs::file_size(dir / "BIG.SCR"), 8ULL << 30);
 }
 
 // Exactly 65,536 records, and a cut record after them, are a score file.
