@@ -453,5 +453,29 @@ TEST(Vxscores, MessagesShowFileNamesCsvFieldsAndOptionsQuoted) {
   }
 }
 
+// Score file to CSV to score file, byte for byte, for names of every byte
+// value, each also after a comma and a semicolon, where a cell starts.
+TEST(Vxscores, EveryByteOfANameRoundTripsThroughTheCsv) {
+  TempDir dir;
+  std::string original;
+  for (int first = 1; first < 256; first += 35) {
+    test::RecordBytes r;
+    for (int byte = first; byte < first + 35 && byte < 256; ++byte) r.name.push_back(static_cast<char>(byte));
+    original += r.bytes();
+  }
+  for (int byte = 1; byte < 256; ++byte) {
+    test::RecordBytes r;
+    r.name = std::string(1, static_cast<char>(byte)) + ";" + static_cast<char>(byte) + ", " + static_cast<char>(byte);
+    original += r.bytes();
+  }
+  write_file(dir / "all.scr", original);
+  ToolRun shown = vxscores({"--csv", (dir / "all.scr").string()});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  for (char c : shown.out) EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) << int(c);
+  ToolRun made = vxscores({"--make", (dir / "made.scr").string()}, shown.out);
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(read_file(dir / "made.scr"), original);
+}
+
 }  // namespace
 }  // namespace vx
