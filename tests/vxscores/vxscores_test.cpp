@@ -424,6 +424,7 @@ TEST(Vxscores, MessagesShowFileNamesCsvFieldsAndOptionsQuoted) {
   for (const test::HostileValue& value : test::kHostileValues) {
     SCOPED_TRACE(value.shown);
     TempDir dir;
+#ifndef _WIN32  // Windows takes no control character in a file name.
     std::string path = (dir / value.raw).string(), shown = (dir / value.shown).string();
     ToolRun missing = vxscores({path});
     EXPECT_EQ(missing.err, "vxscores: " + shown + ": cannot open: No such file or directory\n");
@@ -432,6 +433,7 @@ TEST(Vxscores, MessagesShowFileNamesCsvFieldsAndOptionsQuoted) {
     ToolRun cut = vxscores({"--csv", path});
     EXPECT_EQ(cut.err,
               "vxscores: " + shown + ": cut short: 100 bytes after the last whole record (a record is 196 bytes)\n");
+#endif
 
     // A field of one line, as a CSV reader takes it, in UTF-8 as the CSV
     // must be.
