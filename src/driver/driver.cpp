@@ -166,24 +166,25 @@ std::string reason_line(const char* path, const Status& reason) {
 }
 
 void Driver::show_fatal(std::initializer_list<std::string_view> pieces, const char* path, const Status* reason) {
+  // Every piece is quoted, the program's own (which quoting leaves as it
+  // is) and the configured paths alike.
+  std::string message;
+  for (std::string_view piece : pieces) message += quote_controls(piece);
   if (!console_.is_terminal()) {
-    std::string message;
-    for (std::string_view piece : pieces) message += piece;
     message += '\n';
     if (reason != nullptr) message += reason_line(path, *reason);
     io_.standard_error.write_all(message.data(), message.size());
     return;
   }
-  std::size_t length = 0;
-  for (std::string_view piece : pieces) length += piece.size();
-  // A column below 1 is outside the screen: the move is ignored and the
-  // message starts at column 1, where clearing the row left the cursor.
-  long column = 40 - static_cast<long>(length / 2);
+  // Centred by the length shown. A column below 1 is outside the screen:
+  // the move is ignored and the message starts at column 1, where clearing
+  // the row left the cursor.
+  long column = 40 - static_cast<long>(message.size() / 2);
   console_.move_to(1, kMessageRow);
   console_.clear_to_end_of_row();
   if (column >= 1) console_.move_to(static_cast<int>(column), kMessageRow);
   console_.write("\a");
-  for (std::string_view piece : pieces) console_.write(piece);
+  console_.write(message);
   console_.write("\a");
 }
 

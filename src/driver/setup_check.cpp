@@ -673,19 +673,22 @@ std::string format_findings(const char* config_path, const std::vector<Finding>&
   static const char* const kSeverities[] = {"note", "warning", "error"};
   std::string out;
   int errors = 0, warnings = 0;
+  // Paths and settings in a finding are quoted as every message quotes
+  // them; the whole line passes, since the check's own text is left as it
+  // is.
   for (const Finding& finding : findings) {
-    out += finding.where;
+    out += quote_controls(finding.where);
     if (finding.line > 0) {
       out += ':';
       out += std::to_string(finding.line);
     }
     out += ": ";
     out += kSeverities[finding.severity];
-    out += ": " + finding.text + "\n";
+    out += ": " + quote_controls(finding.text) + "\n";
     if (finding.severity == Finding::error) ++errors;
     if (finding.severity == Finding::warning) ++warnings;
   }
-  out += std::string(config_path) + ": " + count_of(errors, "error") + ", " + count_of(warnings, "warning") + "\n";
+  out += quote_controls(config_path) + ": " + count_of(errors, "error") + ", " + count_of(warnings, "warning") + "\n";
   return out;
 }
 

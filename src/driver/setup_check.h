@@ -27,7 +27,8 @@ struct Finding {
 std::vector<Finding> check_setup(const char* config_path, bool split = false);
 
 // One line per finding, "WHERE:LINE: error: TEXT" (no ":LINE" for a whole
-// file), then the summary line "CONFIG: 1 error, 2 warnings".
+// file), then the summary line "CONFIG: 1 error, 2 warnings"; control
+// bytes of paths and settings quoted as every message quotes them.
 std::string format_findings(const char* config_path, const std::vector<Finding>& findings);
 
 // The whole of `--check`: prints the findings on `standard_output`.

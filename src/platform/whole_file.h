@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "platform/replace_file.h"
 #include "platform/status.h"
@@ -24,6 +26,11 @@ inline constexpr char kCannotCreate[] = "cannot create";
 // from it (on Windows an open that the game's share mode refuses is tried
 // again as a run tries a score file).
 Status read_whole_file(const char* path, std::string& bytes);
+
+// Reads `path` as read_whole_file() does, but hands its bytes to `take` as
+// they come, a block of at most 64 KiB at a time, so that nothing holds the
+// whole file; `take` returns false to stop reading (not a failure).
+Status read_file_in_blocks(const char* path, const std::function<bool(std::string_view)>& take);
 
 class TrustedPath;
 

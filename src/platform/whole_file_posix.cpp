@@ -19,8 +19,9 @@ Status open_failure(const TrustedPath& place, const char* what) {
   return place.refused() ? Status::failure(kWritableByOthers) : Status::failure(what, errno);
 }
 
-// Reads the open file `fd` into `bytes` as `rules` say, and closes it.
-Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
+// Reads the open file `fd` as `rules` say, handing its bytes to `take` a
+// block at a time until it returns false, and closes it.
+Status read_open_file(int fd, const WholeFileRules& rules, const std::function<bool(std::string_view)>& take) {
   struct stat info;
   if (::fstat(fd, &info) != 0) {
     int error = errno;
@@ -36,7 +37,7 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
     return Status::failure(kWritableByOthers);
   }
   char buffer[65536];
-  while (bytes.size() <= rules.limit) {
+  for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -44,11 +45,17 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
       ::close(fd);
       return Status::failure(kCannotRead, error);
     }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (got == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(got)))) break;
   }
   ::close(fd);
   return Status();
+}
+
+Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
+  return read_open_file(fd, rules, [&](std::string_view block) {
+    bytes.append(block);
+    return bytes.size() <= rules.limit;
+  });
 }
 
 }  // namespace
@@ -58,6 +65,12 @@ Status read_whole_file(const char* path, std::string& bytes) {
   int fd = retry_on_signal([&] { return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return Status::failure(kCannotOpen, errno);
   return read_open_file(fd, bytes, WholeFileRules{});
+}
+
+Status read_file_in_blocks(const char* path, const std::function<bool(std::string_view)>& take) {
+  int fd = retry_on_signal([&] { return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+  if (fd < 0) return Status::failure(kCannotOpen, errno);
+  return read_open_file(fd, WholeFileRules{}, take);
 }
 
 Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRules& rules) {

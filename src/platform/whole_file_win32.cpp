@@ -49,8 +49,7 @@ bool is_device(HANDLE handle) { return GetFileType(handle) != FILE_TYPE_DISK; }
 
 }  // namespace
 
-Status read_whole_file(const char* path, std::string& bytes) {
-  bytes.clear();
+Status read_file_in_blocks(const char* path, const std::function<bool(std::string_view)>& take) {
   std::wstring wide = wide_path(path);
   if (wide.empty()) return Status::failure(kCannotOpen, ENOENT);
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -77,11 +76,18 @@ Status read_whole_file(const char* path, std::string& bytes) {
       CloseHandle(handle);
       return Status::failure(kCannotRead, error);
     }
-    if (got == 0) break;
-    bytes.append(buffer, got);
+    if (got == 0 || !take(std::string_view(buffer, got))) break;
   }
   CloseHandle(handle);
   return Status();
+}
+
+Status read_whole_file(const char* path, std::string& bytes) {
+  bytes.clear();
+  return read_file_in_blocks(path, [&](std::string_view block) {
+    bytes.append(block);
+    return true;
+  });
 }
 
 Status read_whole_file(TrustedPath& place, std::string& bytes, const WholeFileRules& rules) {

@@ -77,7 +77,10 @@ vx::Status ScreenPreview::read_screen(const std::string& path, std::optional<Scr
   if (vx::Status read = read_screen_file(path, place, bytes); !read) return read;
   if (bytes.empty()) return vx::Status::failure(path + ": empty file, nothing to draw");
   found = format ? *format : detect_format(bytes);
-  if (found == ScreenFormat::rip) return {};
+  if (found == ScreenFormat::rip) {
+    if (std::string refusal = rip_refusal(bytes); !refusal.empty()) return vx::Status::failure(path + ": " + refusal);
+    return {};
+  }
   if (looks_binary(bytes)) return vx::Status::failure(path + ": binary data, not a text or ANSI screen file");
   if (long rows = reachable_rows(bytes); rows > kMaxTextRows)
     return vx::Status::failure(path + ": reaches row " + std::to_string(rows) + ", more than the " +

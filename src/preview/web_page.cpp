@@ -232,8 +232,13 @@ vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files, st
     // As root the file read is the one whose directories were judged.
     vx::TrustedPath place;
     if (vx::Status trusted = resolve_input(path, place); !trusted) return trusted;
+    // Only the records the bulletins show are read, so the page and
+    // scores.json stay small whatever the file's size.
+    bool single = path == vx::kAllTimeFile || path == vx::kLastMonthFile;
+    std::size_t shown = single ? 1 : static_cast<std::size_t>(vx::ScoreReader::kMaxListRows);
     vx::ScoreFileRecords content;
-    vx::Status read = vx::root_rules_apply() ? vx::read_score_file(place, content) : vx::read_score_file(path, content);
+    vx::Status read =
+        vx::root_rules_apply() ? vx::read_score_file(place, content, shown) : vx::read_score_file(path, content, shown);
     if (!read) return vx::Status::failure(std::string(path) + ": " + read.message());
     files.push_back(std::move(content));
   }

@@ -41,10 +41,12 @@ std::string web_index_page(const std::vector<vx::ScoreFileRecords>& files, std::
                            std::string_view sections);
 
 // The score files of the current directory, as vxbullet reads them, in the
-// order all-time, last month, top ten, single game, and in `last_changed`
-// the newest one's modification time (0 when none is there). A file that
-// is not there is left out, as vxbullet goes on without it; one that is
-// there and cannot be read is a failure.
+// order all-time, last month, top ten, single game: of each only the
+// records the bulletins show (the first of a single-record file, the first
+// ten of a list), the rest never read; and in `last_changed` the newest
+// one's modification time (0 when none is there). A file that is not there
+// is left out, as vxbullet goes on without it; one that is there and
+// cannot be read is a failure.
 vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files, std::int64_t& last_changed);
 
 }  // namespace vxpreview

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -13,17 +14,36 @@
 
 namespace vx {
 
-// Reads `path` as a run of records, decoded by decode_score_record, with
-// the count of bytes after the last whole one. Only a
-// regular file is read (a FIFO or device in its place is refused, never
-// waited on). A failure says why, as the messages word it.
-Status read_score_file(const char* path, ScoreFileRecords& content);
+// More records than any game writes: a file past them is not a score file
+// (a sparse or runaway one), and is shown no further.
+inline constexpr std::size_t kMaxScoreRecords = 65536;
+
+// How a scan of a score file ended.
+struct ScoreScan {
+  std::size_t records = 0;         // whole records handed over
+  std::size_t trailing_bytes = 0;  // bytes after the last whole record
+  bool more = false;               // a whole record follows the last taken
+};
+
+// Reads `path` a block at a time, handing each whole record as stored
+// (ScoreRecord::kSize bytes) to `each`, the first `max_records` of them;
+// past those it stops once one more record is whole (`scan.more`), never
+// reading the rest. Only a regular file is read (a FIFO or device in its
+// place is refused, never waited on). A failure says why, as the messages
+// word it.
+Status scan_score_file(const char* path, std::size_t max_records, const std::function<void(const unsigned char*)>& each,
+                       ScoreScan& scan);
+
+// The first `max_records` records of `path`, decoded by
+// decode_score_record, with the count of bytes after the last whole one
+// when the file ends within them (0 when it goes on).
+Status read_score_file(const char* path, ScoreFileRecords& content, std::size_t max_records = kMaxScoreRecords);
 
 class TrustedPath;
 
 // The same through `place`, a path resolved as root (platform/trust.h):
 // the file is opened in the directory that was judged.
-Status read_score_file(TrustedPath& place, ScoreFileRecords& content);
+Status read_score_file(TrustedPath& place, ScoreFileRecords& content, std::size_t max_records = kMaxScoreRecords);
 
 // Writes `bytes` as the file `path`, whole or not at all. Without `force` an
 // existing file is never touched; with it the old file is replaced in one

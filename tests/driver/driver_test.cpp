@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/memory_files.h"
 #include "platform/screen_model.h"
+#include "support/hostile_values.h"
 #include "support/root_site.h"
 #include "support/test_support.h"
 
@@ -138,22 +140,56 @@ TEST_F(DriverTest, TheTwoProgressLinesComeInTurnOnRow9) {
   EXPECT_EQ(on_row_9(), (std::vector<Write>{reading, closing}));
 }
 
-TEST_F(DriverTest, ABellInThePathCountsTowardTheCentringAndIsShownAsIs) {
+TEST_F(DriverTest, ControlBytesOfThePathAreShownQuotedAndCentredByTheirShownLength) {
   EXPECT_EQ(run({"a\ab"}), 1);
-  // L = 3 + 5 + 41 = 49, so column 40 - 24 = 16; the path's bell sounds
-  // and takes no column.
-  std::string message = "Error Opening ab file for Input ...... Aborting!";
-  EXPECT_EQ(screen.row_text(8).substr(15, message.size()), message);
-  EXPECT_EQ(screen.row_text(8).substr(14, 1), " ");
-  EXPECT_EQ(screen.bells(), 3);
+  // The bell is shown as the four characters \x07: L = 14 + 6 + 32 = 52, so
+  // column 40 - 26 = 14. Only the message's own two bells sound.
+  std::string message = "Error Opening a\\x07b file for Input ...... Aborting!";
+  EXPECT_EQ(screen.row_text(8).substr(13, message.size()), message);
+  EXPECT_EQ(screen.row_text(8).substr(12, 1), " ");
+  EXPECT_EQ(screen.bells(), 2);
 
   NullConsole none;
   ProgramIo io{none, out, err, scores};
-  const char* argv[] = {"vxbullet", "\aname\a"};
+  const char* argv[] = {"vxbullet", "\aname\x1b]2;PWNED\a"};
   EXPECT_EQ(run_program(2, argv, io), 1);
   EXPECT_EQ(err.data,
-            "Error Opening \aname\a file for Input ...... Aborting!\n"
-            "vxbullet: \aname\a: No such file or directory\n");
+            "Error Opening \\x07name\\x1b]2;PWNED\\x07 file for Input ...... Aborting!\n"
+            "vxbullet: \\x07name\\x1b]2;PWNED\\x07: No such file or directory\n");
+}
+
+// A configuration path from the hostile table, missing and then a file of
+// too few settings: the status display and the lines on standard error
+// show it quoted, the message centred by the length shown, and nothing
+// but the message's own two bells reaches the terminal raw.
+TEST_F(DriverTest, EveryFatalMessageShowsTheConfiguredPathQuoted) {
+  for (const test::HostileValue& value : test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    for (bool exists : {false, true}) {
+      if (exists) write_file(dir / value.raw, "one setting\n");
+      std::string message = exists ? "Error Reading " + value.shown + " file: 1 of 22 settings found ...... Aborting!"
+                                   : "Error Opening " + value.shown + " file for Input ...... Aborting!";
+      screen = LoggedScreen();
+      EXPECT_EQ(run({value.raw}), 1);
+      // A message too long to centre starts at column 1 and wraps.
+      long column = std::max(1L, 40 - static_cast<long>(message.size() / 2));
+      std::string shown = std::string(screen.row_text(8).substr(static_cast<std::size_t>(column - 1))) +
+                          std::string(screen.row_text(9));
+      EXPECT_EQ(shown.substr(0, message.size()), message);
+      EXPECT_EQ(screen.bells(), 2);
+      for (const LoggedScreen::Write& write : screen.writes) {
+        EXPECT_TRUE(write.text == "\a" || test::only_shown_bytes(write.text)) << write.text;
+      }
+
+      NullConsole none;
+      StringTarget plain_err;
+      ProgramIo io{none, out, plain_err, scores};
+      const char* argv[] = {"vxbullet", value.raw.c_str()};
+      EXPECT_EQ(run_program(2, argv, io), 1);
+      EXPECT_EQ(plain_err.data,
+                exists ? message + "\n" : message + "\nvxbullet: " + value.shown + ": No such file or directory\n");
+    }
+  }
 }
 
 TEST_F(DriverTest, ConfigurationPathOver256CharactersIsRefused) {

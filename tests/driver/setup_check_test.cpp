@@ -17,6 +17,7 @@
 #include "driver/setup_check.h"
 #include "platform/output_stream.h"
 #include "support/held_lock.h"
+#include "support/hostile_values.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
 
@@ -123,7 +124,7 @@ std::vector<CheckCase> check_cases() {
        }),
        no_setup,
        {"--check"},
-       "VXBULLET.CFG:1: warning: the ANSI screen file path '\tbull.ans' has a blank at its start, which a run "
+       "VXBULLET.CFG:1: warning: the ANSI screen file path '\\x09bull.ans' has a blank at its start, which a run "
        "keeps as part of the file name\n"
        "VXBULLET.CFG:2: warning: the text screen file path ' bull.msg ' has a blank at both ends, which a run "
        "keeps as part of the file name\n"
@@ -193,9 +194,11 @@ std::vector<CheckCase> check_cases() {
        config_with([](ConfigLines& c) { c.header = "Caf\xC3\xA9 Vexo"; }),
        no_setup,
        {"--check"},
-       // U+00E9 is C3 A9, which code page 437 shows as U+251C U+2310.
+       // U+00E9 is C3 A9, which code page 437 shows as U+251C U+2310, E2 94 9C
+       // E2 8C 90 in UTF-8: as in every message, each byte 0x80-0x9F is shown
+       // as \xNN, whatever character it is part of.
        "VXBULLET.CFG:21: warning: header is UTF-8 text in a file without a byte order mark: callers see code "
-       "page 437, '\u251C\u2310' for '\u00E9'; save the file as UTF-8 with a byte order mark\n"
+       "page 437, '\xE2\\x94\\x9c\xE2\\x8c\\x90' for '\u00E9'; save the file as UTF-8 with a byte order mark\n"
        "VXBULLET.CFG: no errors, 1 warning\n",
        0},
       {"code page 437 box bytes in a header, escapes in a footer",
@@ -750,6 +753,34 @@ TEST(SetupCheck, ChangesNoFileAndLeavesNoLockBehind) {
   EXPECT_EQ(r.out, out.text);
   EXPECT_EQ(snapshot(dir.path()), before);
   EXPECT_FALSE(file_exists(dir / "screens/new.msg"));
+}
+
+// Hostile values as the configuration's path and as a screen path: every
+// finding, the summary line too, shows them quoted, in the program as in
+// the findings' text.
+TEST(SetupCheck, FindingsShowPathsAndSettingsQuoted) {
+  for (const test::HostileValue& value : test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    TempDir dir;
+    write_good_score_files(dir);
+    fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    StringTarget missing, err;
+    EXPECT_EQ(run_setup_check(value.raw.c_str(), false, missing, err), 1);
+    fs::current_path(previous);
+    EXPECT_EQ(missing.text, value.shown + ": error: cannot open: No such file or directory\n" + value.shown +
+                                ": 1 error, no warnings\n");
+
+    // A line feed would end the setting's line.
+    if (value.raw.find('\n') != std::string::npos) continue;
+    write_file(dir / "VXBULLET.CFG", config_with([&](ConfigLines& c) { c.ansi = "x" + value.raw + ".txt"; }));
+    hand_over(dir.path(), {});
+    RunResult r = run_check(dir.path(), {"--check"});
+    EXPECT_NE(r.out.find("VXBULLET.CFG:1: warning: the ANSI screen file "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 'x" + value.shown + ".txt' "), std::string::npos) << r.out;
+    EXPECT_TRUE(test::only_shown_bytes(r.out)) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 }  // namespace

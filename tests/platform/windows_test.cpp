@@ -443,7 +443,7 @@ const std::string kCsvHeader = "user_name,date_part_1,date_part_2,date_year,game
 // Standard input and output carry the CSV as bytes: a Ctrl-Z in a name does
 // not end the input, and a line feed inside a quoted name stays a line feed.
 // CSV with CR LF line ends, as a Windows editor saves it, is read the same.
-TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
+TEST(WindowsVxscores, MakeThenCsvGivesTheSameRecords) {
   const std::string rows =
       "Night Owl,11,30,1996,61,44,270315\n"
       "Ctrl\x1AZ,1,-2,1997,3,2,40\n"
@@ -471,7 +471,12 @@ TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
     RunResult shown =
         run_program(program("vxscores.exe"), {.arguments = {"--csv", "VEXO.SCR"}, .directory = dir.path()});
     EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.out, kCsvHeader + rows);
+    // Control bytes go out as their code page 437 glyphs: Ctrl-Z (0x1A)
+    // as U+2192, the line feed as U+25D9; on standard output as they are.
+    EXPECT_EQ(shown.out, kCsvHeader +
+                             "Night Owl,11,30,1996,61,44,270315\n"
+                             "Ctrl\u2192Z,1,-2,1997,3,2,40\n"
+                             "Two\u25D9Lines,12,31,1995,4000000000,-5,4294967295\n");
     EXPECT_EQ(shown.err, "");
   }
 }

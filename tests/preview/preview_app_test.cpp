@@ -13,8 +13,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/message_sink.h"
 #include "preview/png_io.h"
 #include "preview_test_support.h"
+#include "support/hostile_values.h"
 
 namespace vxpreview {
 namespace {
@@ -571,6 +573,82 @@ TEST(PreviewCommandLine, AllAndWebShowEachScreenOfAConfigurationWithAPackagesCod
   for (const char* alt :
        {"alt=\"The bulletins in ANSI colour, screen 2 of 3\"", "alt=\"The bulletins as plain text, screen 3 of 3\""})
     EXPECT_EQ(count(alt), 1u) << alt;
+}
+
+// A sparse 256 MiB VEXO.SCR: the page and scores.json hold the ten records
+// the bulletin shows, and nothing past them is read.
+TEST(PreviewCommandLine, TheWebPageKeepsOnlyTheRecordsTheBulletinsShow) {
+  TempDir site;
+  for (const auto& entry : std::filesystem::directory_iterator(VXPREVIEW_EXAMPLES_RUN_DIR))
+    std::filesystem::copy(entry.path(), site.file(entry.path().filename().string()));
+  std::string top = slurp(site.file("VEXO.SCR"));
+  ASSERT_GE(top.size(), 10u * 196);
+  // Eleven records of its own, then holes to 256 MiB.
+  site.write("VEXO.SCR", top.substr(0, 10 * 196) + std::string(196, 'X'));
+  std::filesystem::resize_file(site.file("VEXO.SCR"), 256u << 20);
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", site.file("web")}, site.file("").c_str());
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string json = slurp(site.file("web/scores.json"));
+  EXPECT_LT(json.size(), 64u * 1024);
+  std::size_t scr = json.find("\"file\": \"VEXO.SCR\"");
+  ASSERT_NE(scr, std::string::npos);
+  std::string list = json.substr(scr, json.find("\"file\": \"GAMEHIGH.DAT\"") - scr);
+  EXPECT_NE(list.find("{\"row\": 10, "), std::string::npos);
+  EXPECT_EQ(list.find("{\"row\": 11, "), std::string::npos);
+  EXPECT_EQ(list.find("XXXX"), std::string::npos);
+  EXPECT_LT(std::filesystem::file_size(site.file("web/index.html")), 4u << 20);
+}
+
+// Hostile values as file names, an option and RIPscrip commands: every
+// message shows them quoted.
+TEST(PreviewCommandLine, MessagesShowFileNamesOptionsAndCommandsQuoted) {
+  for (const vx::test::HostileValue& value : vx::test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    TempDir dir;
+    Outcome missing = run({dir.file(value.raw + ".ans")});
+    EXPECT_EQ(missing.err,
+              "vxpreview: cannot read " + dir.file(value.shown + ".ans") + ": No such file or directory\n");
+    Outcome option = run({dir.file("x.rip"), "--" + value.raw});
+    EXPECT_EQ(option.status, 1);
+    EXPECT_NE(option.err.find("vxpreview: unknown option --" + value.shown + "; "), std::string::npos) << option.err;
+
+    std::string rip = dir.write(value.raw + ".rip", "!|1K|L" + value.raw + "\r\n");
+    Outcome drawn = run({rip, "-o", dir.file("x.png")});
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    // The arguments end with the line, and a backslash that quotes its end
+    // is none of them.
+    std::string arguments = value.raw.substr(0, std::min<std::size_t>(8, value.raw.find('\n')));
+    if (arguments.ends_with('\\')) arguments.pop_back();
+    EXPECT_NE(drawn.err.find("vxpreview: " + dir.file(value.shown + ".rip") +
+                             ": line 1: L needs 8 base-36 "
+                             "argument characters, has \"" +
+                             vx::quote_controls(arguments) + "\"; skipped\n"),
+              std::string::npos)
+        << drawn.err;
+    for (const std::string& text : {missing.err, option.err, drawn.err})
+      EXPECT_TRUE(vx::test::only_shown_bytes(text)) << text;
+  }
+}
+
+// A RIPscrip file past the bounds is refused at once, before any drawing.
+TEST(PreviewCommandLine, ARipFilePastItsBoundsIsRefusedBeforeItIsDrawn) {
+  TempDir dir;
+  std::string lines;
+  for (int i = 0; i < 5001; ++i) lines += "!|L0000HR9P\r\n";
+  std::string rip = dir.write("many.rip", lines);
+  std::string big = dir.write("big.rip", "!|" + std::string(10 * 1000 * 1000, '0') + "\r\n");
+  struct Case {
+    std::string path, line;
+  } cases[] = {
+      {rip, rip + ": 5001 RIPscrip commands, more than the 5000 vxpreview draws"},
+      {big, big + ": 10000004 bytes of RIPscrip, more than the 262144 vxpreview draws"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run({c.path, "-o", dir.file("out.png")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vxpreview: " + c.line + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.png")));
+  }
 }
 
 TEST(PreviewCommandLine, SplitDrawsTheFilesOfEachScreen) {
