@@ -27,8 +27,18 @@ bool is_package_file_name(std::string_view path, ScreenFormat format) {
     std::string_view wanted(ending);
     if (!wanted.empty() && wanted.front() == '.') {
       if (has_extension && equal_ignoring_case(name.substr(dot), wanted)) return true;
-    } else if (!has_extension && (wanted.empty() || ends_with_ignoring_case(name, wanted))) {
+    } else if (!has_extension && !wanted.empty() && ends_with_ignoring_case(name, wanted)) {
       return true;
+    } else if (!has_extension && wanted.empty()) {
+      // Any name but one the package takes for another kind (PCBoard's
+      // VEXOG is the ANSI file, not a text file).
+      bool other_kind = false;
+      for (const char* other : package.endings) {
+        if (other != nullptr && other[0] != '\0' && other[0] != '.' && ends_with_ignoring_case(name, other)) {
+          other_kind = true;
+        }
+      }
+      if (!other_kind) return true;
     }
   }
   return false;

@@ -64,7 +64,7 @@ inline constexpr BbsPackage kBbsPackages[] = {
      "Ctrl-A P",
      {"vexo.ans", "vexo.msg", "vexo.rip"},
      {nullptr, nullptr, nullptr},
-     "link vexo.ans, vexo.msg and vexo.rip into its text/menu directory (such as /sbbs/text/menu) and show "
+     "make symbolic links to vexo.ans, vexo.msg and vexo.rip in its text/menu directory (such as /sbbs/text/menu) and show "
      "them with a command that displays the menu vexo (bbs.menu(\"vexo\")), which picks the file for each caller's "
      "terminal",
      "Synchronet's source: src/sbbs3/con_out.cpp (the Ctrl-A codes L and P), src/sbbs3/prntfile.cpp (menu files "
@@ -80,7 +80,7 @@ inline constexpr BbsPackage kBbsPackages[] = {
      "|PA",
      {"vexo.ans", "vexo.asc", "NONE"},
      {nullptr, nullptr, nullptr},
-     "link vexo.ans and vexo.asc into the theme's text directory (such as /mystic/themes/default/text) and show "
+     "make symbolic links to vexo.ans and vexo.asc in the theme's text directory (such as /mystic/themes/default/text) and show "
      "them with the menu command GD and the data vexo, which picks .ans for ANSI callers and .asc for the rest",
      "Mystic's manual: display codes (|CL clears the screen, |PA pauses) and the menu command GD (display a file)"},
     {"pcboard",
@@ -94,8 +94,8 @@ inline constexpr BbsPackage kBbsPackages[] = {
      "@MORE@",
      {"VEXOG", "VEXO", "VEXOR"},
      {"g", "", "r"},
-     "copy or link VEXO, VEXOG and VEXOR into a directory the DOS emulator shows PCBoard and name VEXO in BLT.LST "
-     "as a bulletin; PCBoard shows VEXOG to ANSI callers, VEXOR to RIPscrip callers and VEXO to the rest",
+     "name VEXO in BLT.LST as a bulletin, with the game's directory as the DOS emulator shows it to PCBoard "
+     "(C:\\DOORS\\VEXO\\VEXO); PCBoard shows VEXOG to ANSI callers, VEXOR to RIPscrip callers and VEXO to the rest",
      "the PCBoard manual: the @ macros @CLS@ and @MORE@ (@PAUSE@ goes on by itself after 10 seconds), and "
      "graphics-specific display files (G for ANSI, R for RIPscrip)"},
     {"wwiv",
@@ -109,7 +109,7 @@ inline constexpr BbsPackage kBbsPackages[] = {
      "|@!",
      {"vexo.ans", "vexo.msg", "NONE"},
      {nullptr, nullptr, nullptr},
-     "link vexo.ans and vexo.msg into its gfiles directory and show them with a menu item PrintFile vexo, which "
+     "make symbolic links to vexo.ans and vexo.msg in its gfiles directory and show them with a menu item PrintFile vexo, which "
      "picks .ans for ANSI callers and .msg for the rest",
      "WWIV's source: common/macro_context.cpp and bbs/interpret.cpp (|[2J clears the screen, |@! pauses), "
      "common/printfile.cpp (gfiles, the order .ans, .b&w, .msg)"},
@@ -124,7 +124,7 @@ inline constexpr BbsPackage kBbsPackages[] = {
      "",
      {"vexo#.ans", "vexo#.asc", "NONE"},
      {nullptr, nullptr, nullptr},
-     "link vexo1.ans to vexo3.ans and vexo1.asc to vexo3.asc into its art/general directory (or a theme's) and "
+     "make symbolic links to vexo1.ans to vexo3.ans and vexo1.asc to vexo3.asc in its art/general directory (or a theme's) and "
      "give each screen an art entry of its own with pause: true, naming each file in full (vexo1.ans)",
      "ENiGMA\xC2\xBD's source: core/art.js (.ans and .asc read as code page 437; art has no clear-screen or "
      "pause code), its menu entries' pause option"},
@@ -139,7 +139,8 @@ inline constexpr BbsPackage kBbsPackages[] = {
      "",
      {"bulletin.#.gfx", "bulletin.#.txt", "NONE"},
      {".gfx", ".txt", nullptr},
-     "link bulletin.1.gfx to bulletin.3.gfx and bulletin.1.txt to bulletin.3.txt into its bulletins directory "
+     "make symbolic links to bulletin.1.gfx to bulletin.3.gfx and bulletin.1.txt to bulletin.3.txt in its "
+     "bulletins directory "
      "(numbered to follow the bulletins there) and list them in bulletinmenu.gfx and .txt; it pauses after each",
      "DayDream's source: SRC/main/bulletin.c (bulletins/bulletin.N.gfx for ANSI callers, .txt for the rest, a "
      "pause after each), SRC/main/typetext.c (its ~# codes hold no clear screen)"},
@@ -156,7 +157,8 @@ inline constexpr BbsPackage kBbsPackages[] = {
      {nullptr, nullptr, nullptr},
      "show vexo1 to vexo3 (.ans, .asc or .rip, as the package names its display files) one after the other, each "
      "with the package's own pause",
-     "no package: one file per screen needs no code"},
+     "no package's: one file per screen needs no code, and .ans, .asc and .rip are the names most packages give "
+     "display files"},
 };
 
 // The package called `name`, or nullptr.

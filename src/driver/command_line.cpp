@@ -4,8 +4,10 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "driver/init_command.h"
 #include "driver/setup_check.h"
 #include "platform/message_sink.h"
+#include "platform/process.h"
 #include "version.h"
 
 namespace vx {
@@ -15,10 +17,37 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   auto is = [&](int index, const char* option) {
     return index < argc && argv[index] != nullptr && std::strcmp(argv[index], option) == 0;
   };
-  if (is(1, "--help")) line.action = CommandLineAction::help;
-  if (is(1, "--version")) line.action = CommandLineAction::version;
+  auto bad = [&](const char* problem) {
+    line.action = CommandLineAction::bad;
+    line.problem = problem;
+    return line;
+  };
+  int first = 1;
+  if (is(1, "-C")) {
+    if (argc < 3 || argv[2] == nullptr) return bad("-C needs a directory: vxbullet -C DIR [OPTION]... [CONFIG]");
+    line.directory = argv[2];
+    first = 3;
+  }
+  line.config_index = first;
+  if (is(first, "--help")) line.action = CommandLineAction::help;
+  if (is(first, "--version")) line.action = CommandLineAction::version;
   if (line.action != CommandLineAction::run) return line;
-  for (int index = 1; index <= 2; ++index) {
+  constexpr char kInitWithCheck[] = "--init and --check do not go together: write the configuration, then check it";
+  if (is(first, "--init")) {
+    line.action = CommandLineAction::init;
+    line.package_index = first + 1 < argc ? first + 1 : argc;
+    line.config_index = first + 2 < argc ? first + 2 : argc;
+    for (int index = first + 1; index < argc; ++index) {
+      if (is(index, "--check")) return bad(kInitWithCheck);
+    }
+    // A configuration cannot hold options: what it needs is written in it.
+    if (is(first + 2, "--split")) {
+      return bad("--init takes no --split: the configuration it writes says whether runs take it");
+    }
+    if (argc > first + 3) return bad("--init takes a package and at most one configuration path");
+    return line;
+  }
+  for (int index = first; index <= first + 1; ++index) {
     if (line.action != CommandLineAction::check && is(index, "--check")) {
       line.action = CommandLineAction::check;
     } else if (!line.split && is(index, "--split")) {
@@ -29,6 +58,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     line.config_index = index + 1;
   }
   if (line.config_index > argc) line.config_index = argc;
+  if (line.action == CommandLineAction::check && is(line.config_index, "--init")) return bad(kInitWithCheck);
   return line;
 }
 
@@ -92,13 +122,36 @@ std::string_view version_text() {
          "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-int run_check_command(int argc, const char* const* argv, OutputTarget& standard_output, OutputTarget& standard_error) {
+int run_check_command(int argc, const char* const* argv, OutputTarget& standard_output, OutputTarget& standard_error,
+                      const char* directory) {
   CommandLine line = parse_command_line(argc, argv);
   if (argc - line.config_index > 1) {
     return MessageSink(kProgram, standard_error).usage_error("--check takes at most one configuration path");
   }
   const char* config_path = line.config_index < argc ? argv[line.config_index] : nullptr;
-  return run_setup_check(config_path, line.split, standard_output, standard_error);
+  return run_setup_check(config_path, line.split, standard_output, standard_error, directory);
+}
+
+int run_command(const CommandLine& line, int argc, const char* const* argv, OutputTarget& standard_output,
+                OutputTarget& standard_error, bool advise) {
+  if (line.action == CommandLineAction::bad) return MessageSink(kProgram, standard_error).usage_error(line.problem);
+  // --check reports a directory it cannot enter as a finding of its own.
+  if (line.action == CommandLineAction::check) {
+    return run_check_command(argc, argv, standard_output, standard_error, line.directory);
+  }
+  if (line.directory != nullptr) {
+    if (Status entered = change_directory(line.directory); !entered.ok()) {
+      (void)MessageSink(kProgram, standard_error)
+          .say(std::string(line.directory) + ": " + std::strerror(entered.error()));
+      return kExitFailure;
+    }
+  }
+  if (line.action == CommandLineAction::init) {
+    const char* package = line.package_index < argc ? argv[line.package_index] : nullptr;
+    const char* config_path = line.config_index < argc ? argv[line.config_index] : nullptr;
+    return run_init_command(package, config_path, standard_output, standard_error, advise);
+  }
+  return print_information(line.action, standard_output, standard_error);
 }
 
 int print_information(CommandLineAction action, OutputTarget& standard_output, OutputTarget& standard_error) {

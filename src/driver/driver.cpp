@@ -19,6 +19,7 @@
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
 #include "platform/message_sink.h"
+#include "platform/process.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
 #include "platform/trust.h"
@@ -194,9 +195,13 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
   int status = close_all_files(kExitFailure);
   // A sysop who tries a root run by hand sees why it was refused, once the
   // display has ended; the display itself shows it as any failed open.
+  // So does one whose configuration is not there, with how to write one.
   bool root_refusal = root_rules_apply() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
-  if (console_.is_terminal() && root_refusal) {
+  bool no_config = is_input && reason.what().empty() && reason.error() == ENOENT;
+  if (console_.is_terminal() && (root_refusal || no_config)) {
     std::string line = reason_line(reason_path, reason);
+    if (reason.what() == kWritableByOthers) line += root_refusal_advice(reason_path, "vxbullet");
+    if (no_config) line += missing_config_advice();
     io_.standard_error.write_all(line.data(), line.size());
   }
   return status;
@@ -331,9 +336,16 @@ int Driver::run(int argc, const char* const* argv) {
   const char* config_path = line.config_index < argc ? argv[line.config_index] : kDefaultConfigPath;
   paint_head();
 
+  // -C DIR: the game's directory, entered before anything is read.
+  if (line.directory != nullptr) {
+    if (Status entered = change_directory(line.directory); !entered.ok()) {
+      return report_open_error(line.directory, true, entered);
+    }
+  }
   // A run as root reads nothing that another user could have changed.
   if (root_rules_apply() && !is_trusted(".")) {
-    return report_open_error(config_path, true, Status::failure(kWritableByOthers), ".");
+    return report_open_error(config_path, true, Status::failure(kWritableByOthers),
+                             line.directory != nullptr ? line.directory : ".");
   }
   if (std::strlen(config_path) > kMaxSettingLength) {
     return report_open_error(config_path, true, Status::system_error(ENAMETOOLONG));
@@ -372,6 +384,30 @@ int Driver::run(int argc, const char* const* argv) {
 }
 
 }  // namespace
+
+std::string owner_to_run_as(const char* path) {
+  std::string directory = path;
+  std::size_t slash = directory.find_last_of('/');
+  directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
+  for (const char* candidate : {path, directory.c_str(), "."}) {
+    FileFacts facts;
+    if (!probe_file(candidate, facts).ok() || facts.kind == FileKind::missing || !facts.has_owner) continue;
+    if (facts.owner == 0) continue;
+    std::string name = user_name(facts.owner);
+    if (!name.empty()) return name;
+  }
+  return "OWNER";
+}
+
+std::string root_refusal_advice(const char* path, std::string_view command) {
+  return message_line(kProgram, "run as the game's owner instead: runuser -u " +
+                                    owner_to_run_as(path) + " -- " + std::string(command));
+}
+
+std::string missing_config_advice() {
+  return message_line(kProgram,
+                      "to write one: vxbullet --init PACKAGE (--init alone lists them)");
+}
 
 int run_program(int argc, const char* const* argv, ProgramIo& io) {
   Driver driver(io);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/status.h"
 
@@ -51,5 +52,9 @@ Status check_writable(const char* path, FileKind kind);
 // `has_user_ids()` false.
 std::uint64_t effective_user();
 bool has_user_ids();
+
+// POSIX: the login name of user `id`, for a message that tells a sysop
+// whom to run as; empty when the user has none. Windows: always empty.
+std::string user_name(std::uint64_t id);
 
 }  // namespace vx

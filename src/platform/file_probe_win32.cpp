@@ -67,4 +67,6 @@ Status check_writable(const char* path, FileKind kind) {
 std::uint64_t effective_user() { return 0; }
 bool has_user_ids() { return false; }
 
+std::string user_name(std::uint64_t) { return ""; }
+
 }  // namespace vx

@@ -106,6 +106,7 @@ TEST(BbsPackages, FileNamesThePackagesLookFor) {
       {"VEXO1R", ScreenFormat::rip, true},
       {"VEXO1", ScreenFormat::text, true},
       {"VEXO1R", ScreenFormat::ansi, false},
+      {"VEXO1G", ScreenFormat::text, false},  // PCBoard's ANSI name
       {"VEXO1G.TXT", ScreenFormat::ansi, false},
       {"gfiles/vexo.gfx", ScreenFormat::rip, false},
       {"dir.g/VEXO", ScreenFormat::text, true},  // the dot of a directory is no extension

@@ -87,7 +87,10 @@ TEST_F(DriverTest, MissingDefaultConfigurationIsCentredOnRow8) {
   EXPECT_EQ(screen.bells(), 2);
   EXPECT_EQ(screen.row_text(9).substr(0, 19), " Closing All Files ");
   EXPECT_EQ(trimmed(screen.row_text(9)), " Closing All Files");
-  EXPECT_EQ(err.data, "") << "on a terminal the message is only shown there";
+  // Once the display has ended: the reason, and what to do next.
+  EXPECT_EQ(err.data,
+            "vxbullet: VXBULLET.CFG: No such file or directory\n"
+            "vxbullet: to write one: vxbullet --init PACKAGE (--init alone lists them)\n");
 }
 
 TEST_F(DriverTest, LongPathsStartAtColumn1AndWrap) {
@@ -147,6 +150,7 @@ TEST_F(DriverTest, ABellInThePathCountsTowardTheCentringAndIsShownAsIs) {
   EXPECT_EQ(screen.row_text(8).substr(14, 1), " ");
   EXPECT_EQ(screen.bells(), 3);
 
+  err.data.clear();
   NullConsole none;
   ProgramIo io{none, out, err, scores};
   const char* argv[] = {"vxbullet", "\aname\a"};
@@ -259,7 +263,10 @@ TEST_F(DriverTest, ARootRunOnATerminalShowsTheRefusalThenGivesItsReasonOnStandar
   std::size_t column = 40 - message.size() / 2;
   EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
   EXPECT_EQ(screen.bells(), 2);
-  EXPECT_EQ(err.data, "vxbullet: public/vxbullet.msg: writable by a user other than root\n");
+  // Everything here is root's: no owner to name.
+  EXPECT_EQ(err.data,
+            "vxbullet: public/vxbullet.msg: writable by a user other than root\n"
+            "vxbullet: run as the game's owner instead: runuser -u OWNER -- vxbullet\n");
   EXPECT_FALSE(test::file_exists("public/vxbullet.msg"));
 }
 

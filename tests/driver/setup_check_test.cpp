@@ -261,7 +261,8 @@ std::vector<CheckCase> check_cases() {
        "",
        [](const TempDir& dir) { fs::remove(dir / "VXBULLET.CFG"); },
        {"--check"},
-       "VXBULLET.CFG: error: cannot open: No such file or directory\n"
+       "VXBULLET.CFG: error: cannot open: No such file or directory; vxbullet --init PACKAGE writes one for your "
+       "BBS package (vxbullet --init lists them)\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
        1},
       {"a configuration that is a directory",
@@ -545,11 +546,16 @@ std::vector<CheckCase> check_cases() {
            "VXBULLET.CFG:3: note: with --split the single game screen of the RIP screen file goes to 'x13.msg'\n"
            "VXBULLET.CFG: 2 errors, no warnings\n",
        1},
+      // A name made for --split, checked and run without it, is one file
+      // that no BBS looks for.
       {"without --split '#' is an ordinary character",
        config_with([](ConfigLines& c) { c.text = "bull#.msg"; }),
        no_setup,
        {"--check"},
-       ok,
+       "VXBULLET.CFG:2: warning: the text screen file path 'bull#.msg' holds '#', which only --split turns into a "
+       "screen's number: a run without --split writes a file of that name; check as the runs go (vxbullet --check "
+       "--split)\n"
+       "VXBULLET.CFG: no errors, 1 warning\n",
        0},
   };
 }

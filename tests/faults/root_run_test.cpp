@@ -2,6 +2,7 @@
 // change: every planted link, device and writable directory is refused
 // before anything is opened for writing, and nothing outside the test
 // folder changes. A block device is refused for every user.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -258,11 +259,17 @@ TEST(RootRun, CheckAsRootReportsTheDeviceLinkAndTheWritableDirectories) {
   EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
   EXPECT_EQ(::lchown(site.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0);
   r = run_as(site, {"--check"});
+  // Each refusal names whom to run as: the owner of what it refused.
+  const struct passwd* bbs = ::getpwuid(kBbsUser);
+  ASSERT_NE(bbs, nullptr);
+  std::string run_as_bbs = std::string("runuser -u ") + bbs->pw_name + " -- vxbullet --check";
   EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
             ".: error: the current directory is writable by a user other than root: a run as root stops before "
-            "reading the configuration; run as the user that owns the game's files instead\n");
+            "reading the configuration; run as the user that owns the game's files instead (" +
+                run_as_bbs + ")\n");
   EXPECT_NE(r.out.find("VXBULLET.CFG: error: the configuration file is writable by a user other than root: a run "
-                       "as root stops before reading it\n"),
+                       "as root stops before reading it; run as the user that owns it instead (" +
+                       run_as_bbs + ")\n"),
             std::string::npos)
       << r.out;
   // As the BBS user only the device is an error.
