@@ -400,13 +400,12 @@ std::string owner_to_run_as(const char* path) {
 }
 
 std::string root_refusal_advice(const char* path, std::string_view command) {
-  return message_line(kProgram, "run as the game's owner instead: runuser -u " +
-                                    owner_to_run_as(path) + " -- " + std::string(command));
+  return message_line(
+      kProgram, "run as the game's owner instead: runuser -u " + owner_to_run_as(path) + " -- " + std::string(command));
 }
 
 std::string missing_config_advice() {
-  return message_line(kProgram,
-                      "to write one: vxbullet --init PACKAGE (--init alone lists them)");
+  return message_line(kProgram, "to write one: vxbullet --init PACKAGE (--init alone lists them)");
 }
 
 int run_program(int argc, const char* const* argv, ProgramIo& io) {
