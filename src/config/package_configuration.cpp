@@ -29,9 +29,10 @@ std::string header_comment(const BbsPackage& package) {
   text += ": " + std::string(package.where) + ". Absolute paths put the files straight into the BBS's directories.";
   std::string out = comment_lines(text);
   if (!package.header.empty()) {
-    out += comment_lines("Line 21 is " + name + "'s " + package.header_code_name + " code and line 22 its " +
-                         package.footer_code_name + " code, " + package.header_spelling + " and " +
-                         package.footer_spelling + ", written as the bytes they are.");
+    out += comment_lines(
+        "Line 21 is " + name + "'s " + package.header_code_name + " code and line 22 its " + package.footer_code_name +
+        " code, " + package.header_spelling + " and " + package.footer_spelling + ", written as the bytes they are" +
+        (package.header.front() == '\x01' ? " (Ctrl-A is the byte 1, which editors show as ^A)." : "."));
   } else {
     out += comment_lines("Lines 21 and 22 are NONE: " + name +
                          " has no code that clears the screen or waits for a key inside a display file, so each "

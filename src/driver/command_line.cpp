@@ -32,7 +32,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (is(first, "--help")) line.action = CommandLineAction::help;
   if (is(first, "--version")) line.action = CommandLineAction::version;
   if (line.action != CommandLineAction::run) return line;
-  constexpr char kInitWithCheck[] = "--init and --check do not go together: write the configuration, then check it";
+  static constexpr char kInitWithCheck[] =
+      "--init and --check do not go together: write the configuration, then check it";
   if (is(first, "--init")) {
     line.action = CommandLineAction::init;
     line.package_index = first + 1 < argc ? first + 1 : argc;

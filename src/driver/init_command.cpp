@@ -9,6 +9,7 @@
 #include "config/config_reader.h"
 #include "config/package_configuration.h"
 #include "driver/driver.h"
+#include "platform/file_probe.h"
 #include "platform/message_sink.h"
 #include "platform/trust.h"
 #include "platform/whole_file.h"
@@ -47,7 +48,10 @@ std::string package_list() {
 
 // The one place a new configuration is created: the check for a file that
 // is there and the creation are one step, so nothing is ever written over.
+// A link is refused too, even one that leads nowhere: a run as root would
+// otherwise follow it and create the file where the link points.
 Status write_new_configuration(const char* path, const std::string& text) {
+  if (names_anything(path)) return Status::failure(kCannotCreate, EEXIST);
   return write_whole_file(path, text, false);
 }
 

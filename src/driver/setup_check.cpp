@@ -584,6 +584,11 @@ void SetupCheck::check_text_line(int setting, const char* name) {
     return;
   }
 
+  if (raw == "@PAUSE@") {
+    add(Finding::warning, line,
+        label + " is PCBoard's @PAUSE@, which goes on by itself after 10 seconds; @MORE@ waits for the caller");
+    return;
+  }
   // A package's own code, as --init writes it.
   if (const BbsPackage* package = bbs_package_with_code(raw)) {
     bool is_header = raw == package->header;

@@ -39,6 +39,10 @@ Status probe_file(const char* path, FileFacts& facts);
 // The same for a resolved path: its last name in the directory judged.
 Status probe_file(const TrustedPath& place, FileFacts& facts);
 
+// Whether `path` names anything at all, without following its last name:
+// a symbolic link that leads nowhere names something.
+bool names_anything(const char* path);
+
 // Whether two existing files are one, by identity.
 bool same_file(const FileFacts& a, const FileFacts& b);
 

@@ -51,6 +51,11 @@ Status probe_file(const TrustedPath& place, FileFacts& facts) {
   return facts_of(looked, info, facts);
 }
 
+bool names_anything(const char* path) {
+  struct stat info {};
+  return ::lstat(path, &info) == 0;
+}
+
 bool same_file(const FileFacts& a, const FileFacts& b) {
   return a.kind != FileKind::missing && b.kind != FileKind::missing && a.device == b.device && a.inode == b.inode;
 }

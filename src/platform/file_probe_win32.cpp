@@ -11,6 +11,11 @@ namespace vx {
 
 Status probe_file(const TrustedPath& place, FileFacts& facts) { return probe_file(place.path(), facts); }
 
+bool names_anything(const char* path) {
+  wchar_t wide[kWidePathChars];
+  return widen(path, wide) && GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+}
+
 Status probe_file(const char* path, FileFacts& facts) {
   facts = FileFacts{};
   wchar_t wide[kWidePathChars];

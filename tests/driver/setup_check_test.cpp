@@ -207,6 +207,32 @@ std::vector<CheckCase> check_cases() {
        {"--check"},
        ok,
        0},
+      // A package's own codes are named; only one that waits belongs in
+      // the footer.
+      {"a package's clear-screen and pause codes",
+       config_with([](ConfigLines& c) {
+         c.header = "\x01L";
+         c.footer = "\x01P";
+       }),
+       no_setup,
+       {"--check"},
+       "VXBULLET.CFG:21: note: header is Synchronet's clear screen (Ctrl-A L)\n"
+       "VXBULLET.CFG:22: note: footer is Synchronet's pause (Ctrl-A P)\n" +
+           ok,
+       0},
+      {"a pause code in the header, and PCBoard's pause that goes on by itself",
+       config_with([](ConfigLines& c) {
+         c.header = "|PA";
+         c.footer = "@PAUSE@";
+       }),
+       no_setup,
+       {"--check"},
+       "VXBULLET.CFG:21: warning: header is Mystic's pause (|PA), which belongs in the footer: a run writes it "
+       "before every screen\n"
+       "VXBULLET.CFG:22: warning: footer is PCBoard's @PAUSE@, which goes on by itself after 10 seconds; @MORE@ "
+       "waits for the caller\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
       {"control bytes in the header and footer",
        config_with([](ConfigLines& c) {
          c.header = "\x01L Vexo";

@@ -316,4 +316,41 @@ TEST(RootRun, VxscoresMakeAsRootRefusesADirectoryTheGameCanWrite) {
   EXPECT_EQ(read_file(site.path("game/again.dat")), record.bytes());
 }
 
+// --init as root writes only where a run as root would read, and -C's
+// directory is judged as the current directory is.
+TEST(RootRun, InitAndDashCAsRootJudgeTheDirectoryLikeARun) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  set_up_game(site, "");
+  std::filesystem::remove(site.path("game/VXBULLET.CFG"));
+  site.make_directory("bbs/game", 0755, kBbsUser);
+  const std::map<std::string, std::string> before = site.snapshot("");
+
+  // In the BBS user's directory, by -C or as the current directory.
+  RunResult r = run_program(program_path(), {.arguments = {"-C", site.path("bbs/game"), "--init", "wwiv"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "vxbullet: .: writable by a user other than root\n");
+  // A configuration named in another user's directory from root's own.
+  r = run_as(site, {"--init", "wwiv", "../bbs/VXBULLET.CFG"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vxbullet: ../bbs/VXBULLET.CFG: writable by a user other than root\n");
+  EXPECT_EQ(site.snapshot(""), before);
+
+  // A run: the refusal names the directory as given.
+  const std::string game = site.path("bbs/game");
+  r = run_program(program_path(), {.arguments = {"-C", game}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\nvxbullet: " + game +
+                       ": writable by a user other than root\n");
+  EXPECT_EQ(site.snapshot(""), before);
+
+  // Root's own game directory takes both.
+  r = run_program(program_path(), {.arguments = {"-C", site.path("game"), "--init", "wwiv"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = run_program(program_path(), {.arguments = {"-C", site.path("game")}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(site.path("game/vexo.msg")).find("Captain Crunch"), std::string::npos);
+}
+
 }  // namespace
