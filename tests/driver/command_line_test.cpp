@@ -97,10 +97,11 @@ TEST(CommandLine, OnlyExactLeadingArgumentsAreOptions) {
 TEST(CommandLine, HelpNamesTheArgumentTheFilesAndTheExitStatuses) {
   StringTarget out, err;
   EXPECT_EQ(print_information(CommandLineAction::help, out, err), 0);
-  EXPECT_EQ(out.data.rfind("Usage: vxbullet [--split] [CONFIG]\n", 0), 0u);
+  EXPECT_EQ(out.data.rfind("Usage: vxbullet [-C DIR] [--split] [CONFIG]\n", 0), 0u);
   for (const char* piece :
        {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT", "--help", "--version", "--split",
-        "vxbullet --check [--split] [CONFIG]", "CONFIG:LINE: error: TEXT", "Exit status:", " 0 ", " 1 ", " 2 "}) {
+        "vxbullet [-C DIR] --check [--split] [CONFIG]", "vxbullet [-C DIR] --init [PACKAGE [CONFIG]]",
+        "CONFIG:LINE: error: TEXT", "Exit status:", " 0 ", " 1 ", " 2 "}) {
     EXPECT_NE(out.data.find(piece), std::string::npos) << piece;
   }
   EXPECT_EQ(err.data, "");
