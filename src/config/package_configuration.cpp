@@ -55,7 +55,7 @@ std::string header_comment(const BbsPackage& package) {
 
 std::string comment_lines(std::string_view text, std::string_view line_end) {
   std::string out;
-  std::string line = ";";
+  std::string line(1, ';');
   while (!text.empty()) {
     std::size_t blank = text.find(' ');
     std::string_view word = text.substr(0, blank);
@@ -64,7 +64,7 @@ std::string comment_lines(std::string_view text, std::string_view line_end) {
     if (line.size() > 1 && line.size() + 1 + word.size() > kCommentWidth) {
       out += line;
       out += line_end;
-      line = ";";
+      line.resize(1);
     }
     line += ' ';
     line += word;
