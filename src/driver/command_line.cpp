@@ -161,7 +161,7 @@ int run_command(const CommandLine& line, int argc, const char* const* argv, Outp
   if (line.action == CommandLineAction::init) {
     const char* package = line.package_index < argc ? argv[line.package_index] : nullptr;
     const char* config_path = line.config_index < argc ? argv[line.config_index] : nullptr;
-    return run_init_command(package, config_path, standard_output, standard_error, advise);
+    return run_init_command(package, config_path, standard_output, standard_error, advise, line.directory);
   }
   return print_information(line.action, standard_output, standard_error);
 }

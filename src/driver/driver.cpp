@@ -138,6 +138,8 @@ class Driver {
 
   ProgramIo& io_;
   Console& console_;
+  // -C's DIR, which a failed open may name instead of the configuration.
+  const char* directory_ = nullptr;
   Configuration config_;
   // In the order of kScreenKinds; with --split each of them as three
   // files, one per screen in the bulletins' order.
@@ -197,7 +199,7 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
   // display has ended; the display itself shows it as any failed open.
   // So does one whose configuration is not there, with how to write one.
   bool root_refusal = root_rules_apply() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
-  bool no_config = is_input && reason.what().empty() && reason.error() == ENOENT;
+  bool no_config = is_input && path != directory_ && reason.what().empty() && reason.error() == ENOENT;
   if (console_.is_terminal() && (root_refusal || no_config)) {
     std::string line = reason_line(reason_path, reason);
     if (reason.what() == kWritableByOthers) line += root_refusal_advice(reason_path, "vxbullet");
@@ -337,6 +339,7 @@ int Driver::run(int argc, const char* const* argv) {
   paint_head();
 
   // -C DIR: the game's directory, entered before anything is read.
+  directory_ = line.directory;
   if (line.directory != nullptr) {
     if (Status entered = change_directory(line.directory); !entered.ok()) {
       return report_open_error(line.directory, true, entered);

@@ -67,7 +67,7 @@ int say(OutputTarget& target, const std::string& text) {
 }  // namespace
 
 int run_init_command(const char* package_name, const char* config_path, OutputTarget& standard_output,
-                     OutputTarget& standard_error, bool advise) {
+                     OutputTarget& standard_error, bool advise, const char* directory) {
   MessageSink errors(kProgram, standard_error);
   if (package_name == nullptr) {
     if (int error = say(standard_output, package_list()); error != 0) {
@@ -104,12 +104,14 @@ int run_init_command(const char* package_name, const char* config_path, OutputTa
     (void)standard_error.write_all(text.data(), text.size());
     return kExitFailure;
   }
+  // The command a schedule takes, ready to copy.
   std::string run = "vxbullet";
+  if (directory != nullptr) run += std::string(" -C ") + directory;
   if (package->split) run += " --split";
   if (named) run += std::string(" ") + config_path;
   std::string line = std::string(config_path) + " written for " + package->display_name + ": " + package->where +
-                     "; run " + run + " in the game's directory" +
-                     (package->split ? ", with --split" : ", without --split") + ".\n";
+                     "; run " + run + (directory != nullptr ? "" : " in the game's directory") +
+                     (package->split ? ": the runs take --split.\n" : ", without --split.\n");
   if (int error = say(standard_output, line); error != 0) {
     (void)errors.say(std::string("cannot write standard output: ") + std::strerror(error));
     return kExitFailure;

@@ -17,8 +17,9 @@ namespace vx {
 // exit status 1. As root it writes only where a run as root would read:
 // the current directory and the file's directories root's alone. With
 // `advise` (standard error is a terminal) a refusal as root is followed by
-// what to do instead.
+// what to do instead. `directory` is -C's DIR, already entered, for the
+// command the last line gives.
 int run_init_command(const char* package, const char* config_path, OutputTarget& standard_output,
-                     OutputTarget& standard_error, bool advise = false);
+                     OutputTarget& standard_error, bool advise = false, const char* directory = nullptr);
 
 }  // namespace vx

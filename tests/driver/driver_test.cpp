@@ -93,6 +93,17 @@ TEST_F(DriverTest, MissingDefaultConfigurationIsCentredOnRow8) {
             "vxbullet: to write one: vxbullet --init PACKAGE (--init alone lists them)\n");
 }
 
+// A directory that cannot be entered is shown as a configuration that
+// cannot be opened, and gets no advice to write a configuration.
+TEST_F(DriverTest, ADirectoryThatCannotBeEnteredIsShownAsTheInput) {
+  EXPECT_EQ(run({"-C", "nowhere"}), 1);
+  // 53 characters, centred: column 40 - 26.
+  EXPECT_EQ(trimmed(screen.row_text(8)),
+            std::string(13, ' ') + "Error Opening nowhere file for Input ...... Aborting!");
+  EXPECT_EQ(screen.bells(), 2);
+  EXPECT_EQ(err.data, "");
+}
+
 TEST_F(DriverTest, LongPathsStartAtColumn1AndWrap) {
   struct Case {
     std::size_t path_length;

@@ -108,7 +108,10 @@ TEST(InitCommand, EachPackageGetsWorkingBulletinsWithNothingTypedByHand) {
     // One line: what was written, for which package, and how to run.
     ASSERT_EQ(count_of(init.out, "\n"), 1u) << init.out;
     EXPECT_EQ(init.out.rfind(std::string("VXBULLET.CFG written for ") + c.display + ": ", 0), 0u) << init.out;
-    EXPECT_NE(init.out.find(c.split ? "with --split." : "without --split."), std::string::npos) << init.out;
+    // The command to schedule, ready to copy.
+    std::string command = "; run vxbullet -C " + game.string() +
+                          (c.split ? " --split: the runs take --split.\n" : ", without --split.\n");
+    EXPECT_NE(init.out.find(command), std::string::npos) << init.out;
 
     std::string config = read_file(game / "VXBULLET.CFG");
     std::vector<std::string> settings = settings_of(config);
