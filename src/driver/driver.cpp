@@ -140,6 +140,8 @@ class Driver {
   Console& console_;
   // -C's DIR, which a failed open may name instead of the configuration.
   const char* directory_ = nullptr;
+  // The command line as given, for the advice after a refusal.
+  std::string command_;
   Configuration config_;
   // In the order of kScreenKinds; with --split each of them as three
   // files, one per screen in the bulletins' order.
@@ -162,6 +164,27 @@ void Driver::paint_head() {
   console_.move_to(1, kStatusRow);
   console_.write("Opening and Reading Configuration File..........");
   console_.flush();
+}
+
+// The command line as a shell takes it back: a word with anything but
+// letters, digits and ordinary punctuation in single quotes.
+std::string command_text(int argc, const char* const* argv) {
+  std::string text = "vxbullet";
+  for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
+    std::string_view word = argv[index];
+    bool plain = !word.empty() && word.find_first_not_of(
+                                      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "0123456789_./:=,+-@%") == std::string_view::npos;
+    text += ' ';
+    if (plain) {
+      text += word;
+      continue;
+    }
+    text += '\'';
+    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += '\'';
+  }
+  return text;
 }
 
 std::string reason_line(const char* path, const Status& reason) {
@@ -202,7 +225,7 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
   bool no_config = is_input && path != directory_ && reason.what().empty() && reason.error() == ENOENT;
   if (console_.is_terminal() && (root_refusal || no_config)) {
     std::string line = reason_line(reason_path, reason);
-    if (reason.what() == kWritableByOthers) line += root_refusal_advice(reason_path, "vxbullet");
+    if (reason.what() == kWritableByOthers) line += root_refusal_advice(reason_path, command_);
     if (no_config) line += missing_config_advice();
     io_.standard_error.write_all(line.data(), line.size());
   }
@@ -338,6 +361,7 @@ int Driver::run(int argc, const char* const* argv) {
   const char* config_path = line.config_index < argc ? argv[line.config_index] : kDefaultConfigPath;
   paint_head();
 
+  command_ = command_text(argc, argv);
   // -C DIR: the game's directory, entered before anything is read.
   directory_ = line.directory;
   if (line.directory != nullptr) {

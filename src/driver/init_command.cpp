@@ -55,6 +55,15 @@ Status write_new_configuration(const char* path, const std::string& text) {
   return write_whole_file(path, text, false);
 }
 
+// The command to give again as another user.
+std::string init_command(const BbsPackage& package, const char* config_path, const char* directory) {
+  std::string command = "vxbullet";
+  if (directory != nullptr) command += std::string(" -C ") + directory;
+  command += std::string(" --init ") + package.name;
+  if (config_path != nullptr) command += std::string(" ") + config_path;
+  return command;
+}
+
 std::string reason_of(const Status& status) {
   return status.error() != 0 ? std::strerror(status.error()) : status.what();
 }
@@ -87,7 +96,7 @@ int run_init_command(const char* package_name, const char* config_path, OutputTa
   // could be swapped for what that user wants root's runs to read.
   if (root_rules_apply() && !is_trusted(".")) {
     std::string text = message_line(kProgram, std::string(".: ") + kWritableByOthers);
-    if (advise) text += root_refusal_advice(".", std::string("vxbullet --init ") + package->name);
+    if (advise) text += root_refusal_advice(".", init_command(*package, named ? config_path : nullptr, directory));
     (void)standard_error.write_all(text.data(), text.size());
     return kExitFailure;
   }
@@ -99,7 +108,7 @@ int run_init_command(const char* package_name, const char* config_path, OutputTa
     if (written.error() == EEXIST) reason += "; --init never writes over a file";
     std::string text = message_line(kProgram, std::string(config_path) + ": " + reason);
     if (written.what() == kWritableByOthers && advise) {
-      text += root_refusal_advice(config_path, std::string("vxbullet --init ") + package->name);
+      text += root_refusal_advice(config_path, init_command(*package, named ? config_path : nullptr, directory));
     }
     (void)standard_error.write_all(text.data(), text.size());
     return kExitFailure;

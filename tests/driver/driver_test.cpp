@@ -279,6 +279,13 @@ TEST_F(DriverTest, ARootRunOnATerminalShowsTheRefusalThenGivesItsReasonOnStandar
             "vxbullet: public/vxbullet.msg: writable by a user other than root\n"
             "vxbullet: run as the game's owner instead: runuser -u OWNER -- vxbullet\n");
   EXPECT_FALSE(test::file_exists("public/vxbullet.msg"));
+  // The command to give instead is the one given, quoted for a shell.
+  write_file("my cfg", lines.text_of());
+  err.data.clear();
+  EXPECT_EQ(run({"--split", "my cfg"}), 1);
+  EXPECT_EQ(err.data,
+            "vxbullet: public/vxbullet1.msg: writable by a user other than root\n"
+            "vxbullet: run as the game's owner instead: runuser -u OWNER -- vxbullet --split 'my cfg'\n");
 }
 
 TEST_F(DriverTest, AUtf16ConfigurationIsRefusedBeforeAnyScreenFile) {
