@@ -149,6 +149,12 @@ list(TRANSFORM vxbullet_examples_text PREPEND ${PROJECT_SOURCE_DIR}/examples/ OU
 list(TRANSFORM vxbullet_examples_binary PREPEND ${PROJECT_SOURCE_DIR}/examples/ OUTPUT_VARIABLE vxbullet_binary)
 install(FILES ${vxbullet_text} ${vxbullet_binary} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/make-scores DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The systemd units are examples to copy and edit (user, directory, time),
+# never installed as system units.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/systemd/vxbullet.service
+              ${PROJECT_SOURCE_DIR}/examples/systemd/vxbullet.timer
+              ${PROJECT_SOURCE_DIR}/examples/systemd/vxbullet.path
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/systemd)
 install(FILES ${PROJECT_SOURCE_DIR}/package/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vxbullet)
 

@@ -64,11 +64,11 @@ inline constexpr BbsPackage kBbsPackages[] = {
      "Ctrl-A P",
      {"vexo.ans", "vexo.msg", "vexo.rip"},
      {nullptr, nullptr, nullptr},
-     "make symbolic links to vexo.ans, vexo.msg and vexo.rip in its text/menu directory (such as /sbbs/text/menu) and show "
-     "them with a command that displays the menu vexo (bbs.menu(\"vexo\")), which picks the file for each caller's "
-     "terminal",
-     "Synchronet's source: src/sbbs3/con_out.cpp (the Ctrl-A codes L and P), src/sbbs3/prntfile.cpp (menu files "
-     "and the order .rip, .ans, .msg)"},
+     "make symbolic links to vexo.ans, vexo.msg and vexo.rip in its mods/text/menu directory (such as "
+     "/sbbs/mods/text/menu; text/menu before 3.21) and show them with a command that displays the menu vexo "
+     "(bbs.menu(\"vexo\")), which picks the file for each caller's terminal",
+     "Synchronet's source: src/sbbs3/con_out.cpp (the Ctrl-A codes L and P), src/sbbs3/prntfile.cpp (menu files, "
+     "mods/text/menu before text/menu, and the order .rip, .ans, .msg)"},
     {"mystic",
      "Mystic",
      "|CL",

@@ -58,6 +58,10 @@ bool starts_display_code(const char* name, std::size_t length, std::size_t i, in
     case '%':
       if (two_alnum || next == '%') return true;
       break;
+    case '~':
+      // "~#HA", "~#MCG|", "~#TF...|", "~#PA": data, menu commands, files, pauses.
+      if (next == '#') return true;
+      break;
     default: break;
   }
   // A row starts with a name of 34 bytes or more, and a line that starts

@@ -28,7 +28,8 @@ struct ScoreRow {
 // bytes 0x01-0x1F and 0x7F; then, judged on that name, every '@' of a name
 // that holds two or more; a '|' before one of "{[@#$&!" or two ASCII
 // letters or digits; a '%' before '%' or two ASCII letters or digits; a
-// lone '@' before an ASCII digit, an upper-case letter, '#' or '!'; and a
+// lone '@' before an ASCII digit, an upper-case letter, '#' or '!'; a '~'
+// before '#'; and a
 // first byte '!', '%', '$' or '&' of a name of 34 bytes or more, whose row
 // starts with it.
 ScoreRow make_score_row(const ScoreRecord& record);

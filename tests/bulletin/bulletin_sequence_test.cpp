@@ -273,6 +273,8 @@ TEST_F(SequenceTest, HostileAndHarmlessNamesInEveryWriter) {
       {"$A\x07"
        "B$",
        "$A?B$", "$A?B$"},
+      {"~#HA", "?#HA", "?#HA"},
+      {"~#MCG|", "?#MCG|", "?#MCG\\|"},
       // Harmless: single dollars, "$$", backslashes before anything but a bar.
       {"US$ 5", "US$ 5", "US$ 5"},
       {"$$", "$$", "$$"},
@@ -285,6 +287,7 @@ TEST_F(SequenceTest, HostileAndHarmlessNamesInEveryWriter) {
       {"a< >b", "a< >b", "a< >b"},
       {"<a>", "<a>", "<a>"},
       {"!Zer0Cool!", "!Zer0Cool!", "\\!Zer0Cool\\!"},
+      {"~tilde~", "~tilde~", "~tilde~"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.shown.size(), c.name.size()) << c.name;

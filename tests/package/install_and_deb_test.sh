@@ -34,7 +34,10 @@ share/doc/vxbullet/examples/VEXO.SCR
 share/doc/vxbullet/examples/VEXO.SCR.csv
 share/doc/vxbullet/examples/GAMEHIGH.DAT
 share/doc/vxbullet/examples/GAMEHIGH.DAT.csv
-share/doc/vxbullet/examples/make-scores"
+share/doc/vxbullet/examples/make-scores
+share/doc/vxbullet/examples/systemd/vxbullet.service
+share/doc/vxbullet/examples/systemd/vxbullet.timer
+share/doc/vxbullet/examples/systemd/vxbullet.path"
 # vxpreview where this build has it.
 if [ -x "$build/src/preview/vxpreview" ]; then
   expected_files="$expected_files
@@ -72,6 +75,9 @@ deb=$(ls "$scratch"/package/*.deb)
 [ "$(dpkg-deb -f "$deb" Version)" = 1.10 ] || fail "package version"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer field"
 dpkg-deb -f "$deb" Description | grep -q "score files" || fail "no Description"
+# The systemd units are examples only: nothing is installed where systemd
+# would load it.
+! dpkg-deb -c "$deb" | grep -E '\./(etc|lib|usr/lib)/systemd/' || fail "the package installs a systemd unit"
 # Computed from the programs' shared libraries, so the C library is there.
 dpkg-deb -f "$deb" Depends | grep -q "libc6" || fail "Depends lacks libc6: $(dpkg-deb -f "$deb" Depends)"
 

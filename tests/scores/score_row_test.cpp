@@ -110,6 +110,12 @@ TEST(ScoreRow, BbsDisplayCodesInANameShowAsQuestionMarks) {
       {"%PW", "?PW"},
       {"%%", "?%"},
       {"%%PW", "??PW"},
+      // Tilde codes: a "~" before "#".
+      {"~#HA", "?#HA"},
+      {"~#MCG|", "?#MCG|"},
+      {"~#TF/etc/passwd|", "?#TF/etc/passwd|"},
+      {"a~#PA~#PA", "a?#PA?#PA"},
+      {"~~#", "~?#"},
       // Judged on the name's own bytes, not on earlier replacements.
       {"|@@", "???"},
       {"|||UN", "||?UN"},
@@ -134,6 +140,9 @@ TEST(ScoreRow, BbsDisplayCodesInANameShowAsQuestionMarks) {
       {"AT&T", "AT&T"},
       {"C:\\DOS", "C:\\DOS"},
       {"!Zer0Cool!", "!Zer0Cool!"},
+      {"~tilde~", "~tilde~"},
+      {"#~", "#~"},
+      {"~ #", "~ #"},
   };
   for (const Case& c : cases) {
     test::RecordBytes r;
