@@ -30,6 +30,8 @@ struct FileFacts {
   std::uint64_t owner = 0;
   // A block device (POSIX), a kind of `other`: a disk or one of its parts.
   bool block_device = false;
+  // When its content last changed, in whole seconds since 1970-01-01 UTC.
+  std::int64_t modified = 0;
 };
 
 // Looks `path` up. A missing file is a success with kind `missing`; a path

@@ -34,6 +34,7 @@ Status facts_of(int looked, const struct stat& info, FileFacts& facts) {
   facts.inode = static_cast<std::uint64_t>(info.st_ino);
   facts.has_owner = true;
   facts.owner = static_cast<std::uint64_t>(info.st_uid);
+  facts.modified = static_cast<std::int64_t>(info.st_mtime);
   return Status();
 }
 

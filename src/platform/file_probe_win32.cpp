@@ -36,6 +36,10 @@ Status probe_file(const char* path, FileFacts& facts) {
     facts.kind = FileKind::regular;
   }
   facts.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  // 100-nanosecond steps since 1601-01-01 UTC, made seconds since 1970.
+  std::uint64_t written =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  facts.modified = static_cast<std::int64_t>(written / 10000000ULL) - 11644473600LL;
   // The identity: the volume and the file index, read through a handle
   // that asks for no access, so that no other program's share mode
   // refuses it.

@@ -463,7 +463,9 @@ class Renderer {
     int scale = font_size_;
     int tw = static_cast<int>(label.size()) * 8 * scale, th = 8 * scale;
     int w = x1 - x0, h = y1 - y0;
-    int cx = x0 + (w - tw) / 2, cy = y0 + (h - th) / 2;
+    // A label wider than its button is centred on it too, but one that would
+    // start left of the screen starts at x 0, as the terminal draws it.
+    int cx = std::max(x0 + (w - tw) / 2, 0), cy = y0 + (h - th) / 2;
     int lx = cx, ly = cy;
     switch (s.orientation) {
       case 0: ly = oy0 - 1 - th; break;

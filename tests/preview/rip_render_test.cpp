@@ -103,6 +103,21 @@ TEST(RipButtons, QuotedCharactersOfALabelAreDrawnAsThemselves) {
   EXPECT_EQ(shown, "a|b!\\");
 }
 
+TEST(RipButtons, ALabelWiderThanTheScreenStartsAtItsLeftEdge) {
+  // The button covers x 10 to 99; centred on it, a label of 81 or more
+  // characters (648 pixels and up) would start left of x 0. The terminal
+  // starts it at x 0, and its characters follow 8 pixels apart.
+  for (std::size_t length : {81u, 90u, 100u}) {
+    std::string label = "L" + std::string(length - 1, 'm');
+    label[79] = 'R';
+    auto r = draw(std::string(kPlainStyle) + "|1U0A0A2S0U0000<>" + label + "<>\r\n");
+    const Canvas& s = r.screens[0];
+    EXPECT_EQ(cell_char(s, 0, 16, 1), 'L') << length;
+    EXPECT_EQ(cell_char(s, 8, 16, 1), 'm') << length;
+    EXPECT_EQ(cell_char(s, 8 * 79, 16, 1), 'R') << length;
+  }
+}
+
 TEST(RipButtons, AButtonStyleHoldsForLaterButtonsUntilTheNextStyle) {
   auto r = draw(std::string(kPlainStyle) + "|1U0A0A1E0U0000<><>\r\n!|1U0A0U1E280000<><>\r\n" +
                 "!|1B00000200740301000F080200000F07000000|1U0A2S1E360000<><>\r\n");
@@ -120,6 +135,16 @@ TEST(RipTextWindow, ATextLineIsDrawnInTheFirstCellRowOfTheWindow) {
   EXPECT_EQ(cell_char(s, 16, 288, 7), '!');
   EXPECT_EQ(cell_char(s, 0, 296, 7), 'n');
   EXPECT_EQ(pixels_of(s, 7, 0, 0, 639, 287).count, 0);
+}
+
+TEST(RipTextWindow, AnEscapeInsideAnUnfinishedSequenceStartsANewOne) {
+  // "ESC[" cut off by the next escape: that one's colour holds, and none of
+  // its bytes are drawn as text.
+  auto r = draw("!|w0010271610\r\n\x1B[1;\x1B[1;31mX\x1B[0m\r\n");
+  const Canvas& s = r.screens[0];
+  EXPECT_EQ(cell_char(s, 0, 288, 12), 'X');
+  EXPECT_EQ(pixels_of(s, 12, 8, 288, 639, 295).count, 0);
+  EXPECT_EQ(pixels_of(s, 7, 8, 288, 639, 295).count, 0);
 }
 
 TEST(RipTextWindow, TextBeforeAnyWindowUsesTheWholeScreen) {
