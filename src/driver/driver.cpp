@@ -19,6 +19,7 @@
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
 #include "platform/message_sink.h"
+#include "platform/process.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
 #include "platform/trust.h"
@@ -137,6 +138,10 @@ class Driver {
 
   ProgramIo& io_;
   Console& console_;
+  // -C's DIR, which a failed open may name instead of the configuration.
+  const char* directory_ = nullptr;
+  // The command line as given, for the advice after a refusal.
+  std::string command_;
   Configuration config_;
   // In the order of kScreenKinds; with --split each of them as three
   // files, one per screen in the bulletins' order.
@@ -159,6 +164,27 @@ void Driver::paint_head() {
   console_.move_to(1, kStatusRow);
   console_.write("Opening and Reading Configuration File..........");
   console_.flush();
+}
+
+// The command line as a shell takes it back: a word with anything but
+// letters, digits and ordinary punctuation in single quotes.
+std::string command_text(int argc, const char* const* argv) {
+  std::string text = "vxbullet";
+  for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
+    std::string_view word = argv[index];
+    bool plain = !word.empty() && word.find_first_not_of(
+                                      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "0123456789_./:=,+-@%") == std::string_view::npos;
+    text += ' ';
+    if (plain) {
+      text += word;
+      continue;
+    }
+    text += '\'';
+    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += '\'';
+  }
+  return text;
 }
 
 std::string reason_line(const char* path, const Status& reason) {
@@ -195,9 +221,13 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
   int status = close_all_files(kExitFailure);
   // A sysop who tries a root run by hand sees why it was refused, once the
   // display has ended; the display itself shows it as any failed open.
+  // So does one whose configuration is not there, with how to write one.
   bool root_refusal = root_rules_apply() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
-  if (console_.is_terminal() && root_refusal) {
+  bool no_config = is_input && path != directory_ && reason.what().empty() && reason.error() == ENOENT;
+  if (console_.is_terminal() && (root_refusal || no_config)) {
     std::string line = reason_line(reason_path, reason);
+    if (reason.what() == kWritableByOthers) line += root_refusal_advice(reason_path, command_);
+    if (no_config) line += missing_config_advice();
     io_.standard_error.write_all(line.data(), line.size());
   }
   return status;
@@ -332,9 +362,18 @@ int Driver::run(int argc, const char* const* argv) {
   const char* config_path = line.config_index < argc ? argv[line.config_index] : kDefaultConfigPath;
   paint_head();
 
+  command_ = command_text(argc, argv);
+  // -C DIR: the game's directory, entered before anything is read.
+  directory_ = line.directory;
+  if (line.directory != nullptr) {
+    if (Status entered = change_directory(line.directory); !entered.ok()) {
+      return report_open_error(line.directory, true, entered);
+    }
+  }
   // A run as root reads nothing that another user could have changed.
   if (root_rules_apply() && !is_trusted(".")) {
-    return report_open_error(config_path, true, Status::failure(kWritableByOthers), ".");
+    return report_open_error(config_path, true, Status::failure(kWritableByOthers),
+                             line.directory != nullptr ? line.directory : ".");
   }
   if (std::strlen(config_path) > kMaxSettingLength) {
     return report_open_error(config_path, true, Status::system_error(ENAMETOOLONG));
@@ -373,6 +412,29 @@ int Driver::run(int argc, const char* const* argv) {
 }
 
 }  // namespace
+
+std::string owner_to_run_as(const char* path) {
+  std::string directory = path;
+  std::size_t slash = directory.find_last_of('/');
+  directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
+  for (const char* candidate : {path, directory.c_str(), "."}) {
+    FileFacts facts;
+    if (!probe_file(candidate, facts).ok() || facts.kind == FileKind::missing || !facts.has_owner) continue;
+    if (facts.owner == 0) continue;
+    std::string name = user_name(facts.owner);
+    if (!name.empty()) return name;
+  }
+  return "OWNER";
+}
+
+std::string root_refusal_advice(const char* path, std::string_view command) {
+  return message_line(
+      kProgram, "run as the game's owner instead: runuser -u " + owner_to_run_as(path) + " -- " + std::string(command));
+}
+
+std::string missing_config_advice() {
+  return message_line(kProgram, "to write one: vxbullet --init PACKAGE (--init alone lists them)");
+}
 
 int run_program(int argc, const char* const* argv, ProgramIo& io) {
   Driver driver(io);

@@ -9,6 +9,7 @@
 
 #include "charset/ascii_case.h"
 #include "charset/code_page_437.h"
+#include "config/bbs_packages.h"
 #include "config/config_reader.h"
 #include "config/screen_kinds.h"
 #include "config/split_names.h"
@@ -16,6 +17,7 @@
 #include "platform/file_probe.h"
 #include "platform/locked_file.h"
 #include "platform/message_sink.h"
+#include "platform/process.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
 #include "platform/trust.h"
@@ -110,6 +112,9 @@ std::string reason_of(const Status& status) {
   return status.error() != 0 ? std::strerror(status.error()) : status.what();
 }
 
+// What a sysop runs instead of a check as root that the path stops.
+std::string run_as_owner(const char* path) { return "runuser -u " + owner_to_run_as(path) + " -- vxbullet --check"; }
+
 // " (it belongs to user ID 0, this is user ID 1000)" when the two differ:
 // the file left behind by a run as another user.
 std::string owner_note(const FileFacts& facts) {
@@ -149,15 +154,17 @@ const char* const kColourNames[ColourTable::kEntries] = {
 
 class SetupCheck {
  public:
-  SetupCheck(const char* config_path, bool split) : config_path_(config_path), split_(split) {}
+  SetupCheck(const char* config_path, bool split, const char* here)
+      : config_path_(config_path), split_(split), here_(here) {}
 
   std::vector<Finding> run() {
     probe_score_files();
     if (root_rules_apply() && !is_trusted(".")) {
-      findings_.push_back(Finding{".", 0, Finding::error,
+      findings_.push_back(Finding{here_, 0, Finding::error,
                                   "the current directory is " + std::string(kWritableByOthers) +
                                       ": a run as root stops before reading the configuration; run as the "
-                                      "user that owns the game's files instead"});
+                                      "user that owns the game's files instead (" +
+                                      run_as_owner(".") + ")"});
     }
     check_configuration();
     check_score_files();
@@ -200,6 +207,7 @@ class SetupCheck {
 
   const char* config_path_;
   bool split_;
+  const char* here_;
   std::vector<Finding> findings_;
   Configuration config_;
   ConfigReading reading_;
@@ -226,7 +234,11 @@ void SetupCheck::check_configuration() {
   }
   LockedFile file;
   if (Status status = file.open_config(config_path_); !status) {
-    add(Finding::error, 0, "cannot open: " + reason_of(status));
+    std::string text = "cannot open: " + reason_of(status);
+    if (status.error() == ENOENT) {
+      text += "; vxbullet --init PACKAGE writes one for your BBS package (vxbullet --init lists them)";
+    }
+    add(Finding::error, 0, text);
     return;
   }
   (void)probe_file(config_path_, config_facts_);
@@ -236,7 +248,9 @@ void SetupCheck::check_configuration() {
     std::string directory = untrusted_beyond_here(config_path_, RealDirectoryOf::files_and_fifos);
     if (config_facts_.kind == FileKind::regular && !is_trusted(config_path_)) {
       add(Finding::error, 0,
-          "the configuration file is " + std::string(kWritableByOthers) + ": a run as root stops before reading it");
+          "the configuration file is " + std::string(kWritableByOthers) +
+              ": a run as root stops before reading it; run as the user that owns it instead (" +
+              run_as_owner(config_path_) + ")");
     } else if (!directory.empty()) {
       add(Finding::error, 0,
           "directory " + in_quotes(directory) + " is " + kWritableByOthers +
@@ -328,6 +342,20 @@ void SetupCheck::check_screen_path(const ScreenKind& kind) {
             " holds ';': a comment must be a line of its own, so a run takes all of it as the file name");
   }
   if (!split_) {
+    // A # is numbered by --split only: a set-up named for it and run
+    // without it writes one file that no BBS looks for.
+#ifdef _WIN32
+    std::size_t slash = path.find_last_of("/\\");
+#else
+    std::size_t slash = path.find_last_of('/');
+#endif
+    if (path.find('#', slash == std::string::npos ? 0 : slash + 1) != std::string::npos) {
+      odd_name = true;
+      add(Finding::warning, line,
+          "the " + name + " path " + in_quotes(path) +
+              " holds '#', which only --split turns into a screen's number: a run without --split writes a file "
+              "of that name; check as the runs go (vxbullet --check --split)");
+    }
     if (check_screen_file(kind, path) && !odd_name) check_extension(kind, path);
     return;
   }
@@ -373,6 +401,8 @@ void SetupCheck::check_split_name_against_paths(const ScreenKind& kind, const st
 
 void SetupCheck::check_extension(const ScreenKind& kind, const std::string& path) {
   int line = line_of(kind.setting);
+  // DayDream's .gfx and .txt, PCBoard's VEXOG and VEXOR.
+  if (is_package_file_name(path, kind.format)) return;
   std::string expected;
   for (std::string_view ending : kind.endings) {
     if (ends_with_ignoring_case(path, ending)) return;
@@ -554,6 +584,27 @@ void SetupCheck::check_text_line(int setting, const char* name) {
     return;
   }
 
+  if (raw == "@PAUSE@") {
+    add(Finding::warning, line,
+        label + " is PCBoard's @PAUSE@, which goes on by itself after 10 seconds; @MORE@ waits for the caller");
+    return;
+  }
+  // A package's own code, as --init writes it.
+  if (const BbsPackage* package = bbs_package_with_code(raw)) {
+    bool is_header = raw == package->header;
+    std::string code = std::string(package->display_name) + "'s " +
+                       (is_header ? package->header_code_name : package->footer_code_name) + " (" +
+                       (is_header ? package->header_spelling : package->footer_spelling) + ")";
+    if (is_header == (setting == 21)) {
+      add(Finding::note, line, label + " is " + code);
+    } else {
+      add(Finding::warning, line,
+          label + " is " + code + ", which belongs in the " + (is_header ? "header" : "footer") + ": a run writes it " +
+              (setting == 21 ? "before" : "after") + " every screen");
+    }
+    return;
+  }
+
   for (char c : raw) {
     auto byte = static_cast<unsigned char>(c);
     if ((byte < 0x20 && byte != 0x1B && byte != '\t') || byte == 0x7F) {
@@ -667,7 +718,9 @@ std::string count_of(int count, const char* singular) {
 
 }  // namespace
 
-std::vector<Finding> check_setup(const char* config_path, bool split) { return SetupCheck(config_path, split).run(); }
+std::vector<Finding> check_setup(const char* config_path, bool split, const char* here) {
+  return SetupCheck(config_path, split, here).run();
+}
 
 std::string format_findings(const char* config_path, const std::vector<Finding>& findings) {
   static const char* const kSeverities[] = {"note", "warning", "error"};
@@ -692,10 +745,20 @@ std::string format_findings(const char* config_path, const std::vector<Finding>&
   return out;
 }
 
-int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output, OutputTarget& standard_error) {
+int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output, OutputTarget& standard_error,
+                    const char* directory) {
   if (config_path == nullptr) config_path = kDefaultConfigPath;
-  std::vector<Finding> findings = check_setup(config_path, split);
-  std::string text = format_findings(config_path, findings);
+  std::vector<Finding> findings;
+  const char* named = config_path;
+  // A directory that cannot be entered stands where the configuration that
+  // cannot be opened would.
+  if (Status entered = directory != nullptr ? change_directory(directory) : Status(); !entered.ok()) {
+    findings.push_back(Finding{directory, 0, Finding::error, "cannot open: " + reason_of(entered)});
+    named = directory;
+  } else {
+    findings = check_setup(config_path, split, directory != nullptr ? directory : ".");
+  }
+  std::string text = format_findings(named, findings);
   if (int error = standard_output.write_all(text.data(), text.size()); error != 0) {
     (void)MessageSink(kProgram, standard_error)
         .say(std::string("cannot write standard output: ") + std::strerror(error));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/status.h"
 
@@ -40,6 +41,10 @@ Status probe_file(const char* path, FileFacts& facts);
 // The same for a resolved path: its last name in the directory judged.
 Status probe_file(const TrustedPath& place, FileFacts& facts);
 
+// Whether `path` names anything at all, without following its last name:
+// a symbolic link that leads nowhere names something.
+bool names_anything(const char* path);
+
 // Whether two existing files are one, by identity.
 bool same_file(const FileFacts& a, const FileFacts& b);
 
@@ -53,5 +58,9 @@ Status check_writable(const char* path, FileKind kind);
 // `has_user_ids()` false.
 std::uint64_t effective_user();
 bool has_user_ids();
+
+// POSIX: the login name of user `id`, for a message that tells a sysop
+// whom to run as; empty when the user has none. Windows: always empty.
+std::string user_name(std::uint64_t id);
 
 }  // namespace vx

@@ -11,6 +11,11 @@ namespace vx {
 
 Status probe_file(const TrustedPath& place, FileFacts& facts) { return probe_file(place.path(), facts); }
 
+bool names_anything(const char* path) {
+  wchar_t wide[kWidePathChars];
+  return widen(path, wide) && GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+}
+
 Status probe_file(const char* path, FileFacts& facts) {
   facts = FileFacts{};
   wchar_t wide[kWidePathChars];
@@ -70,5 +75,7 @@ Status check_writable(const char* path, FileKind kind) {
 
 std::uint64_t effective_user() { return 0; }
 bool has_user_ids() { return false; }
+
+std::string user_name(std::uint64_t) { return ""; }
 
 }  // namespace vx

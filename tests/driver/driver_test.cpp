@@ -89,7 +89,21 @@ TEST_F(DriverTest, MissingDefaultConfigurationIsCentredOnRow8) {
   EXPECT_EQ(screen.bells(), 2);
   EXPECT_EQ(screen.row_text(9).substr(0, 19), " Closing All Files ");
   EXPECT_EQ(trimmed(screen.row_text(9)), " Closing All Files");
-  EXPECT_EQ(err.data, "") << "on a terminal the message is only shown there";
+  // Once the display has ended: the reason, and what to do next.
+  EXPECT_EQ(err.data,
+            "vxbullet: VXBULLET.CFG: No such file or directory\n"
+            "vxbullet: to write one: vxbullet --init PACKAGE (--init alone lists them)\n");
+}
+
+// A directory that cannot be entered is shown as a configuration that
+// cannot be opened, and gets no advice to write a configuration.
+TEST_F(DriverTest, ADirectoryThatCannotBeEnteredIsShownAsTheInput) {
+  EXPECT_EQ(run({"-C", "nowhere"}), 1);
+  // 53 characters, centred: column 40 - 26.
+  EXPECT_EQ(trimmed(screen.row_text(8)),
+            std::string(13, ' ') + "Error Opening nowhere file for Input ...... Aborting!");
+  EXPECT_EQ(screen.bells(), 2);
+  EXPECT_EQ(err.data, "");
 }
 
 TEST_F(DriverTest, LongPathsStartAtColumn1AndWrap) {
@@ -149,6 +163,7 @@ TEST_F(DriverTest, ControlBytesOfThePathAreShownQuotedAndCentredByTheirShownLeng
   EXPECT_EQ(screen.row_text(8).substr(12, 1), " ");
   EXPECT_EQ(screen.bells(), 2);
 
+  err.data.clear();
   NullConsole none;
   ProgramIo io{none, out, err, scores};
   const char* argv[] = {"vxbullet", "\aname\x1b]2;PWNED\a"};
@@ -295,8 +310,18 @@ TEST_F(DriverTest, ARootRunOnATerminalShowsTheRefusalThenGivesItsReasonOnStandar
   std::size_t column = 40 - message.size() / 2;
   EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
   EXPECT_EQ(screen.bells(), 2);
-  EXPECT_EQ(err.data, "vxbullet: public/vxbullet.msg: writable by a user other than root\n");
+  // Everything here is root's: no owner to name.
+  EXPECT_EQ(err.data,
+            "vxbullet: public/vxbullet.msg: writable by a user other than root\n"
+            "vxbullet: run as the game's owner instead: runuser -u OWNER -- vxbullet\n");
   EXPECT_FALSE(test::file_exists("public/vxbullet.msg"));
+  // The command to give instead is the one given, quoted for a shell.
+  write_file("my cfg", lines.text_of());
+  err.data.clear();
+  EXPECT_EQ(run({"--split", "my cfg"}), 1);
+  EXPECT_EQ(err.data,
+            "vxbullet: public/vxbullet1.msg: writable by a user other than root\n"
+            "vxbullet: run as the game's owner instead: runuser -u OWNER -- vxbullet --split 'my cfg'\n");
 }
 
 TEST_F(DriverTest, AUtf16ConfigurationIsRefusedBeforeAnyScreenFile) {

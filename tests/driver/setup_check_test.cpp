@@ -210,6 +210,32 @@ std::vector<CheckCase> check_cases() {
        {"--check"},
        ok,
        0},
+      // A package's own codes are named; only one that waits belongs in
+      // the footer.
+      {"a package's clear-screen and pause codes",
+       config_with([](ConfigLines& c) {
+         c.header = "\x01L";
+         c.footer = "\x01P";
+       }),
+       no_setup,
+       {"--check"},
+       "VXBULLET.CFG:21: note: header is Synchronet's clear screen (Ctrl-A L)\n"
+       "VXBULLET.CFG:22: note: footer is Synchronet's pause (Ctrl-A P)\n" +
+           ok,
+       0},
+      {"a pause code in the header, and PCBoard's pause that goes on by itself",
+       config_with([](ConfigLines& c) {
+         c.header = "|PA";
+         c.footer = "@PAUSE@";
+       }),
+       no_setup,
+       {"--check"},
+       "VXBULLET.CFG:21: warning: header is Mystic's pause (|PA), which belongs in the footer: a run writes it "
+       "before every screen\n"
+       "VXBULLET.CFG:22: warning: footer is PCBoard's @PAUSE@, which goes on by itself after 10 seconds; @MORE@ "
+       "waits for the caller\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
+       0},
       {"control bytes in the header and footer",
        config_with([](ConfigLines& c) {
          c.header = "\x01L Vexo";
@@ -264,7 +290,8 @@ std::vector<CheckCase> check_cases() {
        "",
        [](const TempDir& dir) { fs::remove(dir / "VXBULLET.CFG"); },
        {"--check"},
-       "VXBULLET.CFG: error: cannot open: No such file or directory\n"
+       "VXBULLET.CFG: error: cannot open: No such file or directory; vxbullet --init PACKAGE writes one for your "
+       "BBS package (vxbullet --init lists them)\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
        1},
       {"a configuration that is a directory",
@@ -548,11 +575,16 @@ std::vector<CheckCase> check_cases() {
            "VXBULLET.CFG:3: note: with --split the single game screen of the RIP screen file goes to 'x13.msg'\n"
            "VXBULLET.CFG: 2 errors, no warnings\n",
        1},
+      // A name made for --split, checked and run without it, is one file
+      // that no BBS looks for.
       {"without --split '#' is an ordinary character",
        config_with([](ConfigLines& c) { c.text = "bull#.msg"; }),
        no_setup,
        {"--check"},
-       ok,
+       "VXBULLET.CFG:2: warning: the text screen file path 'bull#.msg' holds '#', which only --split turns into a "
+       "screen's number: a run without --split writes a file of that name; check as the runs go (vxbullet --check "
+       "--split)\n"
+       "VXBULLET.CFG: no errors, 1 warning\n",
        0},
   };
 }

@@ -424,6 +424,36 @@ TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
   EXPECT_FALSE(file_exists(dir.file("vexo.ans ")));
 }
 
+// vxbullet.exe --init and -C: a configuration that Notepad shows line by
+// line, written and used from another folder, and never written over.
+TEST(WindowsProgram, InitWritesACrLfConfigurationThatARunWithDashCUses) {
+  TempDir dir, elsewhere;
+  lay_out_examples(dir, "NONE", "NONE", "NONE");
+  DeleteFileA(dir.file("VXBULLET.CFG").c_str());
+  RunResult init = run_program(program("vxbullet.exe"),
+                               {.arguments = {"-C", dir.path(), "--init", "mystic"}, .directory = elsewhere.path()});
+  EXPECT_EQ(init.status, 0) << init.err;
+  EXPECT_EQ(init.out.rfind("VXBULLET.CFG written for Mystic: ", 0), 0u) << init.out;
+  std::string config = read_file(dir.file("VXBULLET.CFG"));
+  EXPECT_EQ(count_of(config, "\n"), count_of(config, "\r\n"));
+  EXPECT_NE(config.find("\r\nvexo.ans\r\n"), std::string::npos);
+  EXPECT_NE(config.find("\r\nvexo.asc\r\n"), std::string::npos);
+  EXPECT_NE(config.find("\r\n|CL\r\n"), std::string::npos);
+  EXPECT_NE(config.find("\r\n|PA\r\n"), std::string::npos);
+
+  RunResult run =
+      run_program(program("vxbullet.exe"), {.arguments = {"-C", dir.path()}, .directory = elsewhere.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string ansi = read_file(dir.file("vexo.ans"));
+  EXPECT_EQ(count_of(ansi, "|CL\r\n"), 3u);
+  EXPECT_EQ(count_of(ansi, "|PA"), 3u);
+
+  RunResult again = run_program(program("vxbullet.exe"), {.arguments = {"--init", "wwiv"}, .directory = dir.path()});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "vxbullet: VXBULLET.CFG: File exists; --init never writes over a file\r\n");
+  EXPECT_EQ(read_file(dir.file("VXBULLET.CFG")), config);
+}
+
 // vxscores.exe: score files from CSV and back, byte for byte.
 
 std::size_t files_in(const TempDir& dir) {
