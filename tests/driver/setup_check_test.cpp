@@ -800,8 +800,10 @@ TEST(SetupCheck, FindingsShowPathsAndSettingsQuoted) {
     StringTarget missing, err;
     EXPECT_EQ(run_setup_check(value.raw.c_str(), false, missing, err), 1);
     fs::current_path(previous);
-    EXPECT_EQ(missing.text, value.shown + ": error: cannot open: No such file or directory\n" + value.shown +
-                                ": 1 error, no warnings\n");
+    EXPECT_EQ(missing.text, value.shown +
+                                ": error: cannot open: No such file or directory; vxbullet --init PACKAGE writes one "
+                                "for your BBS package (vxbullet --init lists them)\n" +
+                                value.shown + ": 1 error, no warnings\n");
 
     // A line feed would end the setting's line.
     if (value.raw.find('\n') != std::string::npos) continue;
