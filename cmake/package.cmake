@@ -50,7 +50,9 @@ if(WIN32)
   # CR LF.
   install(TARGETS vxbullet vxscores RUNTIME DESTINATION .)
   set(vxbullet_outputs)
-  foreach(pair README.md:README.txt LICENSE:LICENSE.txt NEWS:NEWS.txt)
+  # README.txt is written for Windows; the guide leaves out what only a
+  # POSIX system has.
+  foreach(pair package/windows/README.txt:README.txt LICENSE:LICENSE.txt NEWS:NEWS.txt)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 from)
     list(GET pair 1 to)
@@ -58,7 +60,11 @@ if(WIN32)
     install(FILES ${VXBULLET_GENERATED}/${to} DESTINATION .)
     list(APPEND vxbullet_outputs ${VXBULLET_GENERATED}/${to})
   endforeach()
-  vxbullet_crlf_copy(${PROJECT_SOURCE_DIR}/docs/sysop-guide.md ${VXBULLET_GENERATED}/doc/sysop-guide.txt)
+  add_custom_command(OUTPUT ${VXBULLET_GENERATED}/doc/sysop-guide.txt
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/docs/sysop-guide.md
+            -DOUT=${VXBULLET_GENERATED}/doc/sysop-guide.txt -P ${VXBULLET_SCRIPTS}/windows-guide.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/sysop-guide.md ${VXBULLET_SCRIPTS}/windows-guide.cmake
+    VERBATIM)
   install(FILES ${VXBULLET_GENERATED}/doc/sysop-guide.txt DESTINATION doc)
   list(APPEND vxbullet_outputs ${VXBULLET_GENERATED}/doc/sysop-guide.txt)
   foreach(name IN LISTS vxbullet_examples_text)

@@ -1,9 +1,9 @@
 // The CSV of vxscores fed arbitrary text, and arbitrary records written as
 // CSV. Text the parser accepts must give records whose CSV reads back as
 // the same records and is then written again byte for byte; a record whose
-// name fits must come back from its own CSV unchanged, and its name cell
-// never starts as a spreadsheet formula. Every error names a line of the
-// text.
+// name fits must come back from its own CSV unchanged, and no cell of its
+// name, however a reader splits it, starts as a spreadsheet formula. Every
+// error names a line of the text.
 // fuzz-link: vxscores_core
 #include <cstddef>
 #include <cstdint>
@@ -53,10 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytes[vx::ScoreRecord::kUserNameSize - 1] = 0;
   vx::ScoreRecord record = vx::decode_score_record(bytes);
   std::string row = vx::format_score_csv_row(record);
-  // No name cell starts as a spreadsheet formula, quoted or not.
-  std::string_view cell = row;
-  if (!cell.empty() && cell.front() == '"') cell.remove_prefix(1);
-  FUZZ_CHECK(std::string_view("=+-@\t\r").find(cell.front()) == std::string_view::npos);
+  // No cell of the name starts as a spreadsheet formula for a reader that
+  // splits at commas, semicolons, tabs and line breaks, honouring quotes or
+  // not; the name is what stands before the six numbers.
+  std::string_view name = row;
+  for (int numbers = 0; numbers < 6; ++numbers) name = name.substr(0, name.rfind(','));
+  FUZZ_CHECK(name.find_first_of("\t\r\n") == std::string_view::npos);
+  for (std::size_t start = 0; start <= name.size();) {
+    std::size_t end = name.find_first_of(",;", start);
+    std::string_view cell = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::size_t first = cell.find_first_not_of(" \"");
+    FUZZ_CHECK(first == std::string_view::npos || std::string_view("=+-@").find(cell[first]) == std::string_view::npos);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
   std::string csv = std::string(vx::kScoreCsvHeader) + "\n" + row;
   vx::ParsedScoreCsv back = vx::parse_score_csv(csv);
   FUZZ_CHECK(back.errors.empty());

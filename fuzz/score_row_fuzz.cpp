@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c == '@' && ((n1 >= '0' && n1 <= '9') || (n1 >= 'A' && n1 <= 'Z') || n1 == '#' || n1 == '!')) return true;
     if (c == '|' && (pair || (n1 != '\0' && std::string("{[@#$&!").find(n1) != std::string::npos))) return true;
     if (c == '%' && (pair || n1 == '%')) return true;
+    if (c == '~' && n1 == '#') return true;
     return i == 0 && text.size() >= 34 && std::string("!%$&").find(c) != std::string::npos;
   };
   for (std::size_t i = 0; i < name.size(); ++i) {

@@ -50,6 +50,16 @@ int cp437_of_unicode(char32_t character) {
   return -1;
 }
 
+int cp437_of_glyph(char32_t character) {
+  if (int byte = cp437_of_unicode(character); byte >= 0) return byte;
+  if (character == kDeleteGlyph) return 0x7F;
+  // Byte 0's glyph is a space, which is byte 0x20.
+  for (int byte = 1; byte < 0x20; ++byte) {
+    if (kControlGlyphs[byte] == character) return byte;
+  }
+  return -1;
+}
+
 Utf8Character decode_utf8(std::string_view text) {
   if (text.empty()) return {};
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

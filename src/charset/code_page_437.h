@@ -22,6 +22,11 @@ char32_t glyph_of_cp437(unsigned char byte);
 // 437 has none (no best fit: "β" and "Ω" as U+2126 have none).
 int cp437_of_unicode(char32_t character);
 
+// The byte of a character that either of the two above gives it: the
+// mapping table's byte, or the control byte or DEL whose glyph it is; -1
+// when neither has it.
+int cp437_of_glyph(char32_t character);
+
 // One UTF-8 character at the start of `text`. `length` is the bytes it
 // takes; a byte that does not begin a complete well-formed sequence (RFC
 // 3629: no overlong forms, no surrogates, nothing above U+10FFFF) is

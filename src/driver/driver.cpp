@@ -21,6 +21,7 @@
 #include "platform/files/replace_file.h"
 #include "platform/files/trust_policy.h"
 #include "platform/message_sink.h"
+#include "platform/process/process.h"
 #include "platform/text_reader.h"
 #include "scores/score_files.h"
 #include "version.h"
@@ -148,6 +149,10 @@ class Driver {
 
   ProgramIo& io_;
   Console& console_;
+  // -C's DIR, which a failed open may name instead of the configuration.
+  const char* directory_ = nullptr;
+  // The command line as given, for the advice after a refusal.
+  std::string command_;
   Configuration config_;
   // In the order of kScreenKinds; with --split each of them as three
   // files, one per screen in the bulletins' order.
@@ -175,29 +180,51 @@ void Driver::paint_head() {
   console_.flush();
 }
 
+// The command line as a shell takes it back: a word with anything but
+// letters, digits and ordinary punctuation in single quotes.
+std::string command_text(int argc, const char* const* argv) {
+  std::string text = "vxbullet";
+  for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
+    std::string_view word = argv[index];
+    bool plain = !word.empty() && word.find_first_not_of(
+                                      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "0123456789_./:=,+-@%") == std::string_view::npos;
+    text += ' ';
+    if (plain) {
+      text += word;
+      continue;
+    }
+    text += '\'';
+    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += '\'';
+  }
+  return text;
+}
+
 std::string reason_line(const char* path, const Status& reason) {
   return message_line(kProgram, std::string(path) + ": " + reason.message());
 }
 
 void Driver::show_fatal(std::initializer_list<std::string_view> pieces, const char* path, const Status* reason) {
+  // Every piece is quoted, the program's own (which quoting leaves as it
+  // is) and the configured paths alike.
+  std::string message;
+  for (std::string_view piece : pieces) message += quote_controls(piece);
   if (!console_.is_terminal()) {
-    std::string message;
-    for (std::string_view piece : pieces) message += piece;
     message += '\n';
     if (reason != nullptr) message += reason_line(path, *reason);
     io_.standard_error.write_all(message.data(), message.size());
     return;
   }
-  std::size_t length = 0;
-  for (std::string_view piece : pieces) length += piece.size();
-  // A column below 1 is outside the screen: the move is ignored and the
-  // message starts at column 1, where clearing the row left the cursor.
-  long column = 40 - static_cast<long>(length / 2);
+  // Centred by the length shown. A column below 1 is outside the screen:
+  // the move is ignored and the message starts at column 1, where clearing
+  // the row left the cursor.
+  long column = 40 - static_cast<long>(message.size() / 2);
   console_.move_to(1, kMessageRow);
   console_.clear_to_end_of_row();
   if (column >= 1) console_.move_to(static_cast<int>(column), kMessageRow);
   console_.write("\a");
-  for (std::string_view piece : pieces) console_.write(piece);
+  console_.write(message);
   console_.write("\a");
 }
 
@@ -207,12 +234,17 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
              &reason);
   int status = close_all_files(kExitFailure);
   // A sysop who tries a root run by hand sees why it was refused, once the
-  // display has ended; the display itself shows it as any failed open. So
-  // does one whose score file could not be read.
+  // display has ended; the display itself shows it as any failed open.
+  // So does one whose configuration is not there, with how to write one,
+  // and one whose score file could not be read.
   bool root_refusal =
       TrustPolicy::here().applies() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
-  if (console_.is_terminal() && (root_refusal || score_failed_)) {
+  bool no_config =
+      is_input && !score_failed_ && path != directory_ && reason.what().empty() && reason.error() == ENOENT;
+  if (console_.is_terminal() && (root_refusal || no_config || score_failed_)) {
     std::string line = reason_line(reason_path, reason);
+    if (reason.what() == kWritableByOthers) line += root_refusal_advice(reason_path, command_);
+    if (no_config) line += missing_config_advice();
     io_.standard_error.write_all(line.data(), line.size());
   }
   return status;
@@ -354,10 +386,19 @@ int Driver::run(int argc, const char* const* argv) {
   const char* config_path = line.config_index < argc ? argv[line.config_index] : kDefaultConfigPath;
   paint_head();
 
+  command_ = command_text(argc, argv);
+  // -C DIR: the game's directory, entered before anything is read.
+  directory_ = line.directory;
+  if (line.directory != nullptr) {
+    if (Status entered = change_directory(line.directory); !entered.ok()) {
+      return report_open_error(line.directory, true, entered);
+    }
+  }
   // A run as root reads nothing that another user could have changed.
   const TrustPolicy& policy = TrustPolicy::here();
   if (!policy.trusts_current_directory()) {
-    return report_open_error(config_path, true, Status::failure(kWritableByOthers), ".");
+    return report_open_error(config_path, true, Status::failure(kWritableByOthers),
+                             line.directory != nullptr ? line.directory : ".");
   }
   if (std::strlen(config_path) > kMaxSettingLength) {
     return report_open_error(config_path, true, Status::system_error(ENAMETOOLONG));
@@ -398,6 +439,32 @@ int Driver::run(int argc, const char* const* argv) {
 }
 
 }  // namespace
+
+std::string owner_to_run_as(const char* path) {
+  std::string directory = path;
+  std::size_t slash = directory.find_last_of('/');
+  directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
+  for (const char* candidate : {path, directory.c_str(), "."}) {
+    // Only looked at, for the advice: resolved without a judge.
+    FilePlace place;
+    static_cast<void>(place.resolve(candidate));
+    FileFacts facts;
+    if (!probe_file(place, facts).ok() || facts.kind == FileKind::missing || !facts.has_owner) continue;
+    if (facts.owner == 0) continue;
+    std::string name = user_name(facts.owner);
+    if (!name.empty()) return name;
+  }
+  return "OWNER";
+}
+
+std::string root_refusal_advice(const char* path, std::string_view command) {
+  return message_line(
+      kProgram, "run as the game's owner instead: runuser -u " + owner_to_run_as(path) + " -- " + std::string(command));
+}
+
+std::string missing_config_advice() {
+  return message_line(kProgram, "to write one: vxbullet --init PACKAGE (--init alone lists them)");
+}
 
 int run_program(int argc, const char* const* argv, ProgramIo& io) {
   Driver driver(io);

@@ -2,6 +2,7 @@
 // bulletin sequence, and the two ways a run ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/exit_status.h"
@@ -21,6 +22,19 @@ struct ProgramIo {
   OutputTarget& standard_error;   // fatal messages when there is no terminal
   InputFiles& score_files;
 };
+
+// What a sysop at a terminal is told to do next, each as a message line
+// after the reason line. After a run as root refused `path`: run `command`
+// as the user who owns it (or its directory, or the current directory),
+// "vxbullet: run it as the user who owns the game's files: runuser -u bbs
+// -- vxbullet".
+std::string root_refusal_advice(const char* path, std::string_view command);
+// The login name of whoever owns `path`, or its directory when it is not
+// there, or the current directory, the first that is not root; "OWNER"
+// when none is known.
+std::string owner_to_run_as(const char* path);
+// After a configuration that is not there: how to write one.
+std::string missing_config_advice();
 
 // Runs the whole job once. Only the first argument after the program name
 // is read: the configuration path, "VXBULLET.CFG" when there is none.

@@ -11,15 +11,11 @@
 int main(int argc, char** argv) {
   vx::prepare_process();
   vx::end_cleanly_on_signals();
-  // --help, --version and --check are answered before the terminal is
-  // touched.
-  if (vx::CommandLineAction action = vx::command_line_action(argc, argv); action != vx::CommandLineAction::run) {
+  // Every command but a run is answered before the terminal is touched.
+  if (const vx::CommandLine line = vx::parse_command_line(argc, argv); line.action != vx::CommandLineAction::run) {
     vx::StandardStream standard_output(vx::StandardStream::output);
     vx::StandardStream standard_error(vx::StandardStream::error);
-    if (action == vx::CommandLineAction::check) {
-      return vx::run_check_command(argc, argv, standard_output, standard_error);
-    }
-    return vx::print_information(action, standard_output, standard_error);
+    return vx::run_command(line, argc, argv, standard_output, standard_error, standard_error.is_terminal());
   }
   vx::Console& console = vx::open_console();
   vx::StandardStream standard_output(vx::StandardStream::output);

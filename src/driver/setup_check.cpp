@@ -8,6 +8,7 @@
 
 #include "charset/ascii_case.h"
 #include "charset/code_page_437.h"
+#include "config/bbs_packages.h"
 #include "config/config_reader.h"
 #include "config/screen_kinds.h"
 #include "config/split_names.h"
@@ -17,6 +18,7 @@
 #include "platform/files/replace_file.h"
 #include "platform/files/trust_policy.h"
 #include "platform/message_sink.h"
+#include "platform/process/process.h"
 #include "platform/text_reader.h"
 #include "scores/score_files.h"
 #include "scores/score_record.h"
@@ -121,6 +123,9 @@ std::string reason_of(const Status& status) {
   return status.error() != 0 ? std::strerror(status.error()) : status.what();
 }
 
+// What a sysop runs instead of a check as root that the path stops.
+std::string run_as_owner(const char* path) { return "runuser -u " + owner_to_run_as(path) + " -- vxbullet --check"; }
+
 // " (it belongs to user ID 0, this is user ID 1000)" when the two differ:
 // the file left behind by a run as another user.
 std::string owner_note(const FileFacts& facts) {
@@ -160,16 +165,18 @@ const char* const kColourNames[ColourTable::kEntries] = {
 
 class SetupCheck {
  public:
-  SetupCheck(const char* config_path, bool split) : config_path_(config_path), split_(split) {}
+  SetupCheck(const char* config_path, bool split, const char* here)
+      : config_path_(config_path), split_(split), here_(here) {}
 
   std::vector<Finding> run() {
     probe_score_files();
     if (!TrustPolicy::here().trusts_current_directory()) {
       // A run reads nothing more, and neither does the check.
-      findings_.push_back(Finding{".", 0, Finding::error,
+      findings_.push_back(Finding{here_, 0, Finding::error,
                                   "the current directory is " + std::string(kWritableByOthers) +
                                       ": a run as root stops before reading the configuration; run as the "
-                                      "user that owns the game's files instead"});
+                                      "user that owns the game's files instead (" +
+                                      run_as_owner(".") + ")"});
       return std::move(findings_);
     }
     check_configuration();
@@ -214,6 +221,7 @@ class SetupCheck {
 
   const char* config_path_;
   bool split_;
+  const char* here_;
   std::vector<Finding> findings_;
   Configuration config_;
   ConfigReading reading_;
@@ -245,7 +253,9 @@ void SetupCheck::check_configuration() {
     std::string directory = refused_directory(place);
     if (directory.empty()) {
       add(Finding::error, 0,
-          "the configuration file is " + std::string(kWritableByOthers) + ": a run as root stops before reading it");
+          "the configuration file is " + std::string(kWritableByOthers) +
+              ": a run as root stops before reading it; run as the user that owns it instead (" +
+              run_as_owner(config_path_) + ")");
     } else {
       add(Finding::error, 0,
           "directory " + in_quotes(directory) + " is " + kWritableByOthers +
@@ -256,7 +266,11 @@ void SetupCheck::check_configuration() {
   (void)probe_file(place, config_facts_);
   LockedFile file;
   if (Status status = file.open_config(std::move(place)); !status) {
-    add(Finding::error, 0, "cannot open: " + reason_of(status));
+    std::string text = "cannot open: " + reason_of(status);
+    if (status.error() == ENOENT) {
+      text += "; vxbullet --init PACKAGE writes one for your BBS package (vxbullet --init lists them)";
+    }
+    add(Finding::error, 0, text);
     return;
   }
   RecordingSource recording(file);
@@ -344,6 +358,20 @@ void SetupCheck::check_screen_path(const ScreenKind& kind) {
             " holds ';': a comment must be a line of its own, so a run takes all of it as the file name");
   }
   if (!split_) {
+    // A # is numbered by --split only: a set-up named for it and run
+    // without it writes one file that no BBS looks for.
+#ifdef _WIN32
+    std::size_t slash = path.find_last_of("/\\");
+#else
+    std::size_t slash = path.find_last_of('/');
+#endif
+    if (path.find('#', slash == std::string::npos ? 0 : slash + 1) != std::string::npos) {
+      odd_name = true;
+      add(Finding::warning, line,
+          "the " + name + " path " + in_quotes(path) +
+              " holds '#', which only --split turns into a screen's number: a run without --split writes a file "
+              "of that name; check as the runs go (vxbullet --check --split)");
+    }
     if (check_screen_file(kind, path) && !odd_name) check_extension(kind, path);
     return;
   }
@@ -405,6 +433,8 @@ void SetupCheck::check_split_name_against_paths(const ScreenKind& kind, const st
 
 void SetupCheck::check_extension(const ScreenKind& kind, const std::string& path) {
   int line = line_of(kind.setting);
+  // DayDream's .gfx and .txt, PCBoard's VEXOG and VEXOR.
+  if (is_package_file_name(path, kind.format)) return;
   std::string expected;
   for (std::string_view ending : kind.endings) {
     if (ends_with_ignoring_case(path, ending)) return;
@@ -588,6 +618,27 @@ void SetupCheck::check_text_line(int setting, const char* name) {
     return;
   }
 
+  if (raw == "@PAUSE@") {
+    add(Finding::warning, line,
+        label + " is PCBoard's @PAUSE@, which goes on by itself after 10 seconds; @MORE@ waits for the caller");
+    return;
+  }
+  // A package's own code, as --init writes it.
+  if (const BbsPackage* package = bbs_package_with_code(raw)) {
+    bool is_header = raw == package->header;
+    std::string code = std::string(package->display_name) + "'s " +
+                       (is_header ? package->header_code_name : package->footer_code_name) + " (" +
+                       (is_header ? package->header_spelling : package->footer_spelling) + ")";
+    if (is_header == (setting == 21)) {
+      add(Finding::note, line, label + " is " + code);
+    } else {
+      add(Finding::warning, line,
+          label + " is " + code + ", which belongs in the " + (is_header ? "header" : "footer") + ": a run writes it " +
+              (setting == 21 ? "before" : "after") + " every screen");
+    }
+    return;
+  }
+
   for (char c : raw) {
     auto byte = static_cast<unsigned char>(c);
     if ((byte < 0x20 && byte != 0x1B && byte != '\t') || byte == 0x7F) {
@@ -703,32 +754,47 @@ std::string count_of(int count, const char* singular) {
 
 }  // namespace
 
-std::vector<Finding> check_setup(const char* config_path, bool split) { return SetupCheck(config_path, split).run(); }
+std::vector<Finding> check_setup(const char* config_path, bool split, const char* here) {
+  return SetupCheck(config_path, split, here).run();
+}
 
 std::string format_findings(const char* config_path, const std::vector<Finding>& findings) {
   static const char* const kSeverities[] = {"note", "warning", "error"};
   std::string out;
   int errors = 0, warnings = 0;
+  // Paths and settings in a finding are quoted as every message quotes
+  // them; the whole line passes, since the check's own text is left as it
+  // is.
   for (const Finding& finding : findings) {
-    out += finding.where;
+    out += quote_controls(finding.where);
     if (finding.line > 0) {
       out += ':';
       out += std::to_string(finding.line);
     }
     out += ": ";
     out += kSeverities[finding.severity];
-    out += ": " + finding.text + "\n";
+    out += ": " + quote_controls(finding.text) + "\n";
     if (finding.severity == Finding::error) ++errors;
     if (finding.severity == Finding::warning) ++warnings;
   }
-  out += std::string(config_path) + ": " + count_of(errors, "error") + ", " + count_of(warnings, "warning") + "\n";
+  out += quote_controls(config_path) + ": " + count_of(errors, "error") + ", " + count_of(warnings, "warning") + "\n";
   return out;
 }
 
-int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output, OutputTarget& standard_error) {
+int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output, OutputTarget& standard_error,
+                    const char* directory) {
   if (config_path == nullptr) config_path = kDefaultConfigPath;
-  std::vector<Finding> findings = check_setup(config_path, split);
-  std::string text = format_findings(config_path, findings);
+  std::vector<Finding> findings;
+  const char* named = config_path;
+  // A directory that cannot be entered stands where the configuration that
+  // cannot be opened would.
+  if (Status entered = directory != nullptr ? change_directory(directory) : Status(); !entered.ok()) {
+    findings.push_back(Finding{directory, 0, Finding::error, "cannot open: " + reason_of(entered)});
+    named = directory;
+  } else {
+    findings = check_setup(config_path, split, directory != nullptr ? directory : ".");
+  }
+  std::string text = format_findings(named, findings);
   if (int error = standard_output.write_all(text.data(), text.size()); error != 0) {
     (void)MessageSink(kProgram, standard_error)
         .say(std::string("cannot write standard output: ") + std::strerror(error));

@@ -24,15 +24,20 @@ struct Finding {
 // Findings come in the order: the current directory (as root, when another
 // user may write it), the configuration by line, then the score files. With `split` the screen files are those of
 // `vxbullet --split`, three per screen path, each named in a note.
-std::vector<Finding> check_setup(const char* config_path, bool split = false);
+// `here` names the current directory in its finding ("." or -C's DIR).
+std::vector<Finding> check_setup(const char* config_path, bool split = false, const char* here = ".");
 
 // One line per finding, "WHERE:LINE: error: TEXT" (no ":LINE" for a whole
-// file), then the summary line "CONFIG: 1 error, 2 warnings".
+// file), then the summary line "CONFIG: 1 error, 2 warnings"; control
+// bytes of paths and settings quoted as every message quotes them.
 std::string format_findings(const char* config_path, const std::vector<Finding>& findings);
 
 // The whole of `--check`: prints the findings on `standard_output`.
 // Returns 0 when there is no error, 1 when there is one (or the findings
-// cannot be printed, with the reason on `standard_error`).
-int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output, OutputTarget& standard_error);
+// cannot be printed, with the reason on `standard_error`). With
+// `directory` (-C DIR) the check first changes to it; one that cannot be
+// entered is the only finding, an error named after it.
+int run_setup_check(const char* config_path, bool split, OutputTarget& standard_output, OutputTarget& standard_error,
+                    const char* directory = nullptr);
 
 }  // namespace vx

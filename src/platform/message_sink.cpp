@@ -5,25 +5,45 @@
 
 namespace vx {
 
+std::string quote_controls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (shown_as_is(byte)) {
+      shown.push_back(c);
+      continue;
+    }
+    shown += "\\x";
+    shown.push_back(kHex[byte >> 4]);
+    shown.push_back(kHex[byte & 15]);
+  }
+  return shown;
+}
+
 std::string message_line(std::string_view program, std::string_view text) {
   std::string line(program);
   line += ": ";
-  line += text;
+  line += quote_controls(text);
   line += '\n';
   return line;
 }
 
-int MessageSink::say(std::string_view text) {
-  std::string line = message_line(program_, text);
-  return target_.write_all(line.data(), line.size());
+int MessageSink::say(std::string_view text) { return say_lines({text}); }
+
+int MessageSink::say_lines(std::initializer_list<std::string_view> lines) {
+  std::string message;
+  for (std::string_view line : lines) message += message_line(program_, line);
+  return target_.write_all(message.data(), message.size());
 }
 
 ExitStatus MessageSink::usage_error(std::string_view text) {
-  std::string message(text);
-  message += "\nTry '";
+  std::string message = message_line(program_, text);
+  message += "Try '";
   message += program_;
-  message += " --help' for more information.";
-  (void)say(message);
+  message += " --help' for more information.\n";
+  (void)target_.write_all(message.data(), message.size());
   return kExitUsage;
 }
 

@@ -24,8 +24,11 @@ struct ConfiguredFile {
 };
 
 // The screen files that the configuration names, in the order of the
-// screen kinds; with `split` each as the three files of its screens.
-vx::Status read_configured_files(const std::string& config_path, bool split, std::vector<ConfiguredFile>& files) {
+// screen kinds; with `split` each as the three files of its screens. The
+// screens a caller sees are told apart by the configuration's header and
+// footer, where they are a known package's clear-screen and pause codes.
+vx::Status read_configured_files(const std::string& config_path, bool split, std::vector<ConfiguredFile>& files,
+                                 ScreenCodes& codes) {
   std::vector<std::uint8_t> bytes;
   if (vx::Status read = read_screen_file(config_path, bytes, InputKind::configuration); !read) return read;
   vx::SpanSource source(bytes.data(), bytes.size());
@@ -36,6 +39,8 @@ vx::Status read_configured_files(const std::string& config_path, bool split, std
   if (reading.settings < vx::kSignificantLines)
     return vx::Status::failure(config_path + ": " + std::to_string(reading.settings) + " of " +
                                std::to_string(vx::kSignificantLines) + " settings found");
+  codes.from_bytes = false;
+  codes.package = vx::bbs_package_with_codes(config.screen_header, config.screen_footer);
   files.clear();
   for (const vx::ScreenKind& kind : vx::kScreenKinds) {
     const char* path = kind.path_in(config);
@@ -56,7 +61,8 @@ vx::Status read_configured_files(const std::string& config_path, bool split, std
 vx::Status draw_all_screens(ScreenPreview& preview, Messages& messages, const std::string& config_path, bool split,
                             const std::string& dir) {
   std::vector<ConfiguredFile> files;
-  if (vx::Status read = read_configured_files(config_path, split, files); !read) return read;
+  ScreenCodes codes;
+  if (vx::Status read = read_configured_files(config_path, split, files, codes); !read) return read;
   auto out_of = [&](const ConfiguredFile& e) {
     return (dir.empty() ? std::string() : dir + "/") + base_name(e.path) + ".png";
   };
@@ -67,20 +73,23 @@ vx::Status draw_all_screens(ScreenPreview& preview, Messages& messages, const st
     if (vx::Status made = make_directories(dir, out_of(files.front())); !made) return made;
   }
   for (const ConfiguredFile& e : files) {
-    if (vx::Status written = preview.write(e.path, out_of(e), e.format); !written) messages.failed(written);
+    if (vx::Status written = preview.write(e.path, out_of(e), e.format, codes); !written) messages.failed(written);
   }
   return {};
 }
 
 vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, bool split, const std::string& dir) {
   std::vector<ConfiguredFile> files;
-  if (vx::Status read = read_configured_files(config_path, split, files); !read) return read;
+  ScreenCodes codes;
+  if (vx::Status read = read_configured_files(config_path, split, files, codes); !read) return read;
   std::string sections;
   int scenes = 0;
   for (const ConfiguredFile& e : files)
-    if (vx::Status added = preview.add_web_section(e.path, e.format, e.part, sections, scenes); !added) return added;
+    if (vx::Status added = preview.add_web_section(e.path, e.format, e.part, sections, scenes, codes); !added)
+      return added;
   std::vector<vx::ScoreFileRecords> scores;
-  if (vx::Status read = read_present_score_files(scores); !read) return read;
+  std::int64_t last_changed = 0;
+  if (vx::Status read = read_present_score_files(scores, last_changed); !read) return read;
   // Before the directory is made, so that none is made through a link.
   for (const char* name : {"/scores.json", "/index.html"}) {
     if (vx::Status trusted = check_output_trusted(dir + name); !trusted) return trusted;
@@ -88,7 +97,7 @@ vx::Status publish_web(ScreenPreview& preview, const std::string& config_path, b
   if (vx::Status made = make_directories(dir, dir + "/scores.json"); !made) return made;
   // Both files written before either replaces its old version, so the page
   // and its data never come from two different runs.
-  std::string json = vx::format_score_json(scores), page = web_index_page(scores, sections);
+  std::string json = vx::format_score_json(scores), page = web_index_page(scores, last_changed, sections);
   return write_files_together({{dir + "/scores.json", json}, {dir + "/index.html", page}});
 }
 

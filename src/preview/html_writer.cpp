@@ -41,7 +41,9 @@ std::string page_style() {
       "pre.vx{margin:0;padding:0;white-space:pre;width:max-content;"
       "font-family:monospace,monospace;font-size:min(16px,calc(100cqw / 49.6));"
       "line-height:1;color:#aaaaaa;background:#000000}"
-      "svg.vx{display:block;width:100%;max-width:640px;height:auto;background:#000000}"
+      "svg.vx,img.vx{display:block;width:100%;max-width:640px;height:auto;background:#000000}"
+      "img.vx{image-rendering:pixelated}"
+      ".vh{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}"
       "figure{margin:0 0 12px 0}";
   for (std::size_t i = 0; i < kAnsiPalette.size(); ++i)
     css += ".f" + std::to_string(i) + "{color:" + hex_colour(kAnsiPalette[i]) + "}";
@@ -52,10 +54,8 @@ std::string page_style() {
 
 }  // namespace
 
-std::string html_screen(const AnsiScreen& screen, std::string_view label, ScreenUse use) {
-  std::string out = "<div class=\"screen\" tabindex=\"0\" role=\"";
-  out += use == ScreenUse::content ? "region" : "img";
-  out += "\" aria-label=\"";
+std::string html_screen(const AnsiScreen& screen, std::string_view label) {
+  std::string out = "<div class=\"screen\" tabindex=\"0\" role=\"region\" aria-label=\"";
   out += label;
   // The line feed right after <pre> is dropped by every HTML parser, so a
   // first row that is empty still counts.
@@ -99,7 +99,7 @@ std::string html_page(std::string_view title, std::string_view body) {
       "<head>\n"
       "<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; img-src data:\">\n"
       "<title>";
   out += title;
   out += "</title>\n<style>";

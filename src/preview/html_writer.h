@@ -9,21 +9,17 @@
 
 namespace vxpreview {
 
-// What a screen is to a page: its content, read as text; or a picture of
-// what the page's tables hold, shown and not read.
-enum class ScreenUse { content, picture };
-
 // The screen as one <pre> element: a row per line, code page 437 as
 // Unicode, runs of one colour as <span class="fN bN"> (N the kAnsiPalette
 // index of the foreground and background); light grey on black is the
 // <pre>'s own colour. It sits in a box that scrolls when it is too wide
-// and takes focus, named `label` (markup): a region, or an image whose
-// text a screen reader passes over.
-std::string html_screen(const AnsiScreen& screen, std::string_view label, ScreenUse use);
+// and takes focus, a region named `label` (markup).
+std::string html_screen(const AnsiScreen& screen, std::string_view label);
 
 // A whole UTF-8 HTML5 document, `body` its main landmark: `title` and
-// `body` are markup. Its style is inline, it holds no script and loads nothing, which its content security
-// policy also enforces; screens scale down to a narrow window and
+// `body` are markup. Its style is inline, it holds no script and loads
+// nothing but pictures inside itself (data: URLs), which its content
+// security policy also enforces; screens scale down to a narrow window and
 // scroll rather than wrap.
 std::string html_page(std::string_view title, std::string_view body);
 

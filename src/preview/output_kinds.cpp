@@ -16,8 +16,15 @@ namespace {
 
 vx::Status write_picture(const DrawnScreen& screen, const std::string& out) {
   if (screen.format != ScreenFormat::rip) {
-    TextPicture picture = draw_text_screen(screen.text);
-    return write_png(out, TextPicture::kWidth, picture.height, picture.pixels);
+    std::size_t screens = screen.text.size();
+    for (std::size_t i = 0; i < screens; ++i) {
+      TextPicture picture = draw_text_screen(screen.text[i]);
+      if (vx::Status written =
+              write_png(screen_picture_name(out, i, screens), TextPicture::kWidth, picture.height, picture.pixels);
+          !written)
+        return written;
+    }
+    return {};
   }
   std::size_t scenes = screen.rip.screens.size();
   for (std::size_t i = 0; i < scenes; ++i) {
@@ -28,8 +35,16 @@ vx::Status write_picture(const DrawnScreen& screen, const std::string& out) {
 }
 
 vx::Status write_page(const DrawnScreen& screen, const std::string& out) {
+  // One page, each screen a caller sees in a figure of its own.
   std::string title = markup_of_utf8(base_name(screen.path));
-  std::string body = "<h1>" + title + "</h1>\n" + html_screen(screen.text, title, ScreenUse::content);
+  std::string body = "<h1>" + title + "</h1>\n";
+  std::size_t screens = screen.text.size();
+  for (std::size_t i = 0; i < screens; ++i) {
+    std::string label = title;
+    if (screens > 1) label += ", screen " + std::to_string(i + 1) + " of " + std::to_string(screens);
+    std::string shown = html_screen(screen.text[i], label);
+    body += screens > 1 ? "<figure>\n" + shown + "</figure>\n" : shown;
+  }
   return write_file_whole(out, html_page(title, body));
 }
 
@@ -48,14 +63,15 @@ vx::Status write_drawings(const DrawnScreen& screen, const std::string& out) {
 }
 
 constexpr OutputKind kKinds[] = {
-    {"PNG", {".png", ""}, true, true, "a picture (the default, FILE.png)", write_picture},
+    {"PNG", {".png", ""}, true, true, true, "a picture (the default, FILE.png)", write_picture},
     {"HTML",
      {".html", ".htm"},
      true,
      false,
+     false,
      "a web page of the screen's text in its colours (text and ANSI)",
      write_page},
-    {"SVG", {".svg", ""}, false, true, "a drawing of the screen (RIPscrip)", write_drawings},
+    {"SVG", {".svg", ""}, false, true, true, "a drawing of the screen (RIPscrip)", write_drawings},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/status.h"
 #include "preview/ansi_screen.h"
@@ -19,7 +20,8 @@ namespace vxpreview {
 struct DrawnScreen {
   std::string path;  // as named, for titles
   ScreenFormat format = ScreenFormat::text;
-  AnsiScreen text;   // a text or ANSI file
+  // A text or ANSI file: the screens a caller sees, one or more.
+  std::vector<AnsiScreen> text;
   RipRendering rip;  // a RIPscrip file: a picture and a drawing per scene
 };
 
@@ -30,9 +32,13 @@ struct OutputKind {
   std::array<const char*, 2> endings;
   bool takes_text;  // text and ANSI screen files
   bool takes_rip;   // RIPscrip screen files
+  // A file for each screen a caller sees (numbered where there are
+  // several); false: one file holds them all.
+  bool file_per_screen;
   const char* help;
-  // Writes `out`, or the numbered files of the scenes of a RIPscrip file
-  // (screen_picture_name).
+  // Writes `out`, or the numbered files of the screens (screen_picture_name)
+  // where there are several: the scenes of a RIPscrip file, the screens of
+  // a text or ANSI file.
   vx::Status (*write)(const DrawnScreen& screen, const std::string& out);
 
   bool takes(ScreenFormat format) const { return format == ScreenFormat::rip ? takes_rip : takes_text; }

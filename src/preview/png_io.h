@@ -1,5 +1,6 @@
-// PNG files through libpng. Pictures are written as indexed 16-colour PNGs
-// (the EGA palette, four bits a pixel) and read back as 8-bit RGB rows.
+// PNG files. Pictures are written as indexed PNGs of the EGA colours they
+// use, at the fewest bits a pixel that hold them (1, 2 or 4), deflated with
+// zlib; any PNG is read back through libpng as 8-bit RGB rows.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 namespace vxpreview {
 
 // Encodes `width` by `height` EGA palette indices (kEgaPalette), row by
-// row, as a PNG in `encoded`. Fails with libpng's reason.
+// row, as a PNG in `encoded`.
 vx::Status encode_png(int width, int height, std::span<const std::uint8_t> pixels, std::vector<std::uint8_t>& encoded);
 
 // Encodes the picture and writes it to `path` whole or not at all, as

@@ -27,7 +27,9 @@ constexpr std::string_view kHelpHead =
     "FILE is a text, ANSI or RIPscrip screen file; its format is taken from its\n"
     "content unless --format names it. OUT's ending chooses what is written:\n";
 constexpr std::string_view kHelpTail =
-    "A RIPscrip file of several scenes gives OUT-1.png, OUT-2.png, ... (or .svg).\n"
+    "A RIPscrip file of several scenes gives OUT-1.png, OUT-2.png, ... (or .svg);\n"
+    "so does a text or ANSI file whose header and footer are a BBS package's\n"
+    "clear-screen and pause codes, one picture for each screen a caller sees.\n"
     "\n"
     "      --all CFG  every screen file that the configuration CFG names, as\n"
     "                 FILE.png in DIR (made when missing; default: here)\n"

@@ -1,5 +1,7 @@
 #include "preview/rip_parser.h"
 
+#include "platform/message_sink.h"
+
 namespace vxpreview {
 
 namespace {
@@ -79,6 +81,47 @@ std::vector<RipItem> parse_rip(std::span<const std::uint8_t> bytes) {
   return items;
 }
 
+RipExtent measure_rip(std::span<const std::uint8_t> bytes) {
+  RipExtent extent;
+  bool continuing = false;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = start;
+    while (end < bytes.size() && bytes[end] != '\n') ++end;
+    std::size_t last = end;  // the line without its CRs
+    while (last > start && bytes[last - 1] == '\r') --last;
+    bool command = continuing || (last - start >= 2 && bytes[start + 1] == '|' &&
+                                  (bytes[start] == '!' || bytes[start] == 0x01 || bytes[start] == 0x02));
+    if (command) {
+      bool quoted = false;
+      for (std::size_t i = start; i < last; ++i) {
+        if (bytes[i] == '|' && !quoted) ++extent.commands;
+        quoted = bytes[i] == '\\' && !quoted;
+      }
+      std::size_t backslashes = 0;
+      while (backslashes < last - start && bytes[last - 1 - backslashes] == '\\') ++backslashes;
+      continuing = backslashes % 2 == 1 && end < bytes.size();
+    } else {
+      ++extent.text_lines;
+      extent.text_bytes += last - start;
+    }
+    start = end + 1;
+  }
+  return extent;
+}
+
+std::string rip_refusal(std::span<const std::uint8_t> bytes) {
+  auto refusal = [](std::size_t count, const char* what, std::size_t most) {
+    return std::to_string(count) + " " + what + ", more than the " + std::to_string(most) + " vxpreview draws";
+  };
+  if (bytes.size() > kMaxRipBytes) return refusal(bytes.size(), "bytes of RIPscrip", kMaxRipBytes);
+  RipExtent extent = measure_rip(bytes);
+  if (extent.commands > kMaxRipCommands) return refusal(extent.commands, "RIPscrip commands", kMaxRipCommands);
+  if (extent.text_lines > kMaxRipTextLines) return refusal(extent.text_lines, "lines of text", kMaxRipTextLines);
+  if (extent.text_bytes > kMaxRipTextBytes) return refusal(extent.text_bytes, "bytes of text", kMaxRipTextBytes);
+  return {};
+}
+
 std::string unquote_rip_text(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -111,10 +154,6 @@ long rip_number(const std::string& text, std::size_t pos, std::size_t width) {
   return value;
 }
 
-std::string printable_rip_text(const std::string& text) {
-  std::string out;
-  for (char c : text) out += (c >= 32 && c < 127) ? c : '?';
-  return out;
-}
+std::string printable_rip_text(const std::string& text) { return vx::quote_controls(text); }
 
 }  // namespace vxpreview

@@ -30,6 +30,32 @@ struct RipItem {
 
 std::vector<RipItem> parse_rip(std::span<const std::uint8_t> bytes);
 
+// How much a RIPscrip file asks to draw, counted without taking it apart:
+// its commands (every "|" of a command line that no backslash quotes, at
+// least as many as parse_rip finds), its text lines and their bytes (line
+// ends not counted). The
+// cost of drawing grows with these, so a file is judged by them before it
+// is drawn.
+struct RipExtent {
+  std::size_t commands = 0;
+  std::size_t text_lines = 0;
+  std::size_t text_bytes = 0;
+};
+RipExtent measure_rip(std::span<const std::uint8_t> bytes);
+
+// What vxpreview draws of a RIPscrip file; a file past any of these is
+// refused before it is drawn, so that any file is drawn in bounded time
+// and memory. A bulletin's RIPscrip file is about 5 KB of some 120
+// commands.
+inline constexpr std::size_t kMaxRipBytes = 256 * 1024;
+inline constexpr std::size_t kMaxRipCommands = 5000;
+inline constexpr std::size_t kMaxRipTextLines = 500;
+inline constexpr std::size_t kMaxRipTextBytes = 32 * 1024;
+
+// Empty when the file is within the bounds above; otherwise why it is not
+// drawn: "6000 RIPscrip commands, more than the 5000 vxpreview draws".
+std::string rip_refusal(std::span<const std::uint8_t> bytes);
+
 // Undoes RIPscrip's quoting of text parameters: a backslash stands for
 // nothing and shows the character after it ("\|", "\!", "\\", "\$", "\<");
 // a backslash that ends the text stays.
@@ -39,8 +65,8 @@ std::string unquote_rip_text(const std::string& text);
 // `pos + width` or holds a character that is no base-36 digit.
 long rip_number(const std::string& text, std::size_t pos, std::size_t width);
 
-// A command's name or arguments as a message on a terminal may show them:
-// every byte that is not printable ASCII as "?".
+// A command's name or arguments as a message shows them: control bytes as
+// "\xNN", as every message quotes a value.
 std::string printable_rip_text(const std::string& text);
 
 }  // namespace vxpreview

@@ -73,6 +73,16 @@ std::uint8_t colour_of(long value) { return static_cast<std::uint8_t>(value & 15
 // one snapshot, and only the latest texts.
 constexpr std::size_t kMaxShapes = 16384;
 constexpr std::size_t kMaxLabels = 4096;
+// Bounds on the memory the shapes hold: of the scene being drawn, beyond
+// which it becomes a snapshot as above, and of all scenes drawn, beyond
+// which each further scene is closed as one.
+constexpr std::size_t kMaxSceneBytes = 4u << 20;
+constexpr std::size_t kMaxDrawnBytes = 8u << 20;
+
+// The memory a kept shape holds.
+std::size_t bytes_of(const Shape& s) {
+  return sizeof(Shape) + s.points.capacity() * sizeof(Shape::Point) + s.raster.capacity() + s.text.capacity();
+}
 
 // A filled rectangle at least this large (a quarter of the screen) drops the
 // shapes it covers.
@@ -207,6 +217,16 @@ class Renderer {
 
   // The picture of the scene so far, and the shapes that drew it.
   void close_scene() {
+    // Past the bound the scene is its picture alone: its texts, which the
+    // picture shows too, are no longer kept apart.
+    std::size_t labels = 0;
+    for (const Shape& l : window_labels_) labels += bytes_of(l);
+    if (drawn_bytes_ + kept_bytes_ + labels > kMaxDrawnBytes) {
+      compact(0);
+      window_labels_.clear();
+      labels = 0;
+    }
+    drawn_bytes_ += kept_bytes_ + labels;
     result_.screens.push_back(canvas_);
     std::vector<Shape> drawing = shapes_;
     drawing.insert(drawing.end(), window_labels_.begin(), window_labels_.end());
@@ -222,10 +242,11 @@ class Renderer {
         shape.kind == Shape::Kind::fill || shape.kind == Shape::Kind::pattern || shape.kind == Shape::Kind::snapshot;
     if (opaque && (shape.x1 - shape.x0 + 1) * (shape.y1 - shape.y0 + 1) >= kCoveringArea)
       drop_within(shape.x0, shape.y0, shape.x1, shape.y1);
+    kept_bytes_ += bytes_of(shape);
     shapes_.push_back(std::move(shape));
     pixels_open_ = false;
     run_open_ = false;
-    if (shapes_.size() > kMaxShapes) compact();
+    if (shapes_.size() > kMaxShapes || kept_bytes_ > kMaxSceneBytes) compact();
   }
 
   void drop_within(int left, int top, int right, int bottom) {
@@ -242,8 +263,9 @@ class Renderer {
   }
 
   // Too many shapes for one scene (a file of thousands of commands): the
-  // screen so far becomes one snapshot; its texts stay as labels.
-  void compact() {
+  // screen so far becomes one snapshot; the latest `max_labels` of its
+  // texts stay as labels.
+  void compact(std::size_t max_labels = kMaxLabels) {
     std::vector<Shape> labels;
     for (Shape& s : shapes_) {
       if (s.kind == Shape::Kind::label || (s.kind == Shape::Kind::glyphs && s.caption)) {
@@ -251,13 +273,16 @@ class Renderer {
         labels.push_back(std::move(s));
       }
     }
-    if (labels.size() > kMaxLabels) labels.erase(labels.begin(), labels.end() - kMaxLabels);
+    if (labels.size() > max_labels)
+      labels.erase(labels.begin(), labels.end() - static_cast<std::ptrdiff_t>(max_labels));
     shapes_.clear();
     shapes_.push_back(snapshot(0, 0, Canvas::kWidth - 1, Canvas::kHeight - 1));
     for (Shape& l : labels) shapes_.push_back(std::move(l));
     prune_from_ = 0;
     pixels_open_ = false;
     run_open_ = false;
+    kept_bytes_ = 0;
+    for (const Shape& k : shapes_) kept_bytes_ += bytes_of(k);
   }
 
   Shape snapshot(int x0, int y0, int x1, int y1) const {
@@ -304,6 +329,7 @@ class Renderer {
       s.x0 = s.x1 = x;
       s.y0 = s.y1 = y;
       shapes_.push_back(std::move(s));
+      kept_bytes_ += sizeof(Shape);
       run_open_ = false;
       if (shapes_.size() > kMaxShapes) {
         compact();
@@ -317,6 +343,9 @@ class Renderer {
     s.y0 = std::min(s.y0, y);
     s.x1 = std::max(s.x1, x);
     s.y1 = std::max(s.y1, y);
+    // A vector's room grows to twice what it holds.
+    kept_bytes_ += 2 * sizeof(Shape::Point);
+    if (kept_bytes_ > kMaxSceneBytes) compact();
   }
 
   // --- drawing primitives -----------------------------------------------
@@ -463,7 +492,9 @@ class Renderer {
     int scale = font_size_;
     int tw = static_cast<int>(label.size()) * 8 * scale, th = 8 * scale;
     int w = x1 - x0, h = y1 - y0;
-    int cx = x0 + (w - tw) / 2, cy = y0 + (h - th) / 2;
+    // A label wider than its button is centred on it too, but one that would
+    // start left of the screen starts at x 0, as the terminal draws it.
+    int cx = std::max(x0 + (w - tw) / 2, 0), cy = y0 + (h - th) / 2;
     int lx = cx, ly = cy;
     switch (s.orientation) {
       case 0: ly = oy0 - 1 - th; break;
@@ -605,6 +636,7 @@ class Renderer {
         draw_shape(g, canvas_, glyphs_);
         run_fill.x1 = f.x1;
         run_text.text += g.text;
+        kept_bytes_ += g.text.size();
         run_text.x1 = g.x1;
         return;
       }
@@ -660,8 +692,9 @@ class Renderer {
       window_labels_.erase(window_labels_.begin(), window_labels_.end() - kMaxLabels);
     prune_from_ = shapes_.size();
     shapes_.push_back(snapshot(left, top, right, bottom));
+    kept_bytes_ += bytes_of(shapes_.back());
     pixels_open_ = run_open_ = false;
-    if (shapes_.size() > kMaxShapes) compact();
+    if (shapes_.size() > kMaxShapes || kept_bytes_ > kMaxSceneBytes) compact();
   }
 
   struct TextWindow {
@@ -693,6 +726,10 @@ class Renderer {
   // The last two shapes are a run of text window cells that the next cell
   // may extend.
   bool run_open_ = false;
+  // What the shapes of this scene hold (at least), and those of the scenes
+  // closed.
+  std::size_t kept_bytes_ = 0;
+  std::size_t drawn_bytes_ = 0;
   RipRendering result_;
   std::set<std::string> unknown_seen_;
   bool started_ = false;

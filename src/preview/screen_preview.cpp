@@ -1,6 +1,7 @@
 #include "preview/screen_preview.h"
 
 #include "preview/ansi_screen.h"
+#include "preview/caller_screens.h"
 #include "preview/fonts.h"
 #include "preview/input_file.h"
 #include "preview/output_file.h"
@@ -19,9 +20,21 @@ constexpr std::size_t kMaxProblemLines = 10;
 // Names of commands not drawn that one line lists.
 constexpr std::size_t kMaxUnknownNames = 20;
 
+const vx::BbsPackage* package_of(const std::vector<std::uint8_t>& bytes, ScreenCodes codes) {
+  return codes.from_bytes ? package_in_bytes(bytes) : codes.package;
+}
+
 }  // namespace
 
-vx::Status ScreenPreview::write(const std::string& path, const std::string& out, std::optional<ScreenFormat> format) {
+std::vector<AnsiScreen> ScreenPreview::text_screens(const std::vector<std::uint8_t>& bytes, ScreenCodes codes) {
+  std::vector<AnsiScreen> screens;
+  for (std::span<const std::uint8_t> screen : caller_screens(bytes, package_of(bytes, codes)))
+    screens.push_back(interpret_ansi(screen, kMaxTextRows));
+  return screens;
+}
+
+vx::Status ScreenPreview::write(const std::string& path, const std::string& out, std::optional<ScreenFormat> format,
+                                ScreenCodes codes) {
   std::vector<std::uint8_t> bytes;
   DrawnScreen drawn;
   drawn.path = path;
@@ -29,13 +42,15 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
   const OutputKind& kind = output_kind(out);
   if (!kind.takes(drawn.format)) return vx::Status::failure(out + ": " + kind_refusal(kind, drawn.format));
   if (drawn.format == ScreenFormat::rip) {
-    if (vx::Status rendered = draw_rip(path, bytes, drawn.rip); !rendered) return rendered;
+    if (vx::Status rendered = draw_rip(path, without_code_lines(bytes, package_of(bytes, codes)), drawn.rip); !rendered)
+      return rendered;
   } else {
-    drawn.text = interpret_ansi(bytes, kMaxTextRows);
+    drawn.text = text_screens(bytes, codes);
   }
-  // Every file it writes, one per RIPscrip scene, in a place a run as root
-  // may write.
-  std::size_t pictures = drawn.format == ScreenFormat::rip ? drawn.rip.screens.size() : 1;
+  // Every file it writes, one per screen, in a place a run as root may
+  // write. A page holds them all.
+  std::size_t pictures = drawn.format == ScreenFormat::rip ? drawn.rip.screens.size() : drawn.text.size();
+  if (!kind.file_per_screen) pictures = 1;
   for (std::size_t i = 0; i < pictures; ++i) {
     if (vx::Status trusted = check_output_trusted(screen_picture_name(out, i, pictures)); !trusted) return trusted;
   }
@@ -43,16 +58,14 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
 }
 
 vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat format, ScreenPart part,
-                                          std::string& body, int& scenes) {
+                                          std::string& body, int& scenes, ScreenCodes codes) {
   std::vector<std::uint8_t> bytes;
   ScreenFormat f;
   if (vx::Status read = read_screen(path, format, bytes, f); !read) return read;
-  if (f != ScreenFormat::rip) {
-    body += web_text_section(f, part, interpret_ansi(bytes, kMaxTextRows));
-    return {};
-  }
+  if (f != ScreenFormat::rip) return web_text_section(f, part, text_screens(bytes, codes), body);
   RipRendering drawn;
-  if (vx::Status rendered = draw_rip(path, bytes, drawn); !rendered) return rendered;
+  if (vx::Status rendered = draw_rip(path, without_code_lines(bytes, package_of(bytes, codes)), drawn); !rendered)
+    return rendered;
   body += web_rip_section(part, drawn.drawings, rip_font(), scenes);
   return {};
 }
@@ -62,7 +75,10 @@ vx::Status ScreenPreview::read_screen(const std::string& path, std::optional<Scr
   if (vx::Status read = read_screen_file(path, bytes); !read) return read;
   if (bytes.empty()) return vx::Status::failure(path + ": empty file, nothing to draw");
   found = format ? *format : detect_format(bytes);
-  if (found == ScreenFormat::rip) return {};
+  if (found == ScreenFormat::rip) {
+    if (std::string refusal = rip_refusal(bytes); !refusal.empty()) return vx::Status::failure(path + ": " + refusal);
+    return {};
+  }
   if (looks_binary(bytes)) return vx::Status::failure(path + ": binary data, not a text or ANSI screen file");
   if (long rows = reachable_rows(bytes); rows > kMaxTextRows)
     return vx::Status::failure(path + ": reaches row " + std::to_string(rows) + ", more than the " +

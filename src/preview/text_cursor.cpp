@@ -22,6 +22,10 @@ ControlSequence read_control_sequence(std::span<const std::uint8_t> bytes, std::
     } else if (c >= 0x40 && c <= 0x7E) {
       s.final = c;
       break;
+    } else if (c == kEscape) {
+      // An escape starts a new sequence: this one ends unfinished before it.
+      s.end = i - 1;
+      return s;
     } else if (c < 0x20) {
       break;
     }

@@ -27,7 +27,9 @@ struct ControlSequence {
 // Reads the sequence whose parameters start at `pos` (just after "ESC["):
 // parameter bytes (digits and ';'; the other private ones kept out of the
 // numbers), intermediates, then a final byte from 0x40 to 0x7E. A control
-// byte before a final one ends it unfinished, as does the end of the input.
+// byte before a final one ends it unfinished, as does the end of the input;
+// an escape ends it just before itself, so that it starts the next sequence
+// ("ESC[ESC[0mx" shows "x").
 // `pos` is at most the size of `bytes`, which is not empty.
 ControlSequence read_control_sequence(std::span<const std::uint8_t> bytes, std::size_t pos);
 

@@ -15,34 +15,80 @@ constexpr std::size_t kColumns = 7;
 constexpr const char* kColumnNames[kColumns] = {"user_name",    "date_part_1", "date_part_2", "date_year",
                                                 "games_played", "games_won",   "total_points"};
 
-// A semicolon or tab is quoted too: a spreadsheet that splits at one would
-// start a new cell there, which could be a formula.
-bool needs_quotes(std::string_view name) {
-  if (name.empty()) return false;
-  if (name.find_first_of(",;\t\"\r\n") != std::string_view::npos) return true;
-  return name.front() == ' ' || name.back() == ' ';
+// How a cell stays text for every reader: one that honours quotes or not,
+// and splits at commas, semicolons or tabs. A name carries no control byte
+// (each is its code page 437 glyph), so no tab or line break starts a cell
+// inside it. An apostrophe stands before a formula character at each place
+// where such a reader starts a cell: the start of the field and after each
+// comma or semicolon in it.
+constexpr char kNameMark = '\'';
+constexpr std::string_view kCellStarts = ",;";
+
+// Whether a reader that starts a cell at `rest` could take it for a formula,
+// blanks and quotes before it counted (a reader may trim the one and take
+// away the other); or `rest` starts with the mark itself, which is then
+// marked too so that reading takes away exactly the marks added.
+bool needs_mark(std::string_view rest) {
+  if (!rest.empty() && rest.front() == kNameMark) return true;
+  std::size_t first = rest.find_first_not_of(" \"");
+  return first != std::string_view::npos && std::string_view("=+-@\t\r").find(rest[first]) != std::string_view::npos;
 }
 
-// A field as CSV: quoted, with doubled quotes, when it needs to be.
+std::string marked(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if ((i == 0 || kCellStarts.find(text[i - 1]) != std::string_view::npos) && needs_mark(text.substr(i)))
+      out.push_back(kNameMark);
+    if (i < text.size()) out.push_back(text[i]);
+  }
+  return out;
+}
+
+// The field without the marks that marked() put in.
+std::string unmarked(std::string_view field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    bool cell_start = i == 0 || kCellStarts.find(field[i - 1]) != std::string_view::npos;
+    if (cell_start && field[i] == kNameMark) continue;
+    out.push_back(field[i]);
+  }
+  return out;
+}
+
+// A field is quoted, with doubled quotes, when it holds a comma, semicolon,
+// quote or line break, or starts or ends with a blank, so that reading it
+// back gives the same bytes.
+bool needs_quotes(std::string_view text) {
+  if (text.empty()) return false;
+  if (text.find_first_of(",;\t\"\r\n") != std::string_view::npos) return true;
+  return text.front() == ' ' || text.back() == ' ';
+}
+
+// A cell of CSV: marked, then quoted when it needs to be.
 void append_field(std::string& row, std::string_view text) {
-  if (!needs_quotes(text)) {
-    row.append(text);
+  std::string cell = marked(text);
+  if (!needs_quotes(cell)) {
+    row.append(cell);
     return;
   }
   row.push_back('"');
-  for (char c : text) {
+  for (char c : cell) {
     if (c == '"') row.push_back('"');
     row.push_back(c);
   }
   row.push_back('"');
 }
 
-// A spreadsheet takes a cell that begins with one of these as a formula (or
-// drops a leading apostrophe), so such a name is written with an apostrophe
-// before it, which reading takes away again.
-constexpr char kNameMark = '\'';
-bool needs_name_mark(std::string_view name) {
-  return !name.empty() && std::string_view("=+-@\t\r'").find(name.front()) != std::string_view::npos;
+// A file name in the file column: its bytes, but each control byte (a tab or
+// line break a reader would split at) as its code page 437 glyph.
+std::string file_cell(std::string_view name) {
+  std::string text;
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) append_utf8(text, glyph_of_cp437(byte));
+    else text.push_back(c);
+  }
+  return text;
 }
 
 // One record of CSV: its fields, the line it starts on and the line each
@@ -199,16 +245,16 @@ bool check_utf8(const CsvRecord& row, std::vector<CsvError>& errors) {
   return true;
 }
 
-// The name in code page 437, one byte per character, without the one
-// apostrophe that may stand before it. Every character the code page lacks
-// is reported with its line.
+// The name in code page 437, one byte per character (a control byte's glyph
+// gives the control byte), without the apostrophes that marking put in.
+// Every character the code page lacks is reported with its line.
 bool convert_name(const CsvRecord& row, std::string& name, std::vector<CsvError>& errors) {
-  const std::string& field = row.fields[0];
+  const std::string field = unmarked(row.fields[0]);
   bool good = true;
   name.clear();
-  for (std::size_t offset = field.starts_with(kNameMark) ? 1 : 0; offset < field.size();) {
+  for (std::size_t offset = 0; offset < field.size();) {
     Utf8Character next = decode_utf8(std::string_view(field).substr(offset));
-    int byte = cp437_of_unicode(next.character);
+    int byte = cp437_of_glyph(next.character);
     if (byte < 0) {
       errors.push_back({line_at(field, offset, row.field_lines[0]),
                         "user_name: " + character_text(next.character) + " is not in code page 437"});
@@ -268,9 +314,8 @@ bool make_record(const CsvRecord& row, ScoreRecord& record, std::vector<CsvError
 std::string format_score_csv_row(const ScoreRecord& record) {
   std::string name;
   for (std::size_t i = 0; i < ScoreRecord::kUserNameSize && record.user_name[i] != '\0'; ++i) {
-    append_utf8(name, unicode_of_cp437(static_cast<unsigned char>(record.user_name[i])));
+    append_utf8(name, glyph_of_cp437(static_cast<unsigned char>(record.user_name[i])));
   }
-  if (needs_name_mark(name)) name.insert(name.begin(), kNameMark);
   std::string row;
   append_field(row, name);
   for (long long value : {static_cast<long long>(record.date_part_1), static_cast<long long>(record.date_part_2),
@@ -283,17 +328,25 @@ std::string format_score_csv_row(const ScoreRecord& record) {
   return row;
 }
 
+std::string format_score_csv_header(bool file_column) {
+  std::string header;
+  if (file_column) header.append(kScoreCsvFileColumn).push_back(',');
+  header.append(kScoreCsvHeader).push_back('\n');
+  return header;
+}
+
+std::string format_score_csv_row(std::string_view file_name, const ScoreRecord& record) {
+  std::string row;
+  append_field(row, file_cell(file_name));
+  row.push_back(',');
+  return row + format_score_csv_row(record);
+}
+
 std::string format_score_csv(const std::vector<ScoreFileRecords>& files, bool file_column) {
-  std::string csv;
-  if (file_column) csv.append(kScoreCsvFileColumn).push_back(',');
-  csv.append(kScoreCsvHeader).push_back('\n');
+  std::string csv = format_score_csv_header(file_column);
   for (const ScoreFileRecords& file : files) {
     for (const ScoreRecord& record : file.records) {
-      if (file_column) {
-        append_field(csv, file.file_name);
-        csv.push_back(',');
-      }
-      csv.append(format_score_csv_row(record));
+      csv.append(file_column ? format_score_csv_row(file.file_name, record) : format_score_csv_row(record));
     }
   }
   return csv;

@@ -100,29 +100,48 @@ void append_record(std::string& out, std::size_t row, const ScoreRecord& record,
 
 }  // namespace
 
-std::string format_score_json(const std::vector<ScoreFileRecords>& files) {
-  std::string out = "{\"files\": [";
-  for (std::size_t f = 0; f < files.size(); ++f) {
-    const ScoreFileRecords& file = files[f];
-    out.append(f == 0 ? "\n" : ",\n");
-    out.append("  {\"file\": ");
-    append_utf8_string(out, file.file_name);
-    out.append(", \"records\": [");
-    for (std::size_t i = 0; i < file.records.size(); ++i) {
-      out.append(i == 0 ? "\n    " : ",\n    ");
-      const unsigned char* stored =
-          file.stored.size() == file.records.size() * ScoreRecord::kSize
-              ? reinterpret_cast<const unsigned char*>(file.stored.data() + i * ScoreRecord::kSize)
-              : nullptr;
-      append_record(out, i + 1, file.records[i], stored);
-    }
-    out.append(file.records.empty() ? "]" : "\n  ]");
-    out.append(", \"trailing_bytes\": ");
-    out.append(std::to_string(file.trailing_bytes));
-    out.push_back('}');
-  }
-  out.append(files.empty() ? "]}\n" : "\n]}\n");
+std::string ScoreJsonWriter::begin() { return "{\"files\": ["; }
+
+std::string ScoreJsonWriter::begin_file(std::string_view file_name) {
+  std::string out = files_ == 0 ? "\n" : ",\n";
+  ++files_;
+  records_ = 0;
+  out.append("  {\"file\": ");
+  append_utf8_string(out, file_name);
+  out.append(", \"records\": [");
   return out;
+}
+
+std::string ScoreJsonWriter::record(const ScoreRecord& record, const unsigned char* stored) {
+  std::string out = records_ == 0 ? "\n    " : ",\n    ";
+  append_record(out, ++records_, record, stored);
+  return out;
+}
+
+std::string ScoreJsonWriter::end_file(std::size_t trailing_bytes) {
+  std::string out = records_ == 0 ? "]" : "\n  ]";
+  out.append(", \"trailing_bytes\": ");
+  out.append(std::to_string(trailing_bytes));
+  out.push_back('}');
+  return out;
+}
+
+std::string ScoreJsonWriter::end() const { return files_ == 0 ? "]}\n" : "\n]}\n"; }
+
+std::string format_score_json(const std::vector<ScoreFileRecords>& files) {
+  ScoreJsonWriter writer;
+  std::string out = writer.begin();
+  for (const ScoreFileRecords& file : files) {
+    out += writer.begin_file(file.file_name);
+    bool have_stored = file.stored.size() == file.records.size() * ScoreRecord::kSize;
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+      const unsigned char* stored =
+          have_stored ? reinterpret_cast<const unsigned char*>(file.stored.data() + i * ScoreRecord::kSize) : nullptr;
+      out += writer.record(file.records[i], stored);
+    }
+    out += writer.end_file(file.trailing_bytes);
+  }
+  return out + writer.end();
 }
 
 }  // namespace vx

@@ -1,7 +1,9 @@
 // Score records as one JSON document, for web scripts.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vxscores/score_table.h"
@@ -24,5 +26,24 @@ namespace vx {
 // escapes, so the document can be put inside an HTML <script> element.
 // Laid out one record a line; ends with a line feed.
 std::string format_score_json(const std::vector<ScoreFileRecords>& files);
+
+// The same document a piece at a time, for files read a record at a time:
+// begin(), then for each file begin_file(), record() for each of its
+// records and end_file(), then end(). The pieces put together are what
+// format_score_json() gives.
+class ScoreJsonWriter {
+ public:
+  std::string begin();
+  std::string begin_file(std::string_view file_name);
+  // `stored`: the record's bytes as stored, or null for one made from its
+  // fields (zeros where it has none).
+  std::string record(const ScoreRecord& record, const unsigned char* stored);
+  std::string end_file(std::size_t trailing_bytes);
+  std::string end() const;
+
+ private:
+  std::size_t files_ = 0;
+  std::size_t records_ = 0;
+};
 
 }  // namespace vx

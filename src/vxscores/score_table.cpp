@@ -30,42 +30,71 @@ std::string printable_name(const ScoreRecord& record) {
   return shown;
 }
 
+namespace {
+
+using Line = std::array<std::string, kColumns>;
+
+Line line_of(std::string_view file_name, std::size_t row, const ScoreRecord& record) {
+  return {std::string(file_name),
+          std::to_string(row),
+          printable_name(record),
+          std::to_string(record.date_part_1),
+          std::to_string(record.date_part_2),
+          std::to_string(record.date_year),
+          std::to_string(record.games_played),
+          std::to_string(record.games_won),
+          std::to_string(record.total_points)};
+}
+
+}  // namespace
+
+ScoreTable::ScoreTable() {
+  for (std::size_t i = 0; i < kColumns; ++i) widths_[i] = std::string_view(kHeadings[i]).size();
+}
+
+void ScoreTable::measure(std::string_view file_name, std::size_t row, const ScoreRecord& record) {
+  Line line = line_of(file_name, row, record);
+  for (std::size_t i = 0; i < kColumns; ++i) widths_[i] = std::max(widths_[i], line[i].size());
+}
+
+std::string ScoreTable::heading() const {
+  Line line;
+  for (std::size_t i = 0; i < kColumns; ++i) line[i] = kHeadings[i];
+  return laid_out(line);
+}
+
+std::string ScoreTable::row(std::string_view file_name, std::size_t row, const ScoreRecord& record) const {
+  return laid_out(line_of(file_name, row, record));
+}
+
+std::string ScoreTable::laid_out(const std::array<std::string, 9>& line) const {
+  std::string text;
+  for (std::size_t i = 0; i < kColumns; ++i) {
+    if (i > 0) text.append(2, ' ');
+    std::size_t pad = widths_[i] > line[i].size() ? widths_[i] - line[i].size() : 0;
+    if (is_text_column(i)) {
+      text.append(line[i]);
+      text.append(pad, ' ');
+    } else {
+      text.append(pad, ' ');
+      text.append(line[i]);
+    }
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  text.push_back('\n');
+  return text;
+}
+
 std::string format_score_table(const std::vector<ScoreFileRecords>& files) {
-  std::vector<std::array<std::string, kColumns>> lines;
-  lines.push_back({});
-  for (std::size_t i = 0; i < kColumns; ++i) lines.back()[i] = kHeadings[i];
+  ScoreTable table;
   for (const ScoreFileRecords& file : files) {
-    std::size_t row = 0;
-    for (const ScoreRecord& record : file.records) {
-      lines.push_back({file.file_name, std::to_string(++row), printable_name(record),
-                       std::to_string(record.date_part_1), std::to_string(record.date_part_2),
-                       std::to_string(record.date_year), std::to_string(record.games_played),
-                       std::to_string(record.games_won), std::to_string(record.total_points)});
-    }
+    for (std::size_t i = 0; i < file.records.size(); ++i) table.measure(file.file_name, i + 1, file.records[i]);
   }
-  std::array<std::size_t, kColumns> widths = {};
-  for (const auto& line : lines) {
-    for (std::size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widths[i], line[i].size());
+  std::string text = table.heading();
+  for (const ScoreFileRecords& file : files) {
+    for (std::size_t i = 0; i < file.records.size(); ++i) text += table.row(file.file_name, i + 1, file.records[i]);
   }
-  std::string table;
-  for (const auto& line : lines) {
-    std::string text;
-    for (std::size_t i = 0; i < kColumns; ++i) {
-      if (i > 0) text.append(2, ' ');
-      std::size_t pad = widths[i] - line[i].size();
-      if (is_text_column(i)) {
-        text.append(line[i]);
-        text.append(pad, ' ');
-      } else {
-        text.append(pad, ' ');
-        text.append(line[i]);
-      }
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    table.append(text);
-    table.push_back('\n');
-  }
-  return table;
+  return text;
 }
 
 }  // namespace vx

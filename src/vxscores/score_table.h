@@ -1,8 +1,10 @@
 // The records of score files as an aligned table for a person to read.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scores/score_record.h"
@@ -26,6 +28,22 @@ struct ScoreFileRecords {
 // printable ASCII are shown as \xNN, so control bytes in a stored name
 // cannot act on the terminal and the sysop sees what is stored.
 std::string format_score_table(const std::vector<ScoreFileRecords>& files);
+
+// The same table a row at a time, for files read a record at a time: every
+// row is measured first, then the heading and the rows are laid out in the
+// widths found.
+class ScoreTable {
+ public:
+  ScoreTable();
+  void measure(std::string_view file_name, std::size_t row, const ScoreRecord& record);
+  // The heading line and one row, each with its line feed.
+  std::string heading() const;
+  std::string row(std::string_view file_name, std::size_t row, const ScoreRecord& record) const;
+
+ private:
+  std::string laid_out(const std::array<std::string, 9>& line) const;
+  std::array<std::size_t, 9> widths_{};
+};
 
 // A stored name as the table shows it.
 std::string printable_name(const ScoreRecord& record);

@@ -1,7 +1,9 @@
 #include "vxscores/vxscores.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <stdexcept>
@@ -15,6 +17,7 @@
 #include "version.h"
 #include "vxscores/score_csv.h"
 #include "vxscores/score_json.h"
+#include "vxscores/score_table.h"
 
 namespace vx {
 namespace {
@@ -90,28 +93,37 @@ std::string refusal_of(const FilePlace& place) {
   return std::string("directory ") + place.untrusted() + " is " + kWritableByOthers;
 }
 
-Status write_score_file(FilePlace& place, const std::string& bytes, bool force) {
-  // The CSV carries the fields the bulletins show; a file the game wrote
-  // may hold more (the fields never read), which a replacement would lose.
-  if (force) {
-    std::string old;
-    if (read_whole_file(place, old).ok()) {
-      for (std::size_t at = 0; at + ScoreRecord::kSize <= old.size(); at += ScoreRecord::kSize) {
-        if (has_uncarried_bytes(reinterpret_cast<const unsigned char*>(old.data() + at))) {
-          return Status::failure(
-              "holds bytes that the CSV does not carry (fields the bulletins never read, or "
-              "bytes after a name); not replaced");
-        }
-      }
-    }
-  }
-  Status written = write_whole_file(place, bytes, force);
-  if (written.what() == kNotRegular) return Status::failure("not a regular file; not replaced");
-  return worded(std::move(written));
-}
+// Writes `bytes` as the file at `place`, as write_score_file() says.
+Status write_score_file(FilePlace& place, const std::string& bytes, bool force);
 
 enum class Format { table, csv, json };
 
+// The most CSV that --make reads.
+constexpr std::size_t kMaxCsvBytes = 64u << 20;
+
+// A score file read a record at a time: the scan's messages said, and its
+// ending given back. False when it could not be read.
+bool scan_and_say(const char* path, std::size_t max_records, const std::function<void(const unsigned char*)>& each,
+                  MessageSink& messages, ScoreScan& scan) {
+  if (Status read = scan_score_file(path, max_records, each, scan); !read.ok()) {
+    messages.say(std::string(path) + ": " + read.message());
+    return false;
+  }
+  if (scan.more) {
+    messages.say(std::string(path) + ": more than " + std::to_string(max_records) +
+                 " records, which no game writes; only the first " + std::to_string(max_records) + " are shown");
+  } else if (scan.trailing_bytes != 0) {
+    messages.say(std::string(path) + ": cut short: " + std::to_string(scan.trailing_bytes) +
+                 " bytes after the last whole record (a record is " + std::to_string(ScoreRecord::kSize) + " bytes)");
+  }
+  return true;
+}
+
+bool scan_is_whole(bool read, const ScoreScan& scan) { return read && !scan.more && scan.trailing_bytes == 0; }
+
+// Every file is read a record at a time and each row printed as it comes,
+// so nothing holds a file whole. The table reads each file twice: once to
+// measure its columns, once to print them.
 int show_files(const std::vector<const char*>& paths, Format format, std::ostream& out, MessageSink& messages) {
   // As root, a name in a directory that another user may write could be a
   // link to any file of the system.
@@ -121,26 +133,56 @@ int show_files(const std::vector<const char*>& paths, Format format, std::ostrea
     return kExitFailure;
   }
   int status = kExitSuccess;
-  std::vector<ScoreFileRecords> files;
+  ScoreScan scan;
+  if (format == Format::table) {
+    ScoreTable table;
+    std::vector<std::size_t> counts(paths.size(), 0);
+    std::vector<bool> readable(paths.size(), false);
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+      auto measure = [&](const unsigned char* stored) {
+        table.measure(paths[f], ++counts[f], decode_score_record(stored));
+      };
+      readable[f] = scan_and_say(paths[f], kMaxScoreRecords, measure, messages, scan);
+      if (!scan_is_whole(readable[f], scan)) status = kExitFailure;
+    }
+    out << table.heading();
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+      if (!readable[f] || counts[f] == 0) continue;
+      std::size_t row = 0;
+      auto print = [&](const unsigned char* stored) { out << table.row(paths[f], ++row, decode_score_record(stored)); };
+      // The rows measured; a file that changed since is shown as it is now.
+      if (Status read = scan_score_file(paths[f], counts[f], print, scan); !read.ok()) {
+        messages.say(std::string(paths[f]) + ": " + read.message());
+        status = kExitFailure;
+      }
+    }
+    return finish_output(out, messages, status);
+  }
+  ScoreJsonWriter json;
+  bool file_column = paths.size() > 1;
+  out << (format == Format::csv ? format_score_csv_header(file_column) : json.begin());
   for (const char* path : paths) {
-    ScoreFileRecords content;
-    if (Status read = read_score_file(path, content); !read.ok()) {
-      messages.say(std::string(path) + ": " + read.message());
-      status = kExitFailure;
-      continue;
+    bool begun = false;
+    auto print = [&](const unsigned char* stored) {
+      ScoreRecord record = decode_score_record(stored);
+      if (format == Format::csv) {
+        out << (file_column ? format_score_csv_row(path, record) : format_score_csv_row(record));
+        return;
+      }
+      if (!begun) out << json.begin_file(path);
+      begun = true;
+      out << json.record(record, stored);
+    };
+    bool read = scan_and_say(path, kMaxScoreRecords, print, messages, scan);
+    if (!scan_is_whole(read, scan)) status = kExitFailure;
+    // A file is listed when it could be read; one whose reading failed
+    // after its first records is closed with what was shown.
+    if (format == Format::json && (read || begun)) {
+      if (!begun) out << json.begin_file(path);
+      out << json.end_file(read ? scan.trailing_bytes : 0);
     }
-    if (content.trailing_bytes != 0) {
-      messages.say(std::string(path) + ": cut short: " + std::to_string(content.trailing_bytes) +
-                   " bytes after the last whole record (a record is " + std::to_string(ScoreRecord::kSize) + " bytes)");
-      status = kExitFailure;
-    }
-    files.push_back(std::move(content));
   }
-  switch (format) {
-    case Format::table: out << format_score_table(files); break;
-    case Format::csv: out << format_score_csv(files, paths.size() > 1); break;
-    case Format::json: out << format_score_json(files); break;
-  }
+  if (format == Format::json) out << json.end();
   return finish_output(out, messages, status);
 }
 
@@ -153,12 +195,27 @@ int make_file(const char* path, bool force, std::istream& in, MessageSink& messa
                  "; not written (run vxscores as the user who owns the game's files)");
     return kExitFailure;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The CSV of the most records a score file holds fits many times over.
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxCsvBytes) {
+      messages.say("standard input: more than " + std::to_string(kMaxCsvBytes >> 20) + " MiB of CSV, more than " +
+                   std::to_string(kMaxScoreRecords) + " records take; " + path + " not written");
+      return kExitFailure;
+    }
+  }
   if (in.bad()) {
     messages.say(std::string("cannot read standard input; ") + path + " not written");
     return kExitFailure;
   }
   ParsedScoreCsv parsed = parse_score_csv(text);
+  if (parsed.errors.empty() && parsed.records.size() > kMaxScoreRecords) {
+    messages.say("standard input: " + std::to_string(parsed.records.size()) + " records, more than the " +
+                 std::to_string(kMaxScoreRecords) + " of any game; " + path + " not written");
+    return kExitFailure;
+  }
   if (!parsed.errors.empty()) {
     for (const CsvError& error : parsed.errors)
       messages.say("line " + std::to_string(error.line) + ": " + error.reason);
@@ -176,45 +233,106 @@ int make_file(const char* path, bool force, std::istream& in, MessageSink& messa
   return kExitSuccess;
 }
 
-// The records of a score file whose bytes `read_bytes` reads whole.
-template <typename Read>
-Status read_records(const char* path, ScoreFileRecords& content, Read read_bytes) {
-  content = ScoreFileRecords{};
-  content.file_name = path;
-  // The file is held whole in memory: one larger than the process can hold
-  // (2 GiB and more on a 32-bit host) is a read that fails, not an abort.
-  try {
-    std::string bytes;
-    if (Status read = read_bytes(bytes); !read.ok()) return worded(std::move(read));
-    std::size_t whole = bytes.size() / ScoreRecord::kSize;
-    content.records.reserve(whole);
-    for (std::size_t i = 0; i < whole; ++i) {
-      content.records.push_back(
-          decode_score_record(reinterpret_cast<const unsigned char*>(bytes.data() + i * ScoreRecord::kSize)));
-    }
-    content.trailing_bytes = bytes.size() % ScoreRecord::kSize;
-    bytes.resize(whole * ScoreRecord::kSize);
-    content.stored = std::move(bytes);
-  } catch (const std::bad_alloc&) {
-    content = ScoreFileRecords{};
-    return Status::failure(kCannotRead, ENOMEM);
-  } catch (const std::length_error&) {
-    content = ScoreFileRecords{};
-    return Status::failure(kCannotRead, ENOMEM);
+// Takes a file's bytes a block at a time and hands over each whole record
+// as stored, until `max_records` have been and one more is whole.
+class RecordScanner {
+ public:
+  RecordScanner(std::size_t max_records, const std::function<void(const unsigned char*)>& each, ScoreScan& scan)
+      : max_records_(max_records), each_(each), scan_(scan) {
+    scan_ = ScoreScan{};
   }
-  return Status();
+
+  // False once the scan has all it takes.
+  bool take(std::string_view block) {
+    while (!block.empty()) {
+      std::size_t part = std::min(block.size(), ScoreRecord::kSize - pending_);
+      std::memcpy(record_ + pending_, block.data(), part);
+      pending_ += part;
+      block.remove_prefix(part);
+      if (pending_ < ScoreRecord::kSize) break;
+      pending_ = 0;
+      if (scan_.records == max_records_) {
+        scan_.more = true;
+        return false;
+      }
+      ++scan_.records;
+      each_(record_);
+    }
+    return true;
+  }
+
+  void finish() { scan_.trailing_bytes = scan_.more ? 0 : pending_; }
+
+ private:
+  std::size_t max_records_;
+  std::function<void(const unsigned char*)> each_;
+  ScoreScan& scan_;
+  unsigned char record_[ScoreRecord::kSize];
+  std::size_t pending_ = 0;
+};
+
+// The records that `scan` hands over, kept.
+std::function<void(const unsigned char*)> keep_in(ScoreFileRecords& content) {
+  return [&content](const unsigned char* stored) {
+    content.records.push_back(decode_score_record(stored));
+    content.stored.append(reinterpret_cast<const char*>(stored), ScoreRecord::kSize);
+  };
+}
+
+// The file at `place` read a block at a time, its records handed to
+// `each` as scan_score_file() says.
+Status scan_place(FilePlace& place, std::size_t max_records, const std::function<void(const unsigned char*)>& each,
+                  ScoreScan& scan) {
+  RecordScanner scanner(max_records, each, scan);
+  Status read = read_file_in_blocks(place, [&](std::string_view block) { return scanner.take(block); });
+  scanner.finish();
+  return worded(std::move(read));
+}
+
+Status write_score_file(FilePlace& place, const std::string& bytes, bool force) {
+  // The CSV carries the fields the bulletins show; a file the game wrote
+  // may hold more (the fields never read), which a replacement would lose.
+  if (force) {
+    bool uncarried = false;
+    ScoreScan scan;
+    auto look = [&](const unsigned char* stored) { uncarried = uncarried || has_uncarried_bytes(stored); };
+    // Records past the most a CSV holds are bytes it does not carry too.
+    (void)scan_place(place, kMaxScoreRecords, look, scan);
+    if (uncarried || scan.more) {
+      return Status::failure(
+          "holds bytes that the CSV does not carry (fields the bulletins never read, or "
+          "bytes after a name); not replaced");
+    }
+  }
+  Status written = write_whole_file(place, bytes, force);
+  if (written.what() == kNotRegular) return Status::failure("not a regular file; not replaced");
+  return worded(std::move(written));
 }
 
 }  // namespace
 
-Status read_score_file(const char* path, ScoreFileRecords& content) {
+Status scan_score_file(const char* path, std::size_t max_records, const std::function<void(const unsigned char*)>& each,
+                       ScoreScan& scan) {
   FilePlace place;
   if (!TrustPolicy::here().place(place, path).ok()) {
-    content = ScoreFileRecords{};
-    content.file_name = path;
+    scan = ScoreScan{};
     return Status::failure(refusal_of(place) + "; not read as root");
   }
-  return read_records(path, content, [&](std::string& bytes) { return read_whole_file(place, bytes); });
+  return scan_place(place, max_records, each, scan);
+}
+
+Status read_score_file(const char* path, ScoreFileRecords& content, std::size_t max_records) {
+  content = ScoreFileRecords{};
+  content.file_name = path;
+  ScoreScan scan;
+  Status read = scan_score_file(path, max_records, keep_in(content), scan);
+  if (!read.ok()) {
+    content = ScoreFileRecords{};
+    content.file_name = path;
+    return read;
+  }
+  content.trailing_bytes = scan.trailing_bytes;
+  return read;
 }
 
 Status write_score_file(const char* path, const std::string& bytes, bool force) {

@@ -56,6 +56,26 @@ TEST(CommandLine, OnlyExactLeadingArgumentsAreOptions) {
       {{"--split", "--help"}, run, true, "--help"},
       {{"--split="}, run, false, "--split="},
       {{"--SPLIT"}, run, false, "--SPLIT"},
+      // -C DIR only as the first two arguments, and --init only first
+      // after it; other spellings are file names.
+      {{"-C", "game"}, run},
+      {{"-C", "game", "--split", "x.cfg"}, run, true, "x.cfg"},
+      {{"-C", "game", "--check", "--split"}, check, true},
+      {{"-C", "game", "--help"}, help},
+      {{"-C", "game", "-C", "other"}, run, false, "-C"},
+      {{"-C"}, bad},
+      {{"-Cgame"}, run, false, "-Cgame"},
+      {{"-c", "game"}, run, false, "-c"},
+      {{"--split", "-C", "game"}, run, true, "-C"},
+      {{"--init"}, init},
+      {{"--init", "wwiv", "x.cfg"}, init, false, "x.cfg"},
+      {{"-C", "game", "--init", "wwiv"}, init},
+      {{"--Init", "wwiv"}, run, false, "--Init"},
+      {{"--split", "--init"}, run, true, "--init"},
+      {{"--init", "wwiv", "--check"}, bad},
+      {{"--check", "--init"}, bad},
+      {{"--check", "--split", "--init"}, bad},
+      {{"--init", "enigma", "--split"}, bad},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"vxbullet"};
@@ -66,7 +86,7 @@ TEST(CommandLine, OnlyExactLeadingArgumentsAreOptions) {
     CommandLine line = parse_command_line(argc, argv.data());
     EXPECT_EQ(line.action, c.expected) << label;
     EXPECT_EQ(command_line_action(argc, argv.data()), c.expected) << label;
-    if (c.expected == help || c.expected == version) continue;
+    if (c.expected == help || c.expected == version || c.expected == bad) continue;
     EXPECT_EQ(line.split, c.split) << label;
     ASSERT_LE(line.config_index, argc) << label;
     std::string config = line.config_index < argc ? argv[static_cast<std::size_t>(line.config_index)] : "(none)";
@@ -77,10 +97,11 @@ TEST(CommandLine, OnlyExactLeadingArgumentsAreOptions) {
 TEST(CommandLine, HelpNamesTheArgumentTheFilesAndTheExitStatuses) {
   StringTarget out, err;
   EXPECT_EQ(print_information(CommandLineAction::help, out, err), 0);
-  EXPECT_EQ(out.data.rfind("Usage: vxbullet [--split] [CONFIG]\n", 0), 0u);
+  EXPECT_EQ(out.data.rfind("Usage: vxbullet [-C DIR] [--split] [CONFIG]\n", 0), 0u);
   for (const char* piece :
        {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT", "--help", "--version", "--split",
-        "vxbullet --check [--split] [CONFIG]", "CONFIG:LINE: error: TEXT", "Exit status:", " 0 ", " 1 ", " 2 "}) {
+        "vxbullet [-C DIR] --check [--split] [CONFIG]", "vxbullet [-C DIR] --init [PACKAGE [CONFIG]]",
+        "CONFIG:LINE: error: TEXT", "Exit status:", " 0 ", " 1 ", " 2 "}) {
     EXPECT_NE(out.data.find(piece), std::string::npos) << piece;
   }
   EXPECT_EQ(err.data, "");

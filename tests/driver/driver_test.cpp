@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/files/memory_files.h"
 #include "platform/terminal/screen_model.h"
+#include "support/hostile_values.h"
 #include "support/root_site.h"
 #include "support/test_support.h"
 
@@ -87,7 +89,21 @@ TEST_F(DriverTest, MissingDefaultConfigurationIsCentredOnRow8) {
   EXPECT_EQ(screen.bells(), 2);
   EXPECT_EQ(screen.row_text(9).substr(0, 19), " Closing All Files ");
   EXPECT_EQ(trimmed(screen.row_text(9)), " Closing All Files");
-  EXPECT_EQ(err.data, "") << "on a terminal the message is only shown there";
+  // Once the display has ended: the reason, and what to do next.
+  EXPECT_EQ(err.data,
+            "vxbullet: VXBULLET.CFG: No such file or directory\n"
+            "vxbullet: to write one: vxbullet --init PACKAGE (--init alone lists them)\n");
+}
+
+// A directory that cannot be entered is shown as a configuration that
+// cannot be opened, and gets no advice to write a configuration.
+TEST_F(DriverTest, ADirectoryThatCannotBeEnteredIsShownAsTheInput) {
+  EXPECT_EQ(run({"-C", "nowhere"}), 1);
+  // 53 characters, centred: column 40 - 26.
+  EXPECT_EQ(trimmed(screen.row_text(8)),
+            std::string(13, ' ') + "Error Opening nowhere file for Input ...... Aborting!");
+  EXPECT_EQ(screen.bells(), 2);
+  EXPECT_EQ(err.data, "");
 }
 
 TEST_F(DriverTest, LongPathsStartAtColumn1AndWrap) {
@@ -138,22 +154,57 @@ TEST_F(DriverTest, TheTwoProgressLinesComeInTurnOnRow9) {
   EXPECT_EQ(on_row_9(), (std::vector<Write>{reading, closing}));
 }
 
-TEST_F(DriverTest, ABellInThePathCountsTowardTheCentringAndIsShownAsIs) {
+TEST_F(DriverTest, ControlBytesOfThePathAreShownQuotedAndCentredByTheirShownLength) {
   EXPECT_EQ(run({"a\ab"}), 1);
-  // L = 3 + 5 + 41 = 49, so column 40 - 24 = 16; the path's bell sounds
-  // and takes no column.
-  std::string message = "Error Opening ab file for Input ...... Aborting!";
-  EXPECT_EQ(screen.row_text(8).substr(15, message.size()), message);
-  EXPECT_EQ(screen.row_text(8).substr(14, 1), " ");
-  EXPECT_EQ(screen.bells(), 3);
+  // The bell is shown as the four characters \x07: L = 14 + 6 + 32 = 52, so
+  // column 40 - 26 = 14. Only the message's own two bells sound.
+  std::string message = "Error Opening a\\x07b file for Input ...... Aborting!";
+  EXPECT_EQ(screen.row_text(8).substr(13, message.size()), message);
+  EXPECT_EQ(screen.row_text(8).substr(12, 1), " ");
+  EXPECT_EQ(screen.bells(), 2);
 
+  err.data.clear();
   NullConsole none;
   ProgramIo io{none, out, err, scores};
-  const char* argv[] = {"vxbullet", "\aname\a"};
+  const char* argv[] = {"vxbullet", "\aname\x1b]2;PWNED\a"};
   EXPECT_EQ(run_program(2, argv, io), 1);
   EXPECT_EQ(err.data,
-            "Error Opening \aname\a file for Input ...... Aborting!\n"
-            "vxbullet: \aname\a: No such file or directory\n");
+            "Error Opening \\x07name\\x1b]2;PWNED\\x07 file for Input ...... Aborting!\n"
+            "vxbullet: \\x07name\\x1b]2;PWNED\\x07: No such file or directory\n");
+}
+
+// A configuration path from the hostile table, missing and then a file of
+// too few settings: the status display and the lines on standard error
+// show it quoted, the message centred by the length shown, and nothing
+// but the message's own two bells reaches the terminal raw.
+TEST_F(DriverTest, EveryFatalMessageShowsTheConfiguredPathQuoted) {
+  for (const test::HostileValue& value : test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    for (bool exists : {false, true}) {
+      if (exists) write_file(dir / value.raw, "one setting\n");
+      std::string message = exists ? "Error Reading " + value.shown + " file: 1 of 22 settings found ...... Aborting!"
+                                   : "Error Opening " + value.shown + " file for Input ...... Aborting!";
+      screen = LoggedScreen();
+      EXPECT_EQ(run({value.raw}), 1);
+      // A message too long to centre starts at column 1 and wraps.
+      long column = std::max(1L, 40 - static_cast<long>(message.size() / 2));
+      std::string shown = std::string(screen.row_text(8).substr(static_cast<std::size_t>(column - 1))) +
+                          std::string(screen.row_text(9));
+      EXPECT_EQ(shown.substr(0, message.size()), message);
+      EXPECT_EQ(screen.bells(), 2);
+      for (const LoggedScreen::Write& write : screen.writes) {
+        EXPECT_TRUE(write.text == "\a" || test::only_shown_bytes(write.text)) << write.text;
+      }
+
+      NullConsole none;
+      StringTarget plain_err;
+      ProgramIo io{none, out, plain_err, scores};
+      const char* argv[] = {"vxbullet", value.raw.c_str()};
+      EXPECT_EQ(run_program(2, argv, io), 1);
+      EXPECT_EQ(plain_err.data,
+                exists ? message + "\n" : message + "\nvxbullet: " + value.shown + ": No such file or directory\n");
+    }
+  }
 }
 
 TEST_F(DriverTest, ConfigurationPathOver256CharactersIsRefused) {
@@ -259,8 +310,18 @@ TEST_F(DriverTest, ARootRunOnATerminalShowsTheRefusalThenGivesItsReasonOnStandar
   std::size_t column = 40 - message.size() / 2;
   EXPECT_EQ(screen.row_text(8).substr(column - 1, message.size()), message);
   EXPECT_EQ(screen.bells(), 2);
-  EXPECT_EQ(err.data, "vxbullet: public/vxbullet.msg: writable by a user other than root\n");
+  // Everything here is root's: no owner to name.
+  EXPECT_EQ(err.data,
+            "vxbullet: public/vxbullet.msg: writable by a user other than root\n"
+            "vxbullet: run as the game's owner instead: runuser -u OWNER -- vxbullet\n");
   EXPECT_FALSE(test::file_exists("public/vxbullet.msg"));
+  // The command to give instead is the one given, quoted for a shell.
+  write_file("my cfg", lines.text_of());
+  err.data.clear();
+  EXPECT_EQ(run({"--split", "my cfg"}), 1);
+  EXPECT_EQ(err.data,
+            "vxbullet: public/vxbullet1.msg: writable by a user other than root\n"
+            "vxbullet: run as the game's owner instead: runuser -u OWNER -- vxbullet --split 'my cfg'\n");
 }
 
 TEST_F(DriverTest, AUtf16ConfigurationIsRefusedBeforeAnyScreenFile) {

@@ -17,6 +17,7 @@
 #include "driver/setup_check.h"
 #include "platform/output_stream.h"
 #include "support/held_lock.h"
+#include "support/hostile_values.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
 
@@ -123,7 +124,7 @@ std::vector<CheckCase> check_cases() {
        }),
        no_setup,
        {"--check"},
-       "VXBULLET.CFG:1: warning: the ANSI screen file path '\tbull.ans' has a blank at its start, which a run "
+       "VXBULLET.CFG:1: warning: the ANSI screen file path '\\x09bull.ans' has a blank at its start, which a run "
        "keeps as part of the file name\n"
        "VXBULLET.CFG:2: warning: the text screen file path ' bull.msg ' has a blank at both ends, which a run "
        "keeps as part of the file name\n"
@@ -193,9 +194,11 @@ std::vector<CheckCase> check_cases() {
        config_with([](ConfigLines& c) { c.header = "Caf\xC3\xA9 Vexo"; }),
        no_setup,
        {"--check"},
-       // U+00E9 is C3 A9, which code page 437 shows as U+251C U+2310.
+       // U+00E9 is C3 A9, which code page 437 shows as U+251C U+2310, E2 94 9C
+       // E2 8C 90 in UTF-8: as in every message, each byte 0x80-0x9F is shown
+       // as \xNN, whatever character it is part of.
        "VXBULLET.CFG:21: warning: header is UTF-8 text in a file without a byte order mark: callers see code "
-       "page 437, '\u251C\u2310' for '\u00E9'; save the file as UTF-8 with a byte order mark\n"
+       "page 437, '\xE2\\x94\\x9c\xE2\\x8c\\x90' for '\u00E9'; save the file as UTF-8 with a byte order mark\n"
        "VXBULLET.CFG: no errors, 1 warning\n",
        0},
       {"code page 437 box bytes in a header, escapes in a footer",
@@ -206,6 +209,32 @@ std::vector<CheckCase> check_cases() {
        no_setup,
        {"--check"},
        ok,
+       0},
+      // A package's own codes are named; only one that waits belongs in
+      // the footer.
+      {"a package's clear-screen and pause codes",
+       config_with([](ConfigLines& c) {
+         c.header = "\x01L";
+         c.footer = "\x01P";
+       }),
+       no_setup,
+       {"--check"},
+       "VXBULLET.CFG:21: note: header is Synchronet's clear screen (Ctrl-A L)\n"
+       "VXBULLET.CFG:22: note: footer is Synchronet's pause (Ctrl-A P)\n" +
+           ok,
+       0},
+      {"a pause code in the header, and PCBoard's pause that goes on by itself",
+       config_with([](ConfigLines& c) {
+         c.header = "|PA";
+         c.footer = "@PAUSE@";
+       }),
+       no_setup,
+       {"--check"},
+       "VXBULLET.CFG:21: warning: header is Mystic's pause (|PA), which belongs in the footer: a run writes it "
+       "before every screen\n"
+       "VXBULLET.CFG:22: warning: footer is PCBoard's @PAUSE@, which goes on by itself after 10 seconds; @MORE@ "
+       "waits for the caller\n"
+       "VXBULLET.CFG: no errors, 2 warnings\n",
        0},
       {"control bytes in the header and footer",
        config_with([](ConfigLines& c) {
@@ -261,7 +290,8 @@ std::vector<CheckCase> check_cases() {
        "",
        [](const TempDir& dir) { fs::remove(dir / "VXBULLET.CFG"); },
        {"--check"},
-       "VXBULLET.CFG: error: cannot open: No such file or directory\n"
+       "VXBULLET.CFG: error: cannot open: No such file or directory; vxbullet --init PACKAGE writes one for your "
+       "BBS package (vxbullet --init lists them)\n"
        "VXBULLET.CFG: 1 error, no warnings\n",
        1},
       {"a configuration that is a directory",
@@ -545,11 +575,16 @@ std::vector<CheckCase> check_cases() {
            "VXBULLET.CFG:3: note: with --split the single game screen of the RIP screen file goes to 'x13.msg'\n"
            "VXBULLET.CFG: 2 errors, no warnings\n",
        1},
+      // A name made for --split, checked and run without it, is one file
+      // that no BBS looks for.
       {"without --split '#' is an ordinary character",
        config_with([](ConfigLines& c) { c.text = "bull#.msg"; }),
        no_setup,
        {"--check"},
-       ok,
+       "VXBULLET.CFG:2: warning: the text screen file path 'bull#.msg' holds '#', which only --split turns into a "
+       "screen's number: a run without --split writes a file of that name; check as the runs go (vxbullet --check "
+       "--split)\n"
+       "VXBULLET.CFG: no errors, 1 warning\n",
        0},
   };
 }
@@ -750,6 +785,36 @@ TEST(SetupCheck, ChangesNoFileAndLeavesNoLockBehind) {
   EXPECT_EQ(r.out, out.text);
   EXPECT_EQ(snapshot(dir.path()), before);
   EXPECT_FALSE(file_exists(dir / "screens/new.msg"));
+}
+
+// Hostile values as the configuration's path and as a screen path: every
+// finding, the summary line too, shows them quoted, in the program as in
+// the findings' text.
+TEST(SetupCheck, FindingsShowPathsAndSettingsQuoted) {
+  for (const test::HostileValue& value : test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    TempDir dir;
+    write_good_score_files(dir);
+    fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    StringTarget missing, err;
+    EXPECT_EQ(run_setup_check(value.raw.c_str(), false, missing, err), 1);
+    fs::current_path(previous);
+    EXPECT_EQ(missing.text, value.shown +
+                                ": error: cannot open: No such file or directory; vxbullet --init PACKAGE writes one "
+                                "for your BBS package (vxbullet --init lists them)\n" +
+                                value.shown + ": 1 error, no warnings\n");
+
+    // A line feed would end the setting's line.
+    if (value.raw.find('\n') != std::string::npos) continue;
+    write_file(dir / "VXBULLET.CFG", config_with([&](ConfigLines& c) { c.ansi = "x" + value.raw + ".txt"; }));
+    hand_over(dir.path(), {});
+    RunResult r = run_check(dir.path(), {"--check"});
+    EXPECT_NE(r.out.find("VXBULLET.CFG:1: warning: the ANSI screen file "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 'x" + value.shown + ".txt' "), std::string::npos) << r.out;
+    EXPECT_TRUE(test::only_shown_bytes(r.out)) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 }  // namespace

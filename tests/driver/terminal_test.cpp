@@ -171,7 +171,11 @@ TEST(Terminal, FailedOpenIsShownOnRow8) {
   ASSERT_GE(rows.size(), 10u);
   EXPECT_EQ(rows[7], std::string(10, ' ') + "Error Opening VXBULLET.CFG file for Input ...... Aborting!");
   EXPECT_EQ(rows[8], " Closing All Files");
-  EXPECT_EQ(rows[9], "EXIT=1");
+  // Then, below the display, the reason and what to do next.
+  ASSERT_GE(rows.size(), 12u);
+  EXPECT_EQ(rows[9], "vxbullet: VXBULLET.CFG: No such file or directory");
+  EXPECT_EQ(rows[10], "vxbullet: to write one: vxbullet --init PACKAGE (--init alone lists them)");
+  EXPECT_EQ(rows[11], "EXIT=1");
 }
 
 // A FIFO whose buffer is full and whose reader (this process) never reads:

@@ -3,6 +3,7 @@
 // before anything of root's is read or written, and no run waits on the
 // user's pipe.
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -44,6 +45,11 @@ std::string secret_record() {
   RecordBytes secret;
   secret.name = "Root Secret";
   return secret.bytes();
+}
+
+std::string bbs_user_name() {
+  const struct passwd* bbs = ::getpwuid(kBbsUser);
+  return bbs != nullptr ? bbs->pw_name : "?";
 }
 
 RunResult run_in(const RootSite& site, const std::string& program, const std::vector<std::string>& arguments,
@@ -119,7 +125,8 @@ TEST(RootAttack, CheckAsRootReadsNoConfigurationARunWouldRefuse) {
          s.link("game/VXBULLET.CFG", "fifo");
        },
        "VXBULLET.CFG: error: the configuration file is writable by a user other than root: a run as root stops "
-       "before reading it\n"},
+       "before reading it; run as the user that owns it instead (runuser -u " +
+           bbs_user_name() + " -- vxbullet --check)\n"},
       {"a FIFO that no one writes, in the BBS user's directory",
        [](const RootSite& s) {
          EXPECT_EQ(::mkfifo(s.path("bbs/cfg").c_str(), 0644), 0);
@@ -241,7 +248,7 @@ TEST(RootAttack, AConfigurationOnStandardInputThatAnotherUserMadeIsNotRead) {
   ::close(master);
   EXPECT_FALSE(r.hung) << "nothing is read from the terminal";
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.err.ends_with(std::string("vxbullet: /dev/stdin: ") + kWritable + "\n")) << r.err;
+  EXPECT_NE(r.err.find(std::string("vxbullet: /dev/stdin: ") + kWritable + "\n"), std::string::npos) << r.err;
   EXPECT_EQ(site.snapshot("victim"), victim);
 
   // A pipe of root's is read as it is.

@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/page_pictures.h"
 #include "support/program_run.h"
 #include "support/record_bytes.h"
 #include "support/root_site.h"
@@ -110,6 +112,20 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverPublishesRootsFiles) {
   site.write("bbs/d/target", "Public bulletin\r\n");
   site.write("sys/target", "PRIVATE 0600 BYTES\r\n", 0600);
   site.make_directory("www", 0755);
+  // The pictures of the two files, as a page holds them, drawn from copies
+  // in root's own directory.
+  site.make_directory("pictures", 0755);
+  site.write("pictures/public", "Public bulletin\r\n");
+  site.write("pictures/private", "PRIVATE 0600 BYTES\r\n");
+  std::string picture_of[2];
+  for (int i = 0; i < 2; ++i) {
+    std::string name = i == 0 ? "public" : "private";
+    RunResult drawn =
+        run_program(VXPREVIEW_PROGRAM, {.arguments = {name, "-o", name + ".png"}, .directory = site.path("pictures")});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    picture_of[i] = base64_of(read_file(site.path("pictures/" + name + ".png")));
+  }
+  ASSERT_NE(picture_of[0], picture_of[1]);
   int real_d = ::open(site.path("bbs/d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(real_d, 0);
   auto victim = site.snapshot("sys");
@@ -139,12 +155,13 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverPublishesRootsFiles) {
       ASSERT_EQ(site.snapshot("sys"), victim) << "run " << runs << ": " << r.err;
       std::string page = read_at(place.at, (dir + "/index.html").c_str());
       std::string scores = read_at(place.at, (dir + "/scores.json").c_str());
-      ASSERT_EQ(page.find("PRIVATE"), std::string::npos) << "run " << runs;
+      std::vector<std::string> pictures = page_pictures(page);
+      ASSERT_EQ(std::count(pictures.begin(), pictures.end(), picture_of[1]), 0) << "run " << runs;
       ASSERT_EQ(page.find("Root Secret"), std::string::npos) << "run " << runs;
       ASSERT_EQ(scores.find("Root Secret"), std::string::npos) << "run " << runs;
       if (r.status == 0) {
         ++published;
-        EXPECT_NE(page.find("Public bulletin"), std::string::npos) << "run " << runs;
+        EXPECT_EQ(pictures, std::vector<std::string>{picture_of[0]}) << "run " << runs;
         EXPECT_NE(scores.find("Plain Player"), std::string::npos) << "run " << runs;
       } else {
         ++refused;

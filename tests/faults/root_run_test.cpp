@@ -2,6 +2,7 @@
 // change: every planted link, device and writable directory is refused
 // before anything is opened for writing, and nothing outside the test
 // folder changes. A block device is refused for every user.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -232,7 +233,9 @@ TEST(RootRun, AnEmptyConfigurationPathIsNoSuchFile) {
     EXPECT_EQ(r.err, open_error("", "Input", "", "No such file or directory"));
     EXPECT_EQ(r.status, 1);
     r = run_as(site, {"--check", ""}, as_bbs_user);
-    EXPECT_EQ(r.out, ": error: cannot open: No such file or directory\n: 1 error, no warnings\n");
+    EXPECT_EQ(r.out,
+              ": error: cannot open: No such file or directory; vxbullet --init PACKAGE writes one for your BBS "
+              "package (vxbullet --init lists them)\n: 1 error, no warnings\n");
   }
 }
 
@@ -298,10 +301,27 @@ TEST(RootRun, CheckAsRootReportsTheDeviceLinkAndTheWritableDirectories) {
   EXPECT_EQ(::lchown(site.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0);
   // As a run, the check reads nothing more: not even the configuration.
   r = run_as(site, {"--check"});
+  // Each refusal names whom to run as: the owner of what it refused.
+  const struct passwd* bbs = ::getpwuid(kBbsUser);
+  ASSERT_NE(bbs, nullptr);
+  std::string run_as_bbs = std::string("runuser -u ") + bbs->pw_name + " -- vxbullet --check";
   EXPECT_EQ(r.out,
             ".: error: the current directory is writable by a user other than root: a run as root stops before "
-            "reading the configuration; run as the user that owns the game's files instead\n"
-            "VXBULLET.CFG: 1 error, no warnings\n");
+            "reading the configuration; run as the user that owns the game's files instead (" +
+                run_as_bbs +
+                ")\n"
+                "VXBULLET.CFG: 1 error, no warnings\n");
+  // The game directory root's again: the configuration itself is refused,
+  // and not read.
+  EXPECT_EQ(::lchown(site.path("game").c_str(), 0, 0), 0);
+  r = run_as(site, {"--check"});
+  EXPECT_NE(r.out.find("VXBULLET.CFG: error: the configuration file is writable by a user other than root: a run "
+                       "as root stops before reading it; run as the user that owns it instead (" +
+                       run_as_bbs + ")\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("VXBULLET.CFG:2:"), std::string::npos) << "no line of it read: " << r.out;
+  EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
   // As the BBS user only the device is an error.
   r = run_as(site, {"--check"}, true);
   EXPECT_EQ(r.status, 1);
@@ -344,6 +364,43 @@ TEST(RootRun, VxscoresMakeAsRootRefusesADirectoryTheGameCanWrite) {
   RunResult made = run_as(site, {"--make", "again.dat"}, true, VXSCORES_PROGRAM, shown.out);
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(read_file(site.path("game/again.dat")), record.bytes());
+}
+
+// --init as root writes only where a run as root would read, and -C's
+// directory is judged as the current directory is.
+TEST(RootRun, InitAndDashCAsRootJudgeTheDirectoryLikeARun) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  set_up_game(site, "");
+  std::filesystem::remove(site.path("game/VXBULLET.CFG"));
+  site.make_directory("bbs/game", 0755, kBbsUser);
+  const std::map<std::string, std::string> before = site.snapshot("");
+
+  // In the BBS user's directory, by -C or as the current directory.
+  RunResult r = run_program(program_path(), {.arguments = {"-C", site.path("bbs/game"), "--init", "wwiv"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "vxbullet: .: writable by a user other than root\n");
+  // A configuration named in another user's directory from root's own.
+  r = run_as(site, {"--init", "wwiv", "../bbs/VXBULLET.CFG"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vxbullet: ../bbs/VXBULLET.CFG: writable by a user other than root\n");
+  EXPECT_EQ(site.snapshot(""), before);
+
+  // A run: the refusal names the directory as given.
+  const std::string game = site.path("bbs/game");
+  r = run_program(program_path(), {.arguments = {"-C", game}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\nvxbullet: " + game +
+                       ": writable by a user other than root\n");
+  EXPECT_EQ(site.snapshot(""), before);
+
+  // Root's own game directory takes both.
+  r = run_program(program_path(), {.arguments = {"-C", site.path("game"), "--init", "wwiv"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = run_program(program_path(), {.arguments = {"-C", site.path("game")}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(site.path("game/vexo.msg")).find("Captain Crunch"), std::string::npos);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ done
 
 # Every line of the text files ends in CR LF, and the text is the source's.
 cr=$(printf '\r')
-for pair in README.txt:README.md doc/sysop-guide.txt:docs/sysop-guide.md LICENSE.txt:LICENSE \
+for pair in README.txt:package/windows/README.txt LICENSE.txt:LICENSE \
     examples/VXBULLET.CFG:examples/VXBULLET.CFG \
     examples/VEXO.SCR.csv:examples/VEXO.SCR.csv; do
   packed=$top/${pair%%:*}
@@ -48,6 +48,12 @@ for pair in README.txt:README.md doc/sysop-guide.txt:docs/sysop-guide.md LICENSE
   [ "$lines" -eq "$crlf" ] || fail "${pair%%:*}: $crlf of $lines lines end in CR LF"
   tr -d '\r' <"$packed" | cmp -s - "$original" || fail "${pair%%:*} is not ${pair#*:} with CR LF"
 done
+# The guide without what only a POSIX system has, CR LF too; neither it
+# nor README.txt names a POSIX command or a file the ZIP lacks.
+lines=$(grep -c '' "$top/doc/sysop-guide.txt")
+crlf=$(grep -c "$cr\$" "$top/doc/sysop-guide.txt" || true)
+[ "$lines" -eq "$crlf" ] || fail "doc/sysop-guide.txt: $crlf of $lines lines end in CR LF"
+sh "$source/tests/package/windows_texts_test.sh" "$source" "$top" || fail "the ZIP's texts"
 grep -q '<title>VXBULLET(1)</title>' "$top/doc/vxbullet.1.html" || fail "doc/vxbullet.1.html is not the manual page"
 grep -q 'href="vxbullet.cfg.5.html"' "$top/doc/vxbullet.1.html" || fail "doc/vxbullet.1.html does not link vxbullet.cfg.5.html"
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/hostile_values.h"
 
 namespace vx {
 namespace {
@@ -42,6 +45,36 @@ TEST(MessageSink, AFailedWriteGivesItsError) {
   closed.setstate(std::ios::badbit);
   StreamTarget stream(closed);
   EXPECT_EQ(MessageSink("vxpreview", stream).say("x"), EIO);
+}
+
+TEST(QuoteControls, EachC0DelAndC1ByteIsShownAsTwoLowerCaseHexDigits) {
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string text(1, static_cast<char>(byte));
+    bool control = byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    EXPECT_EQ(quote_controls(text), control ? std::string(escaped) : text) << byte;
+  }
+  EXPECT_EQ(quote_controls(std::string("a\0b", 3)), "a\\x00b");
+  EXPECT_EQ(quote_controls("\x1B"), "\\x1b");
+}
+
+// Every way a message leaves the sink quotes the whole of its text.
+TEST(QuoteControls, EveryMessageOfTheSinkShowsValuesQuoted) {
+  for (const test::HostileValue& value : test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    Writes target;
+    MessageSink sink("vxscores", target);
+    sink.say(value.raw + ": cannot open");
+    sink.say_lines({"first " + value.raw, value.raw + " second"});
+    sink.usage_error("unknown option '" + value.raw + "'");
+    ASSERT_EQ(target.writes.size(), 3u);
+    EXPECT_EQ(target.writes[0], "vxscores: " + value.shown + ": cannot open\n");
+    EXPECT_EQ(target.writes[1], "vxscores: first " + value.shown + "\nvxscores: " + value.shown + " second\n");
+    EXPECT_EQ(target.writes[2],
+              "vxscores: unknown option '" + value.shown + "'\nTry 'vxscores --help' for more information.\n");
+    EXPECT_EQ(message_line("vxbullet", value.raw), "vxbullet: " + value.shown + "\n");
+  }
 }
 
 }  // namespace

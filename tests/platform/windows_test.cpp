@@ -427,6 +427,36 @@ TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
   EXPECT_FALSE(file_exists(dir.file("vexo.ans ")));
 }
 
+// vxbullet.exe --init and -C: a configuration that Notepad shows line by
+// line, written and used from another folder, and never written over.
+TEST(WindowsProgram, InitWritesACrLfConfigurationThatARunWithDashCUses) {
+  TempDir dir, elsewhere;
+  lay_out_examples(dir, "NONE", "NONE", "NONE");
+  DeleteFileA(dir.file("VXBULLET.CFG").c_str());
+  RunResult init = run_program(program("vxbullet.exe"),
+                               {.arguments = {"-C", dir.path(), "--init", "mystic"}, .directory = elsewhere.path()});
+  EXPECT_EQ(init.status, 0) << init.err;
+  EXPECT_EQ(init.out.rfind("VXBULLET.CFG written for Mystic: ", 0), 0u) << init.out;
+  std::string config = read_file(dir.file("VXBULLET.CFG"));
+  EXPECT_EQ(count_of(config, "\n"), count_of(config, "\r\n"));
+  EXPECT_NE(config.find("\r\nvexo.ans\r\n"), std::string::npos);
+  EXPECT_NE(config.find("\r\nvexo.asc\r\n"), std::string::npos);
+  EXPECT_NE(config.find("\r\n|CL\r\n"), std::string::npos);
+  EXPECT_NE(config.find("\r\n|PA\r\n"), std::string::npos);
+
+  RunResult run =
+      run_program(program("vxbullet.exe"), {.arguments = {"-C", dir.path()}, .directory = elsewhere.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string ansi = read_file(dir.file("vexo.ans"));
+  EXPECT_EQ(count_of(ansi, "|CL\r\n"), 3u);
+  EXPECT_EQ(count_of(ansi, "|PA"), 3u);
+
+  RunResult again = run_program(program("vxbullet.exe"), {.arguments = {"--init", "wwiv"}, .directory = dir.path()});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "vxbullet: VXBULLET.CFG: File exists; --init never writes over a file\r\n");
+  EXPECT_EQ(read_file(dir.file("VXBULLET.CFG")), config);
+}
+
 // vxscores.exe: score files from CSV and back, byte for byte.
 
 std::size_t files_in(const TempDir& dir) {
@@ -446,7 +476,7 @@ const std::string kCsvHeader = "user_name,date_part_1,date_part_2,date_year,game
 // Standard input and output carry the CSV as bytes: a Ctrl-Z in a name does
 // not end the input, and a line feed inside a quoted name stays a line feed.
 // CSV with CR LF line ends, as a Windows editor saves it, is read the same.
-TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
+TEST(WindowsVxscores, MakeThenCsvGivesTheSameRecords) {
   const std::string rows =
       "Night Owl,11,30,1996,61,44,270315\n"
       "Ctrl\x1AZ,1,-2,1997,3,2,40\n"
@@ -474,7 +504,12 @@ TEST(WindowsVxscores, MakeThenCsvGivesTheSameBytes) {
     RunResult shown =
         run_program(program("vxscores.exe"), {.arguments = {"--csv", "VEXO.SCR"}, .directory = dir.path()});
     EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.out, kCsvHeader + rows);
+    // Control bytes go out as their code page 437 glyphs: Ctrl-Z (0x1A)
+    // as U+2192, the line feed as U+25D9; on standard output as they are.
+    EXPECT_EQ(shown.out, kCsvHeader +
+                             "Night Owl,11,30,1996,61,44,270315\n"
+                             "Ctrl\u2192Z,1,-2,1997,3,2,40\n"
+                             "Two\u25D9Lines,12,31,1995,4000000000,-5,4294967295\n");
     EXPECT_EQ(shown.err, "");
   }
 }

@@ -50,8 +50,12 @@ TEST(AnsiScreen, BytesAreLaidOutAsThePictureShowsThem) {
       {"\x1B[2Bz", {"", "", "z"}},
       {"\x1B[sab\x1B[uc", {"cb"}},
       {"junk\r\nmore\x1B[2Jz", {"z"}},
-      {"\x1B[?25hX\x1B[0KY", {"XY"}},              // other escapes are skipped
-      {"\x1Bx", {"x"}},                            // an escape without "[" draws nothing
+      {"\x1B[?25hX\x1B[0KY", {"XY"}},  // other escapes are skipped
+      {"\x1Bx", {"x"}},                // an escape without "[" draws nothing
+      // An escape inside an unfinished sequence starts a new one.
+      {"\x1B[\x1B[0mx", {"x"}},
+      {"\x1B[12;\x1B[2Cx", {"..x"}},
+      {"\x1B[\x1B\x1B[Hx", {"x"}},
       {"\x07\x08\x0C\x01", {"\x07\x08\x0C\x01"}},  // control bytes are characters
   };
   for (const Case& c : cases) EXPECT_EQ(layout(c.bytes), c.rows) << c.bytes;
@@ -77,6 +81,8 @@ TEST(AnsiScreen, ColourEscapesSelectThePaletteEntries) {
       {"\x1B[7;27mX", 7, 0},
       {"\x1B[0;1;37;40mX", 15, 0},
       {"\x1B[32;45mX", 2, 5},
+      // The unfinished sequence before the escape changes nothing.
+      {"\x1B[1;44\x1B[31mX", 1, 0},
   };
   for (const Case& c : cases) {
     AnsiScreen screen = interpret_ansi(bytes_of(c.bytes), 10);
@@ -102,11 +108,9 @@ TEST(HtmlScreen, RowsAreLinesOfTextWithColouredRuns) {
       "\n"
       "<span class=\"f11 b4\">AB</span>&lt;&amp;\n"
       "  C\u2500</pre>\n";
-  // In a box that scrolls and takes focus: a region to read, or a picture.
-  EXPECT_EQ(html_screen(screen, "top", ScreenUse::content),
+  // In a box that scrolls and takes focus: a region to read.
+  EXPECT_EQ(html_screen(screen, "top"),
             "<div class=\"screen\" tabindex=\"0\" role=\"region\" aria-label=\"top\">\n" + rows + "</div>\n");
-  EXPECT_EQ(html_screen(screen, "top", ScreenUse::picture),
-            "<div class=\"screen\" tabindex=\"0\" role=\"img\" aria-label=\"top\">\n" + rows + "</div>\n");
 }
 
 // The bound counts the rows the cursor reaches, the last one too even when

@@ -77,12 +77,12 @@ class Chromium {
     return {};
   }
 
-  // Renders `file` in a window of 640x350 CSS pixels at one device pixel
-  // each, and saves what it shows as the PNG `png`.
-  bool screenshot(const std::string& file, const std::string& png) {
-    return run(
-        "--force-device-scale-factor=1 --hide-scrollbars --window-size=640,350 --screenshot=" + shell_quoted(png), file,
-        "/dev/null");
+  // Renders `file` in a window of `window` ("WIDTH,HEIGHT") CSS pixels at
+  // one device pixel each, and saves what it shows as the PNG `png`.
+  bool screenshot(const std::string& file, const std::string& png, const std::string& window = "640,350") {
+    return run("--force-device-scale-factor=1 --hide-scrollbars --window-size=" + window +
+                   " --screenshot=" + shell_quoted(png),
+               file, "/dev/null");
   }
 
   // The DOM of `file` once it is loaded and its scripts ran, serialized;
@@ -150,6 +150,7 @@ struct PageFacts {
     int window;
     std::string box;
     double width, room;
+    int shown;  // 1 when it shows; 0 for a picture that did not load
   };
   std::vector<Picture> pictures;
   // table -> rows (the caption as row -1) -> cells
@@ -217,8 +218,8 @@ class PageProbe {
         // quotes that matter here; read it up to the closing quote.
         std::getline(f, rest);
         std::size_t end = rest.rfind('"');
-        PageFacts::Picture p{width, unescape_json(rest.substr(0, end + 1)), 0, 0};
-        std::istringstream(rest.substr(end + 1)) >> p.width >> p.room;
+        PageFacts::Picture p{width, unescape_json(rest.substr(0, end + 1)), 0, 0, 0};
+        std::istringstream(rest.substr(end + 1)) >> p.width >> p.room >> p.shown;
         facts.pictures.push_back(p);
       } else if (kind == "C") {
         int row = 0, column = 0;

@@ -1,9 +1,10 @@
 // vxpreview's pages and drawings in a real browser engine (headless
-// Chromium): the SVG drawings show the PNG pictures' pixels, the <pre>
-// elements the screen files' text in their colours, and nothing on a page
-// is fetched, run or taken as markup; the pages keep the rules of axe-core
-// and their boxes within the window at every width, and their tables hold
-// the scores. Skipped where a tool is missing, but under CI=true failed.
+// Chromium): the SVG drawings show the PNG pictures' pixels, the web page's
+// pictures are the PNG pictures, the <pre> elements the screen files' text
+// in their colours, and nothing on a page is fetched, run or taken as
+// markup; the pages keep the rules of axe-core and their boxes within the
+// window at every width, and their tables hold the scores. Skipped where a
+// tool is missing, but under CI=true failed.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -270,10 +271,12 @@ void expect_pre_shows(const Shown& shown, int pre, const std::string& screen_pat
 
 // A copy of the examples in `out`: each score file of `scores` made from
 // its CSV records (vxscores --make), those of `removed` deleted, the
-// configuration's header and footer texts set, and vxbullet run there.
-// Gives the directory.
+// configuration's header and footer texts set, its colour settings (the
+// 4th to 20th significant lines) replaced by `colours` when given, and
+// vxbullet run there. Gives the directory.
 std::string make_bbs(TempDir& out, const std::map<std::string, std::string>& scores,
-                     const std::vector<std::string>& removed, const std::string& header, const std::string& footer) {
+                     const std::vector<std::string>& removed, const std::string& header, const std::string& footer,
+                     const std::vector<std::string>& colours = {}) {
   std::string bbs = out.file("bbs");
   std::filesystem::copy(VXPREVIEW_EXAMPLES_RUN_DIR, bbs, std::filesystem::copy_options::recursive);
   for (const auto& [file, csv] : scores) {
@@ -291,6 +294,19 @@ std::string make_bbs(TempDir& out, const std::map<std::string, std::string>& sco
   if (header_at == std::string::npos) return bbs;
   config.replace(footer_at + 1, 4, footer);
   config.replace(header_at + 1, 4, header);
+  if (!colours.empty()) {
+    std::istringstream lines(config);
+    std::string rewritten, line;
+    std::size_t significant = 0;
+    while (std::getline(lines, line)) {
+      bool is_setting = line.empty() || line[0] != ';';
+      if (is_setting && significant >= 3 && significant - 3 < colours.size())
+        line = colours[significant - 3] + (line.ends_with('\r') ? "\r" : "");
+      significant += is_setting;
+      rewritten += line + "\n";
+    }
+    config = rewritten;
+  }
   std::ofstream(bbs + "/VXBULLET.CFG", std::ios::binary) << config;
   std::string vxbullet = "cd " + testing::shell_quoted(bbs) + " && setsid -w " +
                          testing::shell_quoted(VXPREVIEW_VXBULLET) + " VXBULLET.CFG </dev/null >/dev/null 2>&1";
@@ -344,11 +360,13 @@ TEST(InABrowser, EachPreShowsTheScreenFileAsTextInItsColours) {
   TempDir out;
   // The blue variant: the background is a colour of its own.
   const std::string blue = VXPREVIEW_EXAMPLES_BLUE_DIR;
-  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, blue), 0);
-  Shown web = show(browser, out.file("web/index.html"), out);
-  EXPECT_EQ(web.scripts, 1);  // the probe's own
-  expect_pre_shows(web, 0, blue + "/vxbullet.ans");
-  expect_pre_shows(web, 1, blue + "/vxbullet.msg");
+  for (const char* file : {"vxbullet.ans", "vxbullet.msg"}) {
+    std::string html = out.file(std::string("blue-") + file + ".html");
+    ASSERT_EQ(preview({blue + "/" + file, "-o", html}), 0);
+    Shown page = show(browser, html, out);
+    EXPECT_EQ(page.scripts, 1);  // the probe's own
+    expect_pre_shows(page, 0, blue + "/" + file);
+  }
 
   const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
   ASSERT_EQ(preview({run + "/vxbullet.ans", "-o", out.file("ans.html")}), 0);
@@ -356,24 +374,101 @@ TEST(InABrowser, EachPreShowsTheScreenFileAsTextInItsColours) {
   expect_pre_shows(page, 0, run + "/vxbullet.ans");
 }
 
+std::vector<std::uint8_t> from_base64(const std::string& text) {
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    std::size_t d = digits.find(c);
+    if (d == std::string::npos) break;
+    bits = (bits << 6) | static_cast<std::uint32_t>(d);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<std::uint8_t>(bits >> count));
+    }
+  }
+  return out;
+}
+
+struct PagePicture {
+  std::string alt;
+  RgbImage image;
+};
+
+// The <img> pictures of a page, decoded from their data: URLs.
+std::vector<PagePicture> page_pictures(const std::string& page) {
+  std::vector<PagePicture> pictures;
+  const std::string alt = "alt=\"", src = "src=\"data:image/png;base64,";
+  for (std::size_t at = page.find("<img "); at != std::string::npos; at = page.find("<img ", at + 1)) {
+    PagePicture p;
+    std::size_t a = page.find(alt, at) + alt.size(), s = page.find(src, at) + src.size();
+    p.alt = page.substr(a, page.find('"', a) - a);
+    vx::Status decoded = decode_png(from_base64(page.substr(s, page.find('"', s) - s)), p.image);
+    EXPECT_TRUE(decoded.ok()) << decoded.message();
+    pictures.push_back(std::move(p));
+  }
+  return pictures;
+}
+
+TEST(InABrowser, TheWebPagesPicturesAreThePicturesOfItsScreenFiles) {
+  REQUIRE_CHROMIUM();
+  Chromium browser;
+  TempDir out;
+  const std::string blue = VXPREVIEW_EXAMPLES_BLUE_DIR;
+  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, blue), 0);
+  std::vector<PagePicture> pictures = page_pictures(read_all(out.file("web/index.html")));
+  ASSERT_EQ(pictures.size(), 2u);
+  const char* files[] = {"vxbullet.ans", "vxbullet.msg"};
+  const char* names[] = {"The bulletins in ANSI colour", "The bulletins as plain text"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(preview({blue + "/" + files[i], "-o", out.file(std::string(files[i]) + ".png")}), 0);
+    RgbImage png;
+    ASSERT_TRUE(read_png(out.file(std::string(files[i]) + ".png"), png).ok());
+    EXPECT_EQ(pictures[i].alt, names[i]);
+    EXPECT_EQ(pictures[i].image.width, png.width) << files[i];
+    EXPECT_EQ(pictures[i].image.height, png.height) << files[i];
+    EXPECT_TRUE(pictures[i].image.rgb == png.rgb) << files[i];
+  }
+  // The browser shows them under the page's own content security policy:
+  // the first one's top rows are on the screenshot, as the PNG has them.
+  ASSERT_TRUE(browser.screenshot(out.file("web/index.html"), out.file("web.png"), "900,4000"));
+  RgbImage shot;
+  ASSERT_TRUE(read_png(out.file("web.png"), shot).ok());
+  const RgbImage& first = pictures[0].image;
+  bool found = false;
+  for (int y = 0; y + 32 < shot.height && !found; ++y) {
+    for (int x = 0; x + 640 <= shot.width && !found; ++x) {
+      if (!(shot.at(x, y) == first.at(0, 0))) continue;
+      bool same = true;
+      for (int dy = 0; dy < 32 && same; ++dy)
+        for (int dx = 0; dx < 640 && same; dx += 3) same = shot.at(x + dx, y + dy) == first.at(dx, dy);
+      found = same;
+    }
+  }
+  EXPECT_TRUE(found) << "the ANSI picture is not on the page as drawn";
+}
+
 TEST(InABrowser, OnAPhoneTheLinesGrowSmallerAndNeverWrap) {
   REQUIRE_CHROMIUM();
   Chromium browser;
   TempDir out;
   const std::string run = VXPREVIEW_EXAMPLES_RUN_DIR;
-  ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, run), 0);
   // Headless windows are at least 500 pixels wide.
-  for (const char* window : {"--window-size=500,740", "--window-size=1280,800"}) {
-    Shown shown = show(browser, out.file("web/index.html"), out, window);
-    for (int pre : {0, 1}) {
-      ASSERT_TRUE(shown.layout.count(pre)) << window;
-      auto [lines, font_size] = shown.layout[pre];
-      EXPECT_EQ(lines, static_cast<int>(split_lines(shown.pre_text[pre]).size())) << window << " pre " << pre;
+  for (const char* file : {"vxbullet.ans", "vxbullet.msg"}) {
+    std::string html = out.file(std::string(file) + ".html");
+    ASSERT_EQ(preview({run + "/" + file, "-o", html}), 0);
+    for (const char* window : {"--window-size=500,740", "--window-size=1280,800"}) {
+      Shown shown = show(browser, html, out, window);
+      ASSERT_TRUE(shown.layout.count(0)) << file << " " << window;
+      auto [lines, font_size] = shown.layout[0];
+      EXPECT_EQ(lines, static_cast<int>(split_lines(shown.pre_text[0]).size())) << file << " " << window;
       if (std::string(window).find("500") != std::string::npos) {
         // 80 columns of 0.6 em in 500 pixels, less the page's margins.
-        EXPECT_LT(font_size, 10.0) << "pre " << pre;
+        EXPECT_LT(font_size, 10.0) << file;
       } else {
-        EXPECT_EQ(font_size, 16.0) << "pre " << pre;
+        EXPECT_EQ(font_size, 16.0) << file;
       }
     }
   }
@@ -423,8 +518,22 @@ TEST(InABrowser, ABoxsVerticalLinesJoinFromRowToRow) {
   EXPECT_GE(last - first + 1, 3 * (bottom - top + 1) / 5) << "x " << line;
 }
 
-// Everything a page or drawing refers to is inside it.
-void expect_self_contained(const std::string& text, const std::string& what) {
+// Everything a page or drawing refers to is inside it: a picture only as a
+// PNG inside the page itself.
+void expect_self_contained(const std::string& page, const std::string& what) {
+  std::string text = page;
+  const std::string inside = "src=\"data:image/png;base64,";
+  for (std::size_t at = text.find("<img "); at != std::string::npos; at = text.find("<img ", at)) {
+    std::size_t end = text.find('>', at), src = text.find(inside, at);
+    EXPECT_LT(src, end) << what << ": " << text.substr(at, 80);
+    if (src >= end) break;
+    std::size_t close = text.find('"', src + inside.size());
+    EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=",
+                                     src + inside.size()),
+              close)
+        << what;
+    text.erase(at, end + 1 - at);
+  }
   for (const char* banned :
        {"<script", "<link", "<iframe", "<img", "<object", "<embed", "src=", "@import", "srcset", "<base"})
     EXPECT_EQ(text.find(banned), std::string::npos) << what << " holds " << banned;
@@ -482,15 +591,18 @@ TEST(InABrowser, NamesHeaderAndFooterAreShownAsTheirCharactersNeverAsMarkup) {
                {}, header, footer);
   ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs), 0);
 
-  Shown shown = show(browser, out.file("web/index.html"), out);
-  EXPECT_EQ(shown.scripts, 1);  // the probe's own
-  for (int pre : {0, 1}) {
-    ASSERT_TRUE(shown.pre_text.count(pre));
-    const std::string& text = shown.pre_text[pre];
+  for (const char* file : {"vxbullet.ans", "vxbullet.msg"}) {
+    std::string html = out.file(std::string(file) + ".html");
+    ASSERT_EQ(preview({bbs + "/" + file, "-o", html}), 0);
+    Shown page = show(browser, html, out);
+    EXPECT_EQ(page.scripts, 1);  // the probe's own
+    ASSERT_TRUE(page.pre_text.count(0)) << file;
     for (const std::string& shows :
          {name, std::string("Tom & \"Jerry\""), std::string("<b>Vexo & 'Friends' \"BBS\"</b>☺"), footer})
-      EXPECT_NE(text.find(shows), std::string::npos) << "pre " << pre << " lacks " << shows;
+      EXPECT_NE(page.pre_text[0].find(shows), std::string::npos) << file << " lacks " << shows;
   }
+  Shown shown = show(browser, out.file("web/index.html"), out);
+  EXPECT_EQ(shown.scripts, 1);  // the probe's own
   for (const std::string& shows : {name, std::string("Tom & \"Jerry\""), footer})
     EXPECT_NE(shown.svg_texts.find(shows), std::string::npos) << "the drawings lack " << shows;
   std::string json = read_all(out.file("web/scores.json"));
@@ -556,13 +668,21 @@ void expect_tables(const testing::PageFacts& facts, const std::vector<Rows>& exp
 // A BBS whose scores test the page's limits: no last month's file (the
 // bulletins show the fallback record) and no single game file (no rows);
 // a name of 35 characters with no space, the largest numbers, a name with
-// a display code and one with markup; a header line longer than a row.
+// a display code, one with markup and one of three spaces; a header line
+// longer than a row; colours of low contrast (bright black and bright
+// magenta on light grey), which the drawn screens keep.
 std::string make_odd_bbs(TempDir& out) {
+  std::vector<std::string> colours{"47"};
+  for (int role = 0; role < 8; ++role) {
+    colours.push_back("1");
+    colours.push_back(role % 2 == 0 ? "30" : "35");
+  }
   return make_bbs(out,
                   {{"VEXO.SCR", std::string(35, 'W') + ",-1,-1,-1,4294967295,-32768,4294967295\n"
                                                        "Ace|15,1,2,1996,3,2,100\n"
-                                                       "<b>Tom & Jerry</b>,12,31,1999,10,5,5000\n"}},
-                  {"VEXO.MB4", "GAMEHIGH.DAT"}, std::string(120, '='), "NONE");
+                                                       "<b>Tom & Jerry</b>,12,31,1999,10,5,5000\n"
+                                                       "   ,1,1,1999,2,1,40\n"}},
+                  {"VEXO.MB4", "GAMEHIGH.DAT"}, std::string(120, '='), "NONE", colours);
 }
 
 // The examples' web page in out/web, the odd scores' in out/odd.
@@ -586,7 +706,8 @@ TEST(InABrowser, EachTableHoldsTheRowsItsBulletinShows) {
 
   // A missing single-record file shows the fallback record, a missing list
   // no table; names as the bulletins' rows show them (a display code
-  // masked), markup as its characters; -1 in a date's fields of two and
+  // masked), markup as its characters, a blank one with words for a screen
+  // reader that the table does not show; -1 in a date's fields of two and
   // four digits is "-1" and "-001".
   std::string bbs = make_odd_bbs(out);
   ASSERT_EQ(preview({"--all", "VXBULLET.CFG", "--web", out.file("odd")}, bbs), 0);
@@ -597,7 +718,8 @@ TEST(InABrowser, EachTableHoldsTheRowsItsBulletinShows) {
                  {{"NoOneYet", "0", "0", "0", "00-00-0000"}},
                  {{std::string(35, 'W'), "4294967295", "-32768", "4294967295", "-1--1--001"},
                   {"Ace?15", "3", "2", "100", "01-02-1996"},
-                  {"<b>Tom & Jerry</b>", "10", "5", "5000", "12-31-1999"}}},
+                  {"<b>Tom & Jerry</b>", "10", "5", "5000", "12-31-1999"},
+                  {"   (a blank name)", "2", "1", "40", "01-01-1999"}}},
                 "the odd scores");
 }
 
@@ -651,6 +773,7 @@ TEST(InABrowser, NoBoxIsWiderThanItsRoomFrom320To1920Pixels) {
     int pictures = 0;
     for (const auto& p : facts.pictures) {
       EXPECT_LE(p.width, p.room + 0.5) << what << " at " << p.window << ": " << p.box;
+      EXPECT_EQ(p.shown, 1) << what << " at " << p.window << ": " << p.box << " does not show";
       ++pictures;
     }
     EXPECT_EQ(pictures, 5 * static_cast<int>(facts.scrollbar.size())) << what;

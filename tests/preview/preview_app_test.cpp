@@ -1,14 +1,22 @@
 #include "preview/preview_app.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "platform/message_sink.h"
 #include "preview/png_io.h"
 #include "preview_test_support.h"
+#include "support/hostile_values.h"
 
 namespace vxpreview {
 namespace {
@@ -172,20 +180,41 @@ std::vector<Chunk> chunks_of(const std::string& png) {
   return chunks;
 }
 
-// Text, ANSI and RIPscrip pictures alike: four bits a pixel, the sixteen
-// colours of the EGA palette in its order, and nothing but the pixels.
-TEST(PreviewCommandLine, EveryPictureIsAnIndexedPngOfTheSixteenColours) {
+// Text, ANSI and RIPscrip pictures alike: indexed, the palette the EGA
+// colours that the picture uses, in the EGA order, and the fewest bits a
+// pixel that number them (two colours 1 bit, up to four 2, up to sixteen
+// 4); nothing but the pixels.
+TEST(PreviewCommandLine, EveryPictureIsAnIndexedPngOfTheColoursItUsesAtTheFewestBits) {
   TempDir dir;
-  std::string text = dir.write("t.msg", " \xDA\xC4\xBF\r\n Hello\r\n");
-  std::string ansi = dir.write("a.ans", "\x1B[0;1;33;44m Hi \x1B[0m\r\n");
-  std::string rip = dir.write("r.rip", "!|1K|S0104|B00000A0A\r\n");
+  const std::string black("\x00\x00\x00", 3), blue("\x00\x00\xAA", 3), red("\xAA\x00\x00", 3), grey("\xAA\xAA\xAA", 3),
+      yellow("\xFF\xFF\x55", 3);
   const std::string ega =
       std::string("\x00\x00\x00\x00\x00\xAA\x00\xAA\x00\x00\xAA\xAA\xAA\x00\x00\xAA\x00\xAA\xAA\x55\x00\xAA\xAA\xAA",
                   24) +
       std::string("\x55\x55\x55\x55\x55\xFF\x55\xFF\x55\x55\xFF\xFF\xFF\x55\x55\xFF\x55\xFF\xFF\xFF\x55\xFF\xFF\xFF",
                   24);
-  for (const std::string& in : {text, ansi, rip}) {
-    std::string png = in + ".png";
+  // Every foreground colour once, on black.
+  std::string sixteen;
+  for (int c = 0; c < 16; ++c)
+    sixteen += "\x1B[" + std::string(c >= 8 ? "1;" : "0;") + std::to_string(30 + c % 8) + "mX";
+  struct Case {
+    std::string name, bytes;
+    int depth;
+    std::string palette;
+    std::string top_left;  // the colour of pixel (0, 0), as RGB bytes
+  } cases[] = {
+      // Light grey text on black.
+      {"t.msg", " \xDA\xC4\xBF\r\n Hello\r\n", 1, black + grey, black},
+      // Yellow on blue, and the black of the rest of the row.
+      {"a.ans", "\x1B[0;1;33;44m Hi \x1B[0m\r\n", 2, black + blue + yellow, blue},
+      // Yellow, light grey and blue on black, and the red of a bar: five.
+      {"five.ans", "\x1B[41m \x1B[1;33mA\x1B[0mB\x1B[34mC\r\n", 4, black + blue + red + grey + yellow, red},
+      {"all.ans", "\x1B[47m \x1B[40m" + sixteen + "\r\n", 4, ega, grey},
+      // A red bar on the black screen.
+      {"r.rip", "!|1K|S0104|B00000A0A\r\n", 1, black + red, red},
+  };
+  for (const Case& c : cases) {
+    std::string in = dir.write(c.name, c.bytes), png = in + ".png";
     Outcome r = run({in, "-o", png});
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream file(png, std::ios::binary);
@@ -193,13 +222,19 @@ TEST(PreviewCommandLine, EveryPictureIsAnIndexedPngOfTheSixteenColours) {
     ASSERT_EQ(bytes.rfind("\x89PNG\r\n\x1A\n", 0), 0u) << png;
     std::vector<Chunk> chunks = chunks_of(bytes);
     std::vector<std::string> types;
-    for (const Chunk& c : chunks) types.push_back(c.type);
+    for (const Chunk& chunk : chunks) types.push_back(chunk.type);
     EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"})) << png;
     ASSERT_GE(chunks.size(), 2u);
     ASSERT_EQ(chunks[0].data.size(), 13u);
-    EXPECT_EQ(chunks[0].data[8], 4) << png << ": bit depth";
+    EXPECT_EQ(chunks[0].data[8], c.depth) << png << ": bit depth";
     EXPECT_EQ(chunks[0].data[9], 3) << png << ": colour type (palette)";
-    EXPECT_EQ(chunks[1].data, ega) << png;
+    EXPECT_EQ(chunks[1].data, c.palette) << png;
+    // The pixels read back as the colours they were drawn in.
+    RgbImage image;
+    ASSERT_TRUE(read_png(png, image).ok()) << png;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.rgb.data()), 3), c.top_left) << png;
+    std::size_t last = image.rgb.size() - 3;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.rgb.data() + last), 3), black) << png;
   }
 }
 
@@ -358,7 +393,10 @@ TEST(PreviewCommandLine, WebPublishesThePageAndTheScoresIntoAMissingDirectory) {
     EXPECT_NE(page.find(heading), std::string::npos) << heading;
   EXPECT_EQ(page.find("vxbullet.ans"), std::string::npos);
   EXPECT_EQ(count("<table>"), 4u);
-  EXPECT_EQ(count("<pre class=\"vx\">"), 2u);
+  // The text and ANSI screens as pictures inside the page, their text in
+  // the tables.
+  EXPECT_EQ(count("<img class=\"vx\""), 2u);
+  EXPECT_EQ(count("<pre"), 0u);
   EXPECT_EQ(count("<svg "), 3u);
   // One document: the drawings' glyph ids differ from scene to scene.
   EXPECT_EQ(count("id=\"s1-g65\""), 1u);
@@ -367,6 +405,250 @@ TEST(PreviewCommandLine, WebPublishesThePageAndTheScoresIntoAMissingDirectory) {
   for (const char* file : {"\"VALLTIME.DAT\"", "\"VEXO.MB4\"", "\"VEXO.SCR\"", "\"GAMEHIGH.DAT\""})
     EXPECT_NE(json.find(file), std::string::npos) << file;
   EXPECT_NE(json.find("\"Captain Crunch\""), std::string::npos);
+}
+
+// Sets the modification time of `path`, in seconds since 1970 UTC.
+void set_modified(const std::string& path, std::time_t seconds) {
+  struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// The page says when the newest score file changed, in UTC, from the
+// files' times alone: the same files give the same page in any time zone
+// and at any time.
+TEST(PreviewCommandLine, WebPageSaysWhenItsScoresLastChangedInUtc) {
+  TempDir out;
+  std::string bbs = out.file("bbs");
+  std::filesystem::copy(VXPREVIEW_EXAMPLES_RUN_DIR, bbs, std::filesystem::copy_options::recursive);
+  const char* score_files[] = {"VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"};
+  struct Case {
+    const char* newest;
+    std::time_t seconds;  // from date -u -d
+    const char* says;
+  } cases[] = {
+      {"VEXO.SCR", 1798603929, "<time datetime=\"2026-12-30T04:12:09Z\">2026-12-30 at 04:12 UTC</time>"},
+      {"VALLTIME.DAT", 1709251199, "<time datetime=\"2024-02-29T23:59:59Z\">2024-02-29 at 23:59 UTC</time>"},
+      {"GAMEHIGH.DAT", 951868800, "<time datetime=\"2000-03-01T00:00:00Z\">2000-03-01 at 00:00 UTC</time>"},
+  };
+  for (const Case& c : cases) {
+    for (const char* file : score_files) set_modified(bbs + "/" + file, 849607200);  // 1996-12-03 10:00:00
+    set_modified(bbs + "/" + c.newest, c.seconds);
+    std::string page;
+    for (const char* zone : {"UTC", "Pacific/Kiritimati", "America/St_Johns"}) {
+      ::setenv("TZ", zone, 1);
+      ::tzset();
+      Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs.c_str());
+      ASSERT_EQ(r.status, 0) << r.err;
+      std::string made = slurp(out.file("web/index.html"));
+      EXPECT_NE(made.find(std::string("<p>The scores last changed on ") + c.says + ".</p>"), std::string::npos)
+          << c.newest << " in " << zone;
+      if (!page.empty()) {
+        EXPECT_EQ(made, page) << c.newest << ": another page in " << zone;
+      }
+      page = made;
+    }
+  }
+  ::unsetenv("TZ");
+  ::tzset();
+  for (const char* file : score_files) std::filesystem::remove(bbs + "/" + file);
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string page = slurp(out.file("web/index.html"));
+  EXPECT_NE(page.find("<p>No score file has been written yet.</p>"), std::string::npos);
+  EXPECT_EQ(page.find("<time"), std::string::npos);
+}
+
+// The examples' bulletins written anew in `dir` with `header` and `footer`
+// as the configuration's last two settings. Gives the directory.
+std::string bulletins_with(TempDir& out, const std::string& name, const std::string& header,
+                           const std::string& footer) {
+  std::string dir = out.file(name);
+  std::filesystem::create_directories(dir);
+  for (const char* file : {"VXBULLET.CFG", "VALLTIME.DAT", "VEXO.MB4", "VEXO.SCR", "GAMEHIGH.DAT"})
+    std::filesystem::copy_file(std::string(VXPREVIEW_EXAMPLES_RUN_DIR) + "/" + file, dir + "/" + file);
+  std::string config = slurp(dir + "/VXBULLET.CFG");
+  // The last two settings, the header and the footer, are NONE lines.
+  std::size_t footer_at = config.rfind("\nNONE"), header_at = config.rfind("\nNONE", footer_at - 1);
+  EXPECT_NE(header_at, std::string::npos);
+  config.replace(footer_at + 1, 4, footer);
+  config.replace(header_at + 1, 4, header);
+  std::ofstream(dir + "/VXBULLET.CFG", std::ios::binary) << config;
+  std::string command =
+      "cd '" + dir + "' && setsid -w '" + VXPREVIEW_VXBULLET + "' VXBULLET.CFG </dev/null >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return dir;
+}
+
+RgbImage picture(const std::string& path) {
+  RgbImage image;
+  vx::Status read = read_png(path, image);
+  EXPECT_TRUE(read.ok()) << read.message();
+  return image;
+}
+
+// With Synchronet's clear-screen and pause codes as header and footer, a
+// caller sees each screen on its own: one picture each, and the codes
+// nowhere. Each text or ANSI screen is the screen vxbullet --split writes
+// without a header, one row lower (the header's line end moves the cursor
+// down from the cleared screen's top row); each RIPscrip scene is the scene
+// of the file without codes.
+TEST(PreviewCommandLine, ASynchronetStyleFileGivesAPictureForEachScreenACallerSees) {
+  TempDir out;
+  std::string bbs = bulletins_with(out, "bbs", "\x01L", "\x01P");
+  const std::string plain = VXPREVIEW_EXAMPLES_RUN_DIR;  // NONE, and --split
+  for (const char* kind : {"ans", "msg"}) {
+    std::string base = out.file(std::string("caller-") + kind);
+    Outcome r = run({bbs + "/vxbullet." + kind, "-o", base + ".png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(base + ".png"));
+    for (int screen = 1; screen <= 3; ++screen) {
+      std::string ours_path = base + "-" + std::to_string(screen) + ".png";
+      std::string split = plain + "/vxbullet" + std::to_string(screen) + "." + kind;
+      std::string reference_path = out.file("split-" + std::to_string(screen) + kind + ".png");
+      ASSERT_EQ(run({split, "-o", reference_path}).status, 0);
+      RgbImage ours = picture(ours_path), reference = picture(reference_path);
+      ASSERT_EQ(ours.width, reference.width) << ours_path;
+      ASSERT_GE(ours.height, reference.height + 16) << ours_path;
+      long differ = 0, lit_outside = 0;
+      for (int y = 0; y < ours.height; ++y) {
+        for (int x = 0; x < ours.width; ++x) {
+          int ry = y - 16;
+          if (ry >= 0 && ry < reference.height) {
+            differ += !(ours.at(x, y) == reference.at(x, ry));
+          } else {
+            lit_outside += !(ours.at(x, y) == Rgb{0, 0, 0});
+          }
+        }
+      }
+      EXPECT_EQ(differ, 0) << ours_path;
+      EXPECT_EQ(lit_outside, 0) << ours_path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(base + "-4.png"));
+  }
+  Outcome r = run({bbs + "/vxbullet.rip", "-o", out.file("rip.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(run({plain + "/vxbullet.rip", "-o", out.file("plain-rip.png")}).status, 0);
+  for (int scene = 1; scene <= 3; ++scene) {
+    std::string n = std::to_string(scene);
+    EXPECT_TRUE(picture(out.file("rip-" + n + ".png")).rgb == picture(out.file("plain-rip-" + n + ".png")).rgb)
+        << "scene " << scene;
+  }
+
+  // A page holds the three screens, each in a figure of its own.
+  r = run({bbs + "/vxbullet.ans", "-o", out.file("ans.html")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string page = slurp(out.file("ans.html"));
+  for (const char* label : {"vxbullet.ans, screen 1 of 3", "vxbullet.ans, screen 3 of 3"})
+    EXPECT_NE(page.find(std::string("<figure>\n<div class=\"screen\" tabindex=\"0\" role=\"region\" aria-label=\"") +
+                        label + "\">"),
+              std::string::npos)
+        << label;
+  EXPECT_EQ(page.find("\u263A"), std::string::npos) << "a code is drawn as its glyph";
+}
+
+// --all and --web take the codes from the configuration: each screen of
+// each file is its own picture and its own figure on the page.
+TEST(PreviewCommandLine, AllAndWebShowEachScreenOfAConfigurationWithAPackagesCodes) {
+  TempDir out;
+  std::string bbs = bulletins_with(out, "bbs", "|CL", "|PA");
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "-d", out.file("pics")}, bbs.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> expected;
+  for (const char* file : {"vxbullet.ans", "vxbullet.msg", "vxbullet.rip"})
+    for (int screen = 1; screen <= 3; ++screen)
+      expected.push_back(file + std::string("-") + std::to_string(screen) + ".png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files_in(out.file("pics")), expected);
+
+  r = run_in_examples({"--all", "VXBULLET.CFG", "--web", out.file("web")}, bbs.c_str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string page = slurp(out.file("web/index.html"));
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<figure>\n<img class=\"vx\""), 6u);
+  EXPECT_EQ(count("<figure>\n<svg "), 3u);
+  for (const char* alt :
+       {"alt=\"The bulletins in ANSI colour, screen 2 of 3\"", "alt=\"The bulletins as plain text, screen 3 of 3\""})
+    EXPECT_EQ(count(alt), 1u) << alt;
+}
+
+// A sparse 256 MiB VEXO.SCR: the page and scores.json hold the ten records
+// the bulletin shows, and nothing past them is read.
+TEST(PreviewCommandLine, TheWebPageKeepsOnlyTheRecordsTheBulletinsShow) {
+  TempDir site;
+  for (const auto& entry : std::filesystem::directory_iterator(VXPREVIEW_EXAMPLES_RUN_DIR))
+    std::filesystem::copy(entry.path(), site.file(entry.path().filename().string()));
+  std::string top = slurp(site.file("VEXO.SCR"));
+  ASSERT_GE(top.size(), 10u * 196);
+  // Eleven records of its own, then holes to 256 MiB.
+  site.write("VEXO.SCR", top.substr(0, 10 * 196) + std::string(196, 'X'));
+  std::filesystem::resize_file(site.file("VEXO.SCR"), 256u << 20);
+  Outcome r = run_in_examples({"--all", "VXBULLET.CFG", "--web", site.file("web")}, site.file("").c_str());
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string json = slurp(site.file("web/scores.json"));
+  EXPECT_LT(json.size(), 64u * 1024);
+  std::size_t scr = json.find("\"file\": \"VEXO.SCR\"");
+  ASSERT_NE(scr, std::string::npos);
+  std::string list = json.substr(scr, json.find("\"file\": \"GAMEHIGH.DAT\"") - scr);
+  EXPECT_NE(list.find("{\"row\": 10, "), std::string::npos);
+  EXPECT_EQ(list.find("{\"row\": 11, "), std::string::npos);
+  EXPECT_EQ(list.find("XXXX"), std::string::npos);
+  EXPECT_LT(std::filesystem::file_size(site.file("web/index.html")), 4u << 20);
+}
+
+// Hostile values as file names, an option and RIPscrip commands: every
+// message shows them quoted.
+TEST(PreviewCommandLine, MessagesShowFileNamesOptionsAndCommandsQuoted) {
+  for (const vx::test::HostileValue& value : vx::test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    TempDir dir;
+    Outcome missing = run({dir.file(value.raw + ".ans")});
+    EXPECT_EQ(missing.err,
+              "vxpreview: cannot read " + dir.file(value.shown + ".ans") + ": No such file or directory\n");
+    Outcome option = run({dir.file("x.rip"), "--" + value.raw});
+    EXPECT_EQ(option.status, 1);
+    EXPECT_NE(option.err.find("vxpreview: unknown option --" + value.shown + "; "), std::string::npos) << option.err;
+
+    std::string rip = dir.write(value.raw + ".rip", "!|1K|L" + value.raw + "\r\n");
+    Outcome drawn = run({rip, "-o", dir.file("x.png")});
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    // The arguments end with the line, and a backslash that quotes its end
+    // is none of them.
+    std::string arguments = value.raw.substr(0, std::min<std::size_t>(8, value.raw.find('\n')));
+    if (arguments.ends_with('\\')) arguments.pop_back();
+    EXPECT_NE(drawn.err.find("vxpreview: " + dir.file(value.shown + ".rip") +
+                             ": line 1: L needs 8 base-36 "
+                             "argument characters, has \"" +
+                             vx::quote_controls(arguments) + "\"; skipped\n"),
+              std::string::npos)
+        << drawn.err;
+    for (const std::string& text : {missing.err, option.err, drawn.err})
+      EXPECT_TRUE(vx::test::only_shown_bytes(text)) << text;
+  }
+}
+
+// A RIPscrip file past the bounds is refused at once, before any drawing.
+TEST(PreviewCommandLine, ARipFilePastItsBoundsIsRefusedBeforeItIsDrawn) {
+  TempDir dir;
+  std::string lines;
+  for (int i = 0; i < 5001; ++i) lines += "!|L0000HR9P\r\n";
+  std::string rip = dir.write("many.rip", lines);
+  std::string big = dir.write("big.rip", "!|" + std::string(10 * 1000 * 1000, '0') + "\r\n");
+  struct Case {
+    std::string path, line;
+  } cases[] = {
+      {rip, rip + ": 5001 RIPscrip commands, more than the 5000 vxpreview draws"},
+      {big, big + ": 10000004 bytes of RIPscrip, more than the 262144 vxpreview draws"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run({c.path, "-o", dir.file("out.png")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vxpreview: " + c.line + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.png")));
+  }
 }
 
 TEST(PreviewCommandLine, SplitDrawsTheFilesOfEachScreen) {

@@ -1,5 +1,6 @@
 // vxpreview against the screens a RIPscrip v1.54 terminal drew from the same
-// files: hand-written ones, and the three scenes of the examples' bulletin.
+// files: hand-written ones, the three scenes of the examples' bulletin, and
+// two scenes whose row labels are wider than the screen.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,12 +53,13 @@ struct Reference {
   int cursor_top;
 };
 
-TEST(AgainstATerminal, AtLeast999PerMilleOfThePixelsMatch) {
+TEST(AgainstATerminal, EveryPixelAboveTheStatusBarMatchesButTheCursor) {
   // The cursor rows are those of the pictures: the second and third scene
   // end two text rows lower than the first.
-  const Reference references[] = {{"bars-and-lines", true, -1}, {"buttons-and-lines", true, -1},
-                                  {"all-glyphs", false, 288},   {"examples-1", false, 288},
-                                  {"examples-2", false, 304},   {"examples-3", false, 304}};
+  const Reference references[] = {{"bars-and-lines", true, -1},  {"buttons-and-lines", true, -1},
+                                  {"all-glyphs", false, 288},    {"examples-1", false, 288},
+                                  {"examples-2", false, 304},    {"examples-3", false, 304},
+                                  {"wide-labels-1", false, 288}, {"wide-labels-2", false, 304}};
   for (const Reference& ref : references) {
     Drawn d = draw_reference(ref.name);
     if (d.ours.width != Canvas::kWidth || d.terminal.width != Canvas::kWidth) continue;
@@ -78,7 +80,7 @@ TEST(AgainstATerminal, AtLeast999PerMilleOfThePixelsMatch) {
     double percent = 100.0 * static_cast<double>(same) / static_cast<double>(total);
     RecordProperty(ref.name, std::to_string(percent));
     std::printf("%s: %.3f %% of %ld pixels match\n", ref.name, percent, total);
-    EXPECT_GE(percent, 99.9) << ref.name;
+    EXPECT_EQ(same, total) << ref.name << ": " << percent << " % of the pixels match";
   }
 }
 

@@ -89,5 +89,55 @@ TEST(RipParser, NumbersAreFixedWidthBase36) {
   for (const Case& c : cases) EXPECT_EQ(rip_number(c.text, c.pos, c.width), c.value) << c.text;
 }
 
+// The counts that judge a file before it is drawn are never fewer than
+// what the parser takes apart.
+TEST(RipExtent, CommandsTextLinesAndTextBytesAreCounted) {
+  struct Case {
+    std::string rip;
+    std::size_t commands, text_lines, text_bytes;
+  };
+  const Case cases[] = {
+      {"", 0, 0, 0},
+      {"!|L0000HR9P|c0E\r\n", 2, 0, 0},
+      {"!|1U0000HR9P0000<>a\\|b<>\r\n", 1, 0, 0},  // a quoted bar is no command
+      {"!|L0000\\\r\nHR9P|c0E\r\n", 2, 0, 0},      // continued on the next line
+      {"\x01|L0000HR9P\r\n\x02|c0E", 2, 0, 0},
+      {"Hello\r\n!|c0E\r\nworld|x\\\r\nmore\n", 1, 3, 17},  // text lines end no command
+      {"\n\n\n", 0, 3, 0},
+  };
+  for (const Case& c : cases) {
+    RipExtent extent = measure_rip(bytes_of(c.rip));
+    EXPECT_EQ(extent.commands, c.commands) << c.rip;
+    EXPECT_EQ(extent.text_lines, c.text_lines) << c.rip;
+    EXPECT_EQ(extent.text_bytes, c.text_bytes) << c.rip;
+    std::size_t parsed = 0;
+    for (const RipItem& item : parse_rip(bytes_of(c.rip))) parsed += item.kind == RipItem::Kind::command;
+    EXPECT_GE(extent.commands, parsed) << c.rip;
+  }
+}
+
+// A file is drawn up to each bound and refused one past it, with the count
+// and the bound.
+TEST(RipExtent, AFilePastABoundIsRefusedWithTheCountAndTheBound) {
+  struct Case {
+    std::string within, past, refusal;
+  };
+  std::string commands, lines, text;
+  for (std::size_t i = 0; i < kMaxRipCommands; ++i) commands += "|c0E";
+  for (std::size_t i = 0; i < kMaxRipTextLines; ++i) lines += "\n";
+  text.assign(kMaxRipTextBytes, 'A');
+  const Case cases[] = {
+      {"!" + commands, "!" + commands + "|c0E", "5001 RIPscrip commands, more than the 5000 vxpreview draws"},
+      {lines, lines + "\n", "501 lines of text, more than the 500 vxpreview draws"},
+      {text, text + "A", "32769 bytes of text, more than the 32768 vxpreview draws"},
+      {"!|" + std::string(kMaxRipBytes - 2, '0'), "!|" + std::string(kMaxRipBytes - 1, '0'),
+       "262145 bytes of RIPscrip, more than the 262144 vxpreview draws"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rip_refusal(bytes_of(c.within)), "");
+    EXPECT_EQ(rip_refusal(bytes_of(c.past)), c.refusal);
+  }
+}
+
 }  // namespace
 }  // namespace vxpreview

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "preview/rip_parser.h"
 #include "preview_test_support.h"
 
 namespace vxpreview {
@@ -12,7 +13,9 @@ namespace {
 using testing::block_font;
 using testing::box;
 using testing::Box;
+using testing::bytes_of;
 using testing::cell_char;
+using testing::code_font;
 using testing::draw;
 using testing::pixels_of;
 
@@ -103,6 +106,21 @@ TEST(RipButtons, QuotedCharactersOfALabelAreDrawnAsThemselves) {
   EXPECT_EQ(shown, "a|b!\\");
 }
 
+TEST(RipButtons, ALabelWiderThanTheScreenStartsAtItsLeftEdge) {
+  // The button covers x 10 to 99; centred on it, a label of 81 or more
+  // characters (648 pixels and up) would start left of x 0. The terminal
+  // starts it at x 0, and its characters follow 8 pixels apart.
+  for (std::size_t length : {81u, 90u, 100u}) {
+    std::string label = "L" + std::string(length - 1, 'm');
+    label[79] = 'R';
+    auto r = draw(std::string(kPlainStyle) + "|1U0A0A2S0U0000<>" + label + "<>\r\n");
+    const Canvas& s = r.screens[0];
+    EXPECT_EQ(cell_char(s, 0, 16, 1), 'L') << length;
+    EXPECT_EQ(cell_char(s, 8, 16, 1), 'm') << length;
+    EXPECT_EQ(cell_char(s, 8 * 79, 16, 1), 'R') << length;
+  }
+}
+
 TEST(RipButtons, AButtonStyleHoldsForLaterButtonsUntilTheNextStyle) {
   auto r = draw(std::string(kPlainStyle) + "|1U0A0A1E0U0000<><>\r\n!|1U0A0U1E280000<><>\r\n" +
                 "!|1B00000200740301000F080200000F07000000|1U0A2S1E360000<><>\r\n");
@@ -120,6 +138,16 @@ TEST(RipTextWindow, ATextLineIsDrawnInTheFirstCellRowOfTheWindow) {
   EXPECT_EQ(cell_char(s, 16, 288, 7), '!');
   EXPECT_EQ(cell_char(s, 0, 296, 7), 'n');
   EXPECT_EQ(pixels_of(s, 7, 0, 0, 639, 287).count, 0);
+}
+
+TEST(RipTextWindow, AnEscapeInsideAnUnfinishedSequenceStartsANewOne) {
+  // "ESC[" cut off by the next escape: that one's colour holds, and none of
+  // its bytes are drawn as text.
+  auto r = draw("!|w0010271610\r\n\x1B[1;\x1B[1;31mX\x1B[0m\r\n");
+  const Canvas& s = r.screens[0];
+  EXPECT_EQ(cell_char(s, 0, 288, 12), 'X');
+  EXPECT_EQ(pixels_of(s, 12, 8, 288, 639, 295).count, 0);
+  EXPECT_EQ(pixels_of(s, 7, 8, 288, 639, 295).count, 0);
 }
 
 TEST(RipTextWindow, TextBeforeAnyWindowUsesTheWholeScreen) {
@@ -213,6 +241,48 @@ TEST(RipBadInput, CoordinatesOffTheScreenAreClipped) {
       "!|S0102|BZZZZ0000|c0E|LZZZZ0000|=00000003|L0000ZZ00|1B"
       "ZZZZ0000LC0Z0E000F080200000F07000000|1UZZZZ00000000<>label<>|1B000000LC0Z0E000F080200000F07000000|1U0000ZZZZ0000<>label<>\r\n");
   EXPECT_GT(pixels_of(r.screens[0], 2).count, 0);
+}
+
+// The memory a drawing holds, as its shapes keep it.
+std::size_t held_bytes(const std::vector<Shape>& drawing) {
+  std::size_t bytes = 0;
+  for (const Shape& s : drawing)
+    bytes += sizeof(Shape) + s.points.size() * sizeof(Shape::Point) + s.raster.size() + s.text.size();
+  return bytes;
+}
+
+// The largest files drawn, of the commands that keep the most: every
+// scene's shapes still redraw its picture, and all of them together hold a
+// few screens' worth, not a copy of every pixel drawn.
+TEST(RipBounds, TheShapesOfTheLargestFilesStayBoundedAndRedrawTheirPictures) {
+  std::string lines, scenes, labels;
+  for (std::size_t i = 0; i < kMaxRipCommands; ++i) lines += i % 2 == 0 ? "!|R0000HR9P\r\n" : "!|L0000HR9P\r\n";
+  for (int scene = 0; scene < 64; ++scene) {
+    scenes += "!|1K\r\n";
+    for (int i = 0; i < 77; ++i) scenes += "!|L00" + std::string(1, "0123456789"[i % 10]) + "0HR9P\r\n";
+  }
+  labels = "!|1B00000200740307000F080000000F07000000\r\n";
+  for (int scene = 0; scene < 64; ++scene) {
+    labels += "!|1K\r\n";
+    for (int i = 0; i < 77; ++i)
+      labels += "!|1U" + std::string(1, "0123456789ABCDEFGH"[i % 18]) + "0" + std::string(1, "0123456789"[i % 10]) +
+                "0" + "ZZ1A0000<>" + std::string(30, 'L') + "<>\r\n";
+  }
+  for (const std::string& rip : {lines, scenes, labels}) {
+    ASSERT_EQ(rip_refusal(bytes_of(rip)), "");
+    RipRendering r = draw(rip);
+    ASSERT_EQ(r.drawings.size(), r.screens.size());
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < r.drawings.size(); ++i) {
+      held += held_bytes(r.drawings[i]);
+      Canvas redrawn;
+      for (const Shape& shape : r.drawings[i]) draw_shape(shape, redrawn, code_font());
+      EXPECT_EQ(redrawn.pixels(), r.screens[i].pixels()) << i;
+    }
+    // 8 MiB for the scenes before the bound, then a snapshot of the
+    // screen for each scene after it.
+    EXPECT_LE(held, (8u << 20) + r.drawings.size() * 2 * (sizeof(Shape) + Canvas::kWidth * Canvas::kHeight));
+  }
 }
 
 }  // namespace

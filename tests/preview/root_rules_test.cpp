@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "preview/preview_app.h"
+#include "support/page_pictures.h"
 #include "support/root_site.h"
 
 namespace vxpreview {
@@ -134,7 +135,13 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
   site.write("game/vxbullet.msg", "Today's bulletin\r\n");
   Outcome r = run_in_game(site, web);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(vx::test::read_file(site.path("www/index.html")).find("Today&#39;s bulletin"), std::string::npos);
+  // The page shows the picture of that bulletin.
+  site.make_directory("pictures", 0755);
+  site.write("pictures/today.msg", "Today's bulletin\r\n");
+  ASSERT_EQ(run_in_game(site, {"../pictures/today.msg", "-o", "../pictures/today.png"}).status, 0);
+  std::string page = vx::test::read_file(site.path("www/index.html"));
+  EXPECT_EQ(vx::test::page_pictures(page),
+            std::vector<std::string>{vx::test::base64_of(vx::test::read_file(site.path("pictures/today.png")))});
 }
 
 TEST(PreviewAsRoot, AConfigurationPipeInTheBbsUsersDirectoryIsNotRead) {

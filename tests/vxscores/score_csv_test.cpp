@@ -35,17 +35,8 @@ TEST(ScoreCsv, NamesThatCsvWouldMisreadAreQuoted) {
     const char* field;
   };
   const Case cases[] = {
-      {"Smith, J", "\"Smith, J\""},
-      {"Say \"hi\"", "\"Say \"\"hi\"\"\""},
-      {" lead", "\" lead\""},
-      {"trail\t", "\"trail\t\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"carriage\rreturn", "\"carriage\rreturn\""},
-      // A spreadsheet that splits at semicolons or tabs would start a cell,
-      // maybe a formula, after one.
-      {"a;=1+1;", "\"a;=1+1;\""},
-      {"a\t=1+1", "\"a\t=1+1\""},
-      {"plain name", "plain name"},
+      {"Smith, J", "\"Smith, J\""}, {"Say \"hi\"", "\"Say \"\"hi\"\"\""}, {" lead", "\" lead\""},
+      {"trail ", "\"trail \""},     {"semi;colon", "\"semi;colon\""},     {"plain name", "plain name"},
       {"\xDB\xB2 box", "█▓ box"},
   };
   for (const Case& c : cases) {
@@ -53,6 +44,108 @@ TEST(ScoreCsv, NamesThatCsvWouldMisreadAreQuoted) {
               std::string(c.field) + ",1,2,3,4,5,6\n")
         << c.name;
   }
+}
+
+// Control bytes are written as their code page 437 glyphs, so no tab or
+// line break of a name starts a cell or a record for any reader.
+TEST(ScoreCsv, ControlBytesOfANameAreTheirGlyphs) {
+  struct Case {
+    const char* name;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"trail\t", "trail\u25CB"},                    // 0x09 is ○
+      {"two\nlines", "two\u25D9lines"},              // 0x0A is ◙
+      {"carriage\rreturn", "carriage\u266Areturn"},  // 0x0D is ♪
+      {"\x01\x1B[2J\x7F", "\u263A\u2190[2J\u2302"},  // ☺, ←, ⌂
+      {"a\t=1+1", "a\u25CB=1+1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_score_csv_row(RecordBytes{c.name, 1, 2, 3, 4, 5, 6}.record()),
+              std::string(c.field) + ",1,2,3,4,5,6\n")
+        << c.name;
+  }
+}
+
+// Where a reader that splits at commas or semicolons, honouring quotes or
+// not, would start a cell, an apostrophe keeps a formula character from
+// starting it.
+TEST(ScoreCsv, NoCellOfANameStartsWithAFormulaCharacter) {
+  struct Case {
+    const char* name;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"=1+1", "'=1+1"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"'quoted", "''quoted"},
+      {"  =1", "'  =1"},
+      {"x;=1+1", "\"x;'=1+1\""},
+      {"x,=1+1", "\"x,'=1+1\""},
+      {"a;b,@c;'d", "\"a;b,'@c;''d\""},
+      {"=cmd|'/C calc'!A0", "'=cmd|'/C calc'!A0"},
+      {"=2+5\n=cmd", "'=2+5\u25D9=cmd"},
+      {"x; +1", "\"x;' +1\""},
+      {"a-b;c'", "\"a-b;c'\""},  // no cell starts there
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_score_csv_row(RecordBytes{c.name, 1, 2, 3, 4, 5, 6}.record()),
+              std::string(c.field) + ",1,2,3,4,5,6\n")
+        << c.name;
+  }
+}
+
+// Every cell of every row, as a reader splits it that ends a record at any
+// line break and splits at commas, semicolons or tabs without honouring
+// quotes, for the names most likely to start a formula.
+TEST(ScoreCsv, NoReaderSplittingAtCommaSemicolonOrTabFindsAFormulaCell) {
+  const char* names[] = {"=1+1",   "x;=1+1", "x,=1", "a\t=1", "a\n=2+5", "a\r@x",
+                         "\"=1\"", " ;-1",   "';=x", ";\"=1", "\" \"+"};
+  std::string csv = kHeader;
+  for (const char* name : names) csv += format_score_csv_row(RecordBytes{name, 1, 2, 3, 4, 5, 6}.record());
+  std::string cell;
+  auto check_cell = [&] {
+    // Blanks and quotes before it counted: a reader may trim the one and
+    // take away the other.
+    std::size_t first = cell.find_first_not_of(" \"");
+    if (first != std::string::npos) {
+      EXPECT_EQ(std::string("=+-@").find(cell[first]), std::string::npos) << cell;
+    }
+    cell.clear();
+  };
+  for (char c : csv) {
+    if (c == ',' || c == ';' || c == '\t' || c == '\n' || c == '\r') {
+      check_cell();
+      EXPECT_NE(c, '\t');
+      EXPECT_NE(c, '\r');
+    } else {
+      cell.push_back(c);
+    }
+  }
+  check_cell();
+}
+
+// Every byte a name can hold, through --csv and back.
+TEST(ScoreCsv, EveryByteValueOfANameReadsBack) {
+  std::string csv = kHeader;
+  std::vector<std::string> names;
+  for (int first = 1; first < 256; first += 35) {
+    std::string name;
+    for (int byte = first; byte < first + 35 && byte < 256; ++byte) name.push_back(static_cast<char>(byte));
+    names.push_back(name);
+  }
+  // Each byte after each cell start, and the mark itself in every place.
+  for (int byte = 1; byte < 256; ++byte) {
+    names.push_back(std::string(";") + static_cast<char>(byte) + "," + static_cast<char>(byte) + " ");
+    names.push_back(std::string(1, static_cast<char>(byte)) + "'");
+  }
+  for (const std::string& name : names) csv += format_score_csv_row(RecordBytes{name, 1, 2, 3, 4, 5, 6}.record());
+  ParsedScoreCsv parsed = parse_score_csv(csv);
+  ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].line << ": " << parsed.errors[0].reason;
+  ASSERT_EQ(parsed.records.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(name_of(parsed.records[i]), names[i]);
 }
 
 TEST(ScoreCsv, EveryNameReadsBackAsTheSameBytes) {
@@ -81,8 +174,17 @@ TEST(ScoreCsv, OneLeadingApostropheOfANameIsTakenAway) {
     const char* name;
   };
   const Case cases[] = {
-      {"'=1", "=1"},         {"''x", "'x"}, {"'plain", "plain"},  // a CSV from before: one shorter
-      {"\"'=a,b\"", "=a,b"}, {"x'", "x'"},  {"'", ""},
+      {"'=1", "=1"},
+      {"''x", "'x"},
+      {"'plain", "plain"},  // a CSV from before: one shorter
+      {"\"'=a,b\"", "=a,b"},
+      {"x'", "x'"},
+      {"'", ""},
+      {"\"a;'=1,'@b\"", "a;=1,@b"},
+      {"\"a;''b\"", "a;'b"},
+      // Control bytes as they are, from a CSV of before, and as glyphs.
+      {"\"\x01\t\"", "\x01\t"},
+      {"\u263A\u25CB\u2302", "\x01\t\x7F"},
   };
   for (const Case& c : cases) {
     ParsedScoreCsv parsed = parse_score_csv(kHeader + c.cell + ",1,2,3,4,5,6\n");
@@ -104,9 +206,9 @@ const NameCase kNonAsciiNames[] = {
     {"\x8Fngstr\x94m", "Ångström"},
     {"\xC9\xCD\xBB \xB0\xB1\xB2\xDB \xC8\xCD\xBC", "╔═╗ ░▒▓█ ╚═╝"},
     {"\xE1\xE0\xE3 \x9B\x9C\x9D", "ßαπ ¢£¥"},
-    {"\xA5o\xA4o\xFF", "Ñoño\u00A0"},               // ends in a no-break space
-    {"\x01\x1B[2J\x7F \x81", "\x01\x1B[2J\x7F ü"},  // control bytes stay as they are
-    {repeated("\x89", 35), repeated("ë", 35)},      // 35 characters, 70 bytes of UTF-8
+    {"\xA5o\xA4o\xFF", "Ñoño\u00A0"},           // ends in a no-break space
+    {"\x01\x1B[2J\x7F \x81", "☺←[2J⌂ ü"},       // control bytes as their glyphs
+    {repeated("\x89", 35), repeated("ë", 35)},  // 35 characters, 70 bytes of UTF-8
 };
 
 TEST(ScoreCsv, NamesAreUtf8InTheCsvAndCodePage437InTheRecord) {

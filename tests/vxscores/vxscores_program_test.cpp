@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -58,30 +59,69 @@ TEST(VxscoresProgram, UnwritableStandardOutputExitsOne) {
   EXPECT_EQ(result.err, "vxscores: cannot write standard output\n");
 }
 
-TEST(VxscoresProgram, ScoreFileLargerThanTheProcessCanHoldIsAReadError) {
-  // A 3 GiB score file (sparse) fits no 32-bit address space: a message and
-  // exit status 1, the next file still shown. A 64-bit process would read
-  // all of it.
-  if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit process holds a 3 GiB file";
+// A sparse 8 GiB file holds more records than any game writes: its first
+// 65,536 are shown, read a block at a time, then a message names the file
+// and the limit; exit status 1, and the next file is still shown.
+TEST(VxscoresProgram, AFileOfMoreRecordsThanAnyGameWritesIsShownUpToTheLimit) {
   TempDir dir;
   int fd = ::open((dir / "BIG.SCR").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(::ftruncate(fd, 3LL << 30), 0);
+  ASSERT_EQ(::ftruncate(fd, 8LL << 30), 0);
   ::close(fd);
   test::copy_examples(dir.path(), {"VEXO.SCR"});
-  test::RunResult result =
+  const std::string message =
+      "vxscores: BIG.SCR: more than 65536 records, which no game writes; only the first 65536 are shown\n";
+
+  test::RunResult csv =
       test::run_program(VXSCORES_PROGRAM, {.arguments = {"--csv", "BIG.SCR", "VEXO.SCR"}, .directory = dir.path()});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "vxscores: BIG.SCR: cannot read: Cannot allocate memory\n");
+  EXPECT_EQ(csv.status, 1);
+  EXPECT_EQ(csv.err, message);
   // With two files named, the CSV's first column names each row's file.
-  std::string rows = read_file(kExamples / "VEXO.SCR.csv").substr(kHeader.size());
   std::string expected = "file," + kHeader;
+  for (int i = 0; i < 65536; ++i) expected += "BIG.SCR,,0,0,0,0,0,0\n";
+  std::string rows = read_file(kExamples / "VEXO.SCR.csv").substr(kHeader.size());
   for (std::size_t at = 0; at < rows.size();) {
     std::size_t end = rows.find('\n', at) + 1;
     expected += "VEXO.SCR," + rows.substr(at, end - at);
     at = end;
   }
-  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(csv.out, expected);
+
+  test::RunResult table = test::run_program(VXSCORES_PROGRAM, {.arguments = {"BIG.SCR"}, .directory = dir.path()});
+  EXPECT_EQ(table.status, 1);
+  EXPECT_EQ(table.err, message);
+  EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 1 + 65536);
+  EXPECT_NE(table.out.find("BIG.SCR  65536"), std::string::npos);
+
+  test::RunResult json =
+      test::run_program(VXSCORES_PROGRAM, {.arguments = {"--json", "BIG.SCR"}, .directory = dir.path()});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.err, message);
+  EXPECT_NE(json.out.find("{\"row\": 65536, "), std::string::npos);
+  EXPECT_EQ(json.out.find("{\"row\": 65537, "), std::string::npos);
+  EXPECT_TRUE(json.out.ends_with("\n  ], \"trailing_bytes\": 0}\n]}\n"));
+
+  // Records past those a CSV can hold are bytes it does not carry: --force
+  // keeps the file, having looked at no more than those.
+  test::RunResult make = test::run_program(
+      VXSCORES_PROGRAM,
+      {.arguments = {"--make", "BIG.SCR", "--force"}, .directory = dir.path(), .input = kHeader + "Kat,1,2,3,4,5,6\n"});
+  EXPECT_EQ(make.status, 1);
+  EXPECT_EQ(make.err,
+            "vxscores: BIG.SCR: holds bytes that the CSV does not carry (fields the bulletins never read, or bytes "
+            "after a name); not replaced\n");
+  EXPECT_EQ(fs::file_size(dir / "BIG.SCR"), 8ULL << 30);
+}
+
+// Exactly 65,536 records, and a cut record after them, are a score file.
+TEST(VxscoresProgram, SixtyFiveThousandFiveHundredThirtySixRecordsAreAScoreFile) {
+  TempDir dir;
+  test::write_file(dir / "FULL.SCR", std::string(65536 * 196 + 10, '\0'));
+  test::RunResult run =
+      test::run_program(VXSCORES_PROGRAM, {.arguments = {"--csv", "FULL.SCR"}, .directory = dir.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vxscores: FULL.SCR: cut short: 10 bytes after the last whole record (a record is 196 bytes)\n");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 65536);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "charset/code_page_437.h"
+#include "support/hostile_values.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -128,7 +130,7 @@ TEST(Vxscores, NonAsciiNamesRoundTripFromCsvThroughTheScoreFile) {
                           "Zoë,12,3,1996,412,301,1843210\n"
                           "Ångström,11,30,1996,61,44,270315\n"
                           "╔═╗ ░▒▓█ ╚═╝,1,2,1996,4,5,6\n"
-                          "\"Müller, \"\"Bär\"\"\x01\",1,2,1996,4,5,6\n";
+                          "\"Müller, \"\"Bär\"\"☺\",1,2,1996,4,5,6\n";  // ☺ is byte 0x01
   ToolRun make = vxscores({"--make", (dir / "VEXO.SCR").string()}, csv);
   ASSERT_EQ(make.status, 0) << make.err;
   std::string bytes = read_file(dir / "VEXO.SCR");
@@ -150,7 +152,8 @@ TEST(Vxscores, ACharacterCodePage437LacksIsRefusedWithItsLineAndNothingIsWritten
       vxscores({"--make", out.string()}, kHeader + "Zoë,1,2,3,4,5,6\n5 €uro,1,2,3,4,5,6\nZo\xEB,1,2,3,4,5,6\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "vxscores: line 3: user_name: \"€\" (U+20AC) is not in code page 437\n"
+            // "€" is E2 82 AC; 0x82, a C1 control byte, is shown as \x82.
+            "vxscores: line 3: user_name: \"\xE2\\x82\xAC\" (U+20AC) is not in code page 437\n"
             "vxscores: line 4: user_name: byte 0xEB is not UTF-8; the CSV must be UTF-8 text (iconv -f CP437 -t "
             "UTF-8 converts a code page 437 one)\n"
             "vxscores: " +
@@ -294,18 +297,20 @@ TEST(Vxscores, NamesWithAFormulaStartRoundTripThroughTheCsv) {
       {"+1", "'+1"},
       {"-5 pts", "'-5 pts"},
       {"@SUM(A1)", "'@SUM(A1)"},
-      {"\tTab", "\"'\tTab\""},
-      {"\rCR", "\"'\rCR\""},
+      {"\tTab", "○Tab"},  // the glyphs of 0x09 and 0x0D, which start no cell
+      {"\rCR", "♪CR"},
       {"'quoted", "''quoted"},
       {"=1,2", "\"'=1,2\""},
       {"=\"x\"", "\"'=\"\"x\"\"\""},
       {"-trail ", "\"'-trail \""},
       {"@", "'@"},
       {"=" + std::string(34, 'x'), "'=" + std::string(34, 'x')},
-      // Only the first character counts.
+      // Only where a cell starts: the name's start, blanks counted, and
+      // after a comma or semicolon.
       {"a=b", "a=b"},
-      {" =x", "\" =x\""},
-      {"x;=cmd|'/C calc'!A0;", "\"x;=cmd|'/C calc'!A0;\""},
+      {" =x", "' =x"},
+      {"x;=cmd|'/C calc'!A0;", "\"x;'=cmd|'/C calc'!A0;\""},
+      {"a,'b", "\"a,''b\""},
       {"=a;b", "\"'=a;b\""},
       {"O'Brien", "O'Brien"},
   };
@@ -411,6 +416,67 @@ TEST(Vxscores, HelpAndVersionExitZero) {
   ToolRun version = vxscores({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("vxscores 1.10\n", 0), 0u);
+}
+
+// Hostile values as a file name, a CSV field and an option: every message
+// shows them quoted; the table and the CSV keep their own forms.
+TEST(Vxscores, MessagesShowFileNamesCsvFieldsAndOptionsQuoted) {
+  for (const test::HostileValue& value : test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    TempDir dir;
+#ifndef _WIN32  // Windows takes no control character in a file name.
+    std::string path = (dir / value.raw).string(), shown = (dir / value.shown).string();
+    ToolRun missing = vxscores({path});
+    EXPECT_EQ(missing.err, "vxscores: " + shown + ": cannot open: No such file or directory\n");
+
+    write_file(dir / value.raw, std::string(100, 'x'));
+    ToolRun cut = vxscores({"--csv", path});
+    EXPECT_EQ(cut.err,
+              "vxscores: " + shown + ": cut short: 100 bytes after the last whole record (a record is 196 bytes)\n");
+#endif
+
+    // A field of one line, as a CSV reader takes it, in UTF-8 as the CSV
+    // must be.
+    bool utf8 = true;
+    for (std::string_view rest = value.raw; !rest.empty() && utf8; rest.remove_prefix(decode_utf8(rest).length))
+      utf8 = decode_utf8(rest).valid;
+    if (utf8 && value.raw.find_first_of("\r\n\",") == std::string::npos) {
+      ToolRun make =
+          vxscores({"--make", (dir / "out.scr").string()}, kHeader + "Kat,1,2,1996,1" + value.raw + ",5,6\n");
+      EXPECT_EQ(make.status, 1);
+      EXPECT_EQ(make.err, "vxscores: line 2: games_played: \"1" + value.shown +
+                              "\" is not a whole number\nvxscores: " + (dir / "out.scr").string() + " not written\n");
+    }
+
+    ToolRun option = vxscores({"--" + value.raw});
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.err,
+              "vxscores: unknown option '--" + value.shown + "'\nTry 'vxscores --help' for more information.\n");
+  }
+}
+
+// Score file to CSV to score file, byte for byte, for names of every byte
+// value, each also after a comma and a semicolon, where a cell starts.
+TEST(Vxscores, EveryByteOfANameRoundTripsThroughTheCsv) {
+  TempDir dir;
+  std::string original;
+  for (int first = 1; first < 256; first += 35) {
+    test::RecordBytes r;
+    for (int byte = first; byte < first + 35 && byte < 256; ++byte) r.name.push_back(static_cast<char>(byte));
+    original += r.bytes();
+  }
+  for (int byte = 1; byte < 256; ++byte) {
+    test::RecordBytes r;
+    r.name = std::string(1, static_cast<char>(byte)) + ";" + static_cast<char>(byte) + ", " + static_cast<char>(byte);
+    original += r.bytes();
+  }
+  write_file(dir / "all.scr", original);
+  ToolRun shown = vxscores({"--csv", (dir / "all.scr").string()});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  for (char c : shown.out) EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) << int(c);
+  ToolRun made = vxscores({"--make", (dir / "made.scr").string()}, shown.out);
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(read_file(dir / "made.scr"), original);
 }
 
 }  // namespace

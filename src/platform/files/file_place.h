@@ -76,6 +76,9 @@ class FilePlace {
   // follow (to a file this process holds open): it has no directory that
   // a new file could be put in.
   bool kernel_follows() const { return kernel_follows_; }
+  // Whether the path's last name is a symbolic link (followed to resolve
+  // it): one that leads nowhere still names something.
+  bool ends_in_link() const { return ends_in_link_; }
   // openat() of the last name in its directory, never through a link that
   // was not judged; -1 with errno on failure. What it opens is judged
   // again on the open file as resolve() judged the name: one that another
@@ -105,6 +108,7 @@ class FilePlace {
   char name_[256] = {};
   char directory_text_[4096] = {};
   bool kernel_follows_ = false;
+  bool ends_in_link_ = false;
   bool refused_ = false;
   const PlaceJudge* judge_ = nullptr;
 #endif

@@ -188,6 +188,9 @@ class Walk {
   int links_ = 0;
   int tries_ = 0;
   std::size_t next_ = 0;
+  // Where the text of the path as given starts in pending_: after the
+  // target of the last link followed.
+  std::size_t original_from_ = 0;
 };
 
 void Walk::refuse(const char* text) {
@@ -335,6 +338,8 @@ Walk::Step Walk::step_link(const char* name, std::size_t length, std::size_t sta
     }
     return done;
   }
+  // The last name of the path as given (not of a link's target).
+  if (last && start >= original_from_) place_.ends_in_link_ = true;
   if (++links_ > kMaxLinks) return unresolved(ELOOP);
   char target[PATH_MAX + 1];
   ssize_t got = ::readlinkat(at_, name, target, sizeof target);
@@ -351,6 +356,7 @@ Walk::Step Walk::step_link(const char* name, std::size_t length, std::size_t sta
   std::memcpy(joined, target, static_cast<std::size_t>(got));
   std::memcpy(joined + got, rest + end, tail + 1);
   if (!pending_.assign(joined, static_cast<std::size_t>(got) + tail)) return unresolved(ENAMETOOLONG);
+  original_from_ = static_cast<std::size_t>(got);
   next_ = 0;
   tries_ = 0;
   if (target[0] == '/') {
@@ -427,6 +433,7 @@ FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
   error_ = other.error_;
   dir_ = other.dir_;
   kernel_follows_ = other.kernel_follows_;
+  ends_in_link_ = other.ends_in_link_;
   refused_ = other.refused_;
   judge_ = other.judge_;
   other.dir_ = -1;
@@ -440,7 +447,7 @@ void FilePlace::clear() {
   error_ = ENOENT;
   name_[0] = path_[0] = untrusted_[0] = '\0';
   std::memcpy(directory_text_, ".", 2);
-  kernel_follows_ = refused_ = false;
+  kernel_follows_ = ends_in_link_ = refused_ = false;
   judge_ = nullptr;
 }
 

@@ -30,6 +30,8 @@ struct FileFacts {
   std::uint64_t owner = 0;
   // A block device (POSIX), a kind of `other`: a disk or one of its parts.
   bool block_device = false;
+  // When its content last changed, in whole seconds since 1970-01-01 UTC.
+  std::int64_t modified = 0;
 };
 
 // Looks at the file at `place`: its last name in the directory its path
@@ -45,6 +47,10 @@ Status probe_directory(const FilePlace& place, FileFacts& facts);
 // device, a FIFO, or the regular file that the program's own standard
 // output or error writes to (a cron log reached as /dev/stdout).
 bool written_as_stream(const FilePlace& place);
+
+// Whether the path of `place` names anything at all, its last name not
+// followed: a symbolic link that leads nowhere names something.
+bool names_anything(const FilePlace& place);
 
 // Whether two existing files are one, by identity.
 bool same_file(const FileFacts& a, const FileFacts& b);
@@ -65,5 +71,9 @@ std::string current_directory();
 // `has_user_ids()` false.
 std::uint64_t effective_user();
 bool has_user_ids();
+
+// POSIX: the login name of user `id`, for a message that tells a sysop
+// whom to run as; empty when the user has none. Windows: always empty.
+std::string user_name(std::uint64_t id);
 
 }  // namespace vx

@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace vx {
 
 namespace {
@@ -31,6 +35,7 @@ Status facts_of(int looked, const struct stat& info, FileFacts& facts) {
   facts.inode = static_cast<std::uint64_t>(info.st_ino);
   facts.has_owner = true;
   facts.owner = static_cast<std::uint64_t>(info.st_uid);
+  facts.modified = static_cast<std::int64_t>(info.st_mtime);
   return Status();
 }
 
@@ -61,6 +66,11 @@ bool written_as_stream(const FilePlace& place) {
          standard_stream_of(info) >= 0;
 }
 
+bool names_anything(const FilePlace& place) {
+  struct stat info {};
+  return place.ends_in_link() || place.stat(info) == 0;
+}
+
 bool same_file(const FileFacts& a, const FileFacts& b) {
   return a.kind != FileKind::missing && b.kind != FileKind::missing && a.device == b.device && a.inode == b.inode;
 }
@@ -87,5 +97,26 @@ std::string current_directory() {
 
 std::uint64_t effective_user() { return static_cast<std::uint64_t>(::geteuid()); }
 bool has_user_ids() { return true; }
+
+// From /etc/passwd itself: the C library's lookup would load other
+// libraries at run time into a program linked statically.
+std::string user_name(std::uint64_t id) {
+  std::FILE* file = std::fopen("/etc/passwd", "re");
+  if (file == nullptr) return "";
+  std::string name;
+  char line[1024];
+  while (name.empty() && std::fgets(line, sizeof line, file) != nullptr) {
+    // name:password:uid:...
+    char* first = std::strchr(line, ':');
+    char* second = first != nullptr ? std::strchr(first + 1, ':') : nullptr;
+    if (second == nullptr) continue;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long uid = std::strtoull(second + 1, &end, 10);
+    if (errno == 0 && end != second + 1 && *end == ':' && uid == id) name.assign(line, first);
+  }
+  std::fclose(file);
+  return name;
+}
 
 }  // namespace vx

@@ -14,6 +14,11 @@ namespace vx {
 
 namespace {
 
+bool names_anything_at(const char* path) {
+  wchar_t wide[kWidePathChars];
+  return widen(path, wide) && GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+}
+
 Status probe_path(const char* path, FileFacts& facts) {
   facts = FileFacts{};
   wchar_t wide[kWidePathChars];
@@ -34,6 +39,10 @@ Status probe_path(const char* path, FileFacts& facts) {
     facts.kind = FileKind::regular;
   }
   facts.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  // 100-nanosecond steps since 1601-01-01 UTC, made seconds since 1970.
+  std::uint64_t written =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  facts.modified = static_cast<std::int64_t>(written / 10000000ULL) - 11644473600LL;
   // The identity: the volume and the file index, read through a handle
   // that asks for no access, so that no other program's share mode
   // refuses it.
@@ -95,6 +104,8 @@ std::string current_directory() {
   return error ? std::string(".") : here;
 }
 
+bool names_anything(const FilePlace& place) { return names_anything_at(place.path()); }
+
 bool written_as_stream(const FilePlace& place) {
   FileFacts facts;
   return probe_file(place, facts).ok() && facts.kind == FileKind::other;
@@ -108,5 +119,7 @@ bool same_file(const FileFacts& a, const FileFacts& b) {
 
 std::uint64_t effective_user() { return 0; }
 bool has_user_ids() { return false; }
+
+std::string user_name(std::uint64_t) { return ""; }
 
 }  // namespace vx

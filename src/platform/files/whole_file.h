@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "platform/files/replace_file.h"
 #include "platform/status.h"
@@ -38,6 +40,12 @@ struct WholeFileRules {
 // (on Windows an open that the game's share mode refuses is tried again
 // as a run tries a score file).
 Status read_whole_file(FilePlace& place, std::string& bytes, const WholeFileRules& rules = {});
+
+// Reads the regular file at `place` as read_whole_file() does, but hands
+// its bytes to `take` as they come, a block of at most 64 KiB at a time,
+// so that nothing holds the whole file; `take` returns false to stop
+// reading (not a failure).
+Status read_file_in_blocks(FilePlace& place, const std::function<bool(std::string_view)>& take);
 
 // Writes `bytes` as the file at `place`, whole or not at all. Without
 // `replace` an existing file is never touched (kCannotCreate with EEXIST);

@@ -20,8 +20,9 @@ Status open_failure(const FilePlace& place, const char* what) {
   return place.refused() ? Status::failure(kWritableByOthers) : Status::failure(what, errno);
 }
 
-// Reads the open file `fd` into `bytes` as `rules` say, and closes it.
-Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
+// Reads the open file `fd` as `rules` say, handing its bytes to `take` a
+// block at a time until it returns false, and closes it.
+Status read_open_file(int fd, const WholeFileRules& rules, const std::function<bool(std::string_view)>& take) {
   struct stat info;
   if (::fstat(fd, &info) != 0) {
     int error = errno;
@@ -33,7 +34,7 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
     return S_ISDIR(info.st_mode) ? Status::failure(kCannotOpen, EISDIR) : Status::failure(kNotRegular);
   }
   char buffer[65536];
-  while (bytes.size() <= rules.limit) {
+  for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -41,14 +42,26 @@ Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
       ::close(fd);
       return Status::failure(kCannotRead, error);
     }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (got == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(got)))) break;
   }
   ::close(fd);
   return Status();
 }
 
+Status read_open_file(int fd, std::string& bytes, const WholeFileRules& rules) {
+  return read_open_file(fd, rules, [&](std::string_view block) {
+    bytes.append(block);
+    return bytes.size() <= rules.limit;
+  });
+}
+
 }  // namespace
+
+Status read_file_in_blocks(FilePlace& place, const std::function<bool(std::string_view)>& take) {
+  int fd = place.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return open_failure(place, kCannotOpen);
+  return read_open_file(fd, WholeFileRules{}, take);
+}
 
 Status read_whole_file(FilePlace& place, std::string& bytes, const WholeFileRules& rules) {
   bytes.clear();

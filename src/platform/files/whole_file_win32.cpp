@@ -47,11 +47,10 @@ int write_and_close(HANDLE handle, const std::string& bytes) {
 // as NUL or CON, which "exists" without being a file.
 bool is_device(HANDLE handle) { return GetFileType(handle) != FILE_TYPE_DISK; }
 
-}  // namespace
-
-Status read_whole_file(FilePlace& place, std::string& bytes, const WholeFileRules& rules) {
-  bytes.clear();
-  std::wstring wide = wide_path(place.path());
+// The file at `path` read a block at a time into `take` until it returns
+// false; only a file on disk unless `any_kind`.
+Status read_blocks(const char* path, bool any_kind, const std::function<bool(std::string_view)>& take) {
+  std::wstring wide = wide_path(path);
   if (wide.empty()) return Status::failure(kCannotOpen, ENOENT);
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 1;; ++attempt) {
@@ -64,24 +63,37 @@ Status read_whole_file(FilePlace& place, std::string& bytes, const WholeFileRule
     if (!refused || attempt == kScoreOpenTries) return Status::failure(kCannotOpen, errno_of(error));
     Sleep(kScoreOpenPauseMs);
   }
-  if ((!rules.any_kind && GetFileType(handle) != FILE_TYPE_DISK) || is_directory(handle)) {
+  if ((!any_kind && GetFileType(handle) != FILE_TYPE_DISK) || is_directory(handle)) {
     bool directory = is_directory(handle);
     CloseHandle(handle);
     return directory ? Status::failure(kCannotOpen, EISDIR) : Status::failure(kNotRegular);
   }
   char buffer[8192];
-  while (bytes.size() <= rules.limit) {
+  for (;;) {
     DWORD got = 0;
     if (ReadFile(handle, buffer, sizeof buffer, &got, nullptr) == 0) {
       int error = last_errno();
       CloseHandle(handle);
       return Status::failure(kCannotRead, error);
     }
-    if (got == 0) break;
-    bytes.append(buffer, got);
+    if (got == 0 || !take(std::string_view(buffer, got))) break;
   }
   CloseHandle(handle);
   return Status();
+}
+
+}  // namespace
+
+Status read_file_in_blocks(FilePlace& place, const std::function<bool(std::string_view)>& take) {
+  return read_blocks(place.path(), false, take);
+}
+
+Status read_whole_file(FilePlace& place, std::string& bytes, const WholeFileRules& rules) {
+  bytes.clear();
+  return read_blocks(place.path(), rules.any_kind, [&](std::string_view block) {
+    bytes.append(block);
+    return bytes.size() <= rules.limit;
+  });
 }
 
 Status write_whole_file(FilePlace& place, const std::string& bytes, bool replace) {

@@ -14,4 +14,9 @@ void prepare_process() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+Status change_directory(const char* path) {
+  if (::chdir(path) != 0) return Status::system_error(errno);
+  return Status();
+}
+
 }  // namespace vx

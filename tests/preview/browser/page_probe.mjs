@@ -14,9 +14,10 @@
 //   V <width> <json box> <scrollHeight> <clientHeight>
 //                                          a box that scrolls up and down
 //   F <width> <smallest table text px>     the tables' text
-//   D <width> <json picture> <width> <room>
-//                                          a drawn bulletin and the width of
-//                                          the box it sits in
+//   D <width> <json picture> <width> <room> <shown>
+//                                          a drawn bulletin, the width of
+//                                          the box it sits in, and 1 when it
+//                                          shows (a picture that loaded)
 //   C <table> <row> <column> <json text>   a table's cells (caption row -1)
 //
 // usage: node page_probe.mjs CHROMIUM AXE_JS PAGE_FILE classic|overlay
@@ -133,6 +134,10 @@ const measure = `(() => {
     if ((s.overflowY === 'auto' || s.overflowY === 'scroll') && e.scrollHeight > e.clientHeight)
       out.tall.push([path(e), e.scrollHeight, e.clientHeight]);
     if (e.scrollWidth <= e.clientWidth) continue;
+    // What a box clips never shows outside it (a text kept for screen
+    // readers in a box of one pixel); the box itself is measured in its
+    // parent.
+    if (s.overflowX === 'hidden' || s.overflowX === 'clip') continue;
     if (scrolls(e) && e.tabIndex >= 0 && named(e)) {
       out.scrolled.push([path(e), e.scrollWidth, e.clientWidth]);
       continue;
@@ -141,10 +146,11 @@ const measure = `(() => {
   }
   for (const e of document.querySelectorAll('table caption, table th, table td'))
     out.font = Math.min(out.font, parseFloat(getComputedStyle(e).fontSize));
-  for (const e of document.querySelectorAll('pre.vx, svg.vx')) {
+  for (const e of document.querySelectorAll('pre.vx, svg.vx, img.vx')) {
     const room = e.parentElement.clientWidth - parseFloat(getComputedStyle(e.parentElement).paddingLeft) -
                  parseFloat(getComputedStyle(e.parentElement).paddingRight);
-    out.pictures.push([path(e), e.getBoundingClientRect().width, room]);
+    const shown = e.tagName.toLowerCase() !== 'img' || (e.complete && e.naturalWidth > 0);
+    out.pictures.push([path(e), e.getBoundingClientRect().width, room, shown ? 1 : 0]);
   }
   return out;
 })()`;
@@ -190,7 +196,8 @@ try {
     for (const [box, scroll, client] of m.scrolled) lines.push(`S ${width} ${JSON.stringify(box)} ${scroll} ${client}`);
     for (const [box, scroll, client] of m.tall) lines.push(`V ${width} ${JSON.stringify(box)} ${scroll} ${client}`);
     if (Number.isFinite(m.font)) lines.push(`F ${width} ${m.font}`);
-    for (const [box, w, room] of m.pictures) lines.push(`D ${width} ${JSON.stringify(box)} ${w} ${room}`);
+    for (const [box, w, room, shown] of m.pictures)
+      lines.push(`D ${width} ${JSON.stringify(box)} ${w} ${room} ${shown}`);
   }
   process.stdout.write(lines.join('\n') + '\n');
 } catch (e) {
