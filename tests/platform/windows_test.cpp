@@ -315,6 +315,12 @@ void lay_out_examples(const TempDir& dir, const char* ansi, const char* text, co
   write_file(dir.file("VXBULLET.CFG"), config);
 }
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
   TempDir dir;
   lay_out_examples(dir, "vxbullet.ans", "vxbullet.msg", "vxbullet.rip");
