@@ -22,7 +22,7 @@
 #include "bulletin/rip_writer.h"
 #include "config/config_reader.h"
 #include "fuzz_check.h"
-#include "platform/memory_files.h"
+#include "platform/files/memory_files.h"
 #include "platform/text_reader.h"
 #include "scores/score_files.h"
 #include "scores/score_row.h"

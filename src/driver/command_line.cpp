@@ -7,7 +7,7 @@
 #include "driver/init_command.h"
 #include "driver/setup_check.h"
 #include "platform/message_sink.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "version.h"
 
 namespace vx {

@@ -16,13 +16,13 @@
 #include "config/screen_kinds.h"
 #include "config/split_names.h"
 #include "driver/command_line.h"
-#include "platform/file_probe.h"
-#include "platform/locked_file.h"
+#include "platform/files/file_probe.h"
+#include "platform/files/locked_file.h"
+#include "platform/files/replace_file.h"
+#include "platform/files/trust_policy.h"
 #include "platform/message_sink.h"
-#include "platform/process.h"
-#include "platform/replace_file.h"
+#include "platform/process/process.h"
 #include "platform/text_reader.h"
-#include "platform/trust.h"
 #include "scores/score_files.h"
 #include "version.h"
 
@@ -32,6 +32,16 @@ namespace {
 constexpr char kDefaultConfigPath[] = "VXBULLET.CFG";
 constexpr int kStatusRow = 9;
 constexpr int kMessageRow = 8;
+
+constexpr char kNone[] = "NONE";
+
+// Whether `path` names a device, a FIFO or the program's own output, only
+// looked at (the run's open judges it).
+bool names_a_stream(const char* path) {
+  FilePlace place;
+  static_cast<void>(place.resolve(path));
+  return written_as_stream(place);
+}
 
 // Why a screen path is refused that names one of the run's own inputs.
 constexpr char kIsAScoreFile[] = "a score file of the game, not a screen file";
@@ -47,12 +57,10 @@ class RunInputs {
     for (std::size_t i = 0; i < std::size(kScoreFileNames); ++i) note(kScoreFileNames[i], scores_[i]);
   }
 
-  // Success, or why the screen path (as configured, or as resolved by a
-  // run as root) must not be written.
-  template <typename Where>
-  Status check_screen(const Where& where) const {
+  // Success, or why the screen file at `place` must not be written.
+  Status check_screen(const FilePlace& place) const {
     FileFacts screen;
-    if (!probe_file(where, screen).ok()) return Status();
+    if (!probe_file(place, screen).ok()) return Status();
     if (screen.block_device) return Status::failure(kBlockDevice);
     if (screen.kind != FileKind::regular) return Status();
     if (config_.kind == FileKind::regular && same_file(screen, config_)) return Status::failure(kIsTheConfiguration);
@@ -63,8 +71,11 @@ class RunInputs {
   }
 
  private:
+  // Only looked at, never opened: resolved without a judge.
   static void note(const char* path, FileFacts& facts) {
-    if (!probe_file(path, facts).ok()) facts = FileFacts{};
+    FilePlace place;
+    static_cast<void>(place.resolve(path));
+    if (!probe_file(place, facts).ok()) facts = FileFacts{};
   }
   FileFacts config_;
   FileFacts scores_[std::size(kScoreFileNames)];
@@ -73,13 +84,11 @@ class RunInputs {
 // One screen file: its configured path, the open file, its stream, which
 // holds the file's whole new content until it is written, and the
 // replacement that puts that content in place. It is enabled while the
-// file is open.
+// file is open. The path is resolved once: its checks, its open and its
+// replacement all go through the directory found then, which the open
+// file keeps.
 struct ScreenFile {
   const char* path = nullptr;
-  // A run as root resolves the path once: its checks, its open and its
-  // replacement all go through the directory found then.
-  TrustedPath place;
-  bool resolved = false;
   LockedFile file;
   TextOutputStream stream;
   FileReplacement replacement;
@@ -98,7 +107,7 @@ Status reason_of(const Status& failure) {
 Status ScreenFile::replace() {
   // Content that did not fit is never written, so the old file stays.
   if (stream.error() != 0) return Status::system_error(stream.error());
-  Status done = replacement.begin(path, &file);
+  Status done = replacement.begin(file);
   if (done.ok()) {
     stream.attach(&replacement);
     if (int error = stream.flush(); error != 0) done = Status::system_error(error);
@@ -118,6 +127,8 @@ class Driver {
   void paint_head();
   // `reason_path` is the path the reason line names, when not `path`.
   int report_open_error(const char* path, bool is_input, const Status& reason, const char* reason_path = nullptr);
+  // A score file that is there but could not be opened, locked or read.
+  int report_score_error(const ScoreReader& scores);
   int report_read_error(const char* path, int settings_found);
   int report_utf16_error(const char* path);
   int report_write_error(const char* path, const Status& reason);
@@ -149,6 +160,9 @@ class Driver {
   SplitName split_names_[kMaxScreenFiles];
   std::size_t screen_count_ = 0;
   int parts_ = 1;
+  bool score_failed_ = false;
+  // Per screen kind: whether its three screens go to one file.
+  bool whole_[std::size(kScreenKinds)] = {};
 };
 
 void Driver::paint_head() {
@@ -221,16 +235,24 @@ int Driver::report_open_error(const char* path, bool is_input, const Status& rea
   int status = close_all_files(kExitFailure);
   // A sysop who tries a root run by hand sees why it was refused, once the
   // display has ended; the display itself shows it as any failed open.
-  // So does one whose configuration is not there, with how to write one.
-  bool root_refusal = root_rules_apply() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
-  bool no_config = is_input && path != directory_ && reason.what().empty() && reason.error() == ENOENT;
-  if (console_.is_terminal() && (root_refusal || no_config)) {
+  // So does one whose configuration is not there, with how to write one,
+  // and one whose score file could not be read.
+  bool root_refusal =
+      TrustPolicy::here().applies() && (reason.what() == kWritableByOthers || reason.what() == kBlockDevice);
+  bool no_config =
+      is_input && !score_failed_ && path != directory_ && reason.what().empty() && reason.error() == ENOENT;
+  if (console_.is_terminal() && (root_refusal || no_config || score_failed_)) {
     std::string line = reason_line(reason_path, reason);
     if (reason.what() == kWritableByOthers) line += root_refusal_advice(reason_path, command_);
     if (no_config) line += missing_config_advice();
     io_.standard_error.write_all(line.data(), line.size());
   }
   return status;
+}
+
+int Driver::report_score_error(const ScoreReader& scores) {
+  score_failed_ = true;
+  return report_open_error(scores.failed_name(), true, reason_of(scores.failure()));
 }
 
 int Driver::report_read_error(const char* path, int settings_found) {
@@ -300,25 +322,24 @@ int Driver::replace_screen_files() {
 }
 
 // Opens every screen file in order, or reports the first that must not or
-// cannot be opened. A run as root first checks the directories of every
-// screen path, so a refusal opens nothing for writing.
+// cannot be opened. Every screen path is resolved (and, as root, judged)
+// first, so a refusal opens nothing for writing.
 int Driver::open_screen_files(const char* config_path) {
-  if (root_rules_apply()) {
-    for (ScreenFile& screen : screens()) {
-      if (is_none(screen.path) || screen.path[0] == '\0') continue;
-      screen.resolved = true;
-      if (!screen.place.resolve(screen.path).empty()) {
-        return report_open_error(screen.path, false, Status::failure(kWritableByOthers));
-      }
+  const TrustPolicy& policy = TrustPolicy::here();
+  FilePlace places[kMaxScreenFiles];
+  for (std::size_t i = 0; i < screen_count_; ++i) {
+    ScreenFile& screen = screens_[i];
+    if (is_none(screen.path)) continue;
+    if (Status judged = policy.place(places[i], screen.path); !judged.ok()) {
+      return report_open_error(screen.path, false, judged);
     }
   }
   const RunInputs inputs(config_path);
-  for (ScreenFile& screen : screens()) {
+  for (std::size_t i = 0; i < screen_count_; ++i) {
+    ScreenFile& screen = screens_[i];
     if (is_none(screen.path)) continue;
-    Status own = screen.resolved ? inputs.check_screen(screen.place) : inputs.check_screen(screen.path);
-    if (!own.ok()) return report_open_error(screen.path, false, own);
-    Status opened = screen.resolved ? screen.file.open_screen(screen.place) : screen.file.open_screen(screen.path);
-    if (!opened.ok()) {
+    if (Status own = inputs.check_screen(places[i]); !own.ok()) return report_open_error(screen.path, false, own);
+    if (Status opened = screen.file.open_screen(std::move(places[i])); !opened.ok()) {
       return report_open_error(screen.path, false, opened);
     }
   }
@@ -327,12 +348,15 @@ int Driver::open_screen_files(const char* config_path) {
 
 void Driver::list_screen_files(bool split) {
   parts_ = split ? kScreens : 1;
-  for (const ScreenKind& kind : kScreenKinds) {
-    const char* path = kind.path_in(config_);
+  for (std::size_t kind = 0; kind < std::size(kScreenKinds); ++kind) {
+    const char* path = kScreenKinds[kind].path_in(config_);
+    // A device, a FIFO or the program's own output is no file in a folder:
+    // it takes the three screens in order, as without --split.
+    whole_[kind] = !split || is_none(path) || names_a_stream(path);
     for (int part = 0; part < parts_; ++part) {
       ScreenFile& screen = screens_[screen_count_];
-      screen.path = path;
-      if (split && !is_none(path)) {
+      screen.path = part == 0 || !whole_[kind] ? path : kNone;
+      if (!whole_[kind]) {
         split_names_[screen_count_] = split_name(path, part + 1);
         screen.path = split_names_[screen_count_].text;
       }
@@ -350,7 +374,7 @@ ScreenOutputs Driver::screen_outputs() {
     if (!parts[0].enabled()) continue;
     TextOutputStream* streams[kScreens];
     for (int screen = 0; screen < kScreens; ++screen) {
-      streams[screen] = &parts[parts_ == 1 ? 0 : screen].stream;
+      streams[screen] = &parts[whole_[kind] ? 0 : screen].stream;
     }
     outputs.of(kScreenKinds[kind].format) = ScreenStreams(streams[0], streams[1], streams[2]);
   }
@@ -371,7 +395,8 @@ int Driver::run(int argc, const char* const* argv) {
     }
   }
   // A run as root reads nothing that another user could have changed.
-  if (root_rules_apply() && !is_trusted(".")) {
+  const TrustPolicy& policy = TrustPolicy::here();
+  if (!policy.trusts_current_directory()) {
     return report_open_error(config_path, true, Status::failure(kWritableByOthers),
                              line.directory != nullptr ? line.directory : ".");
   }
@@ -381,16 +406,15 @@ int Driver::run(int argc, const char* const* argv) {
   // The configuration of a run as root is opened from the directories
   // judged, and judged itself on the open file: another user could change
   // the settings of one that is not root's alone, or swap a name on its
-  // way. A FIFO or device configuration is read as it is, but a link to it
-  // or the pipe itself in another user's directory would hand that user
-  // the settings.
-  TrustedPath config_place;
-  if (root_rules_apply() && !config_place.resolve(config_path, RealDirectoryOf::files_and_fifos).empty()) {
-    return report_open_error(config_path, true, Status::failure(kWritableByOthers));
+  // way. A FIFO or device configuration is read as it is, but one that
+  // another user made, or a link to it in that user's directory, would
+  // hand that user the settings.
+  FilePlace config_place;
+  if (Status judged = policy.place(config_place, config_path, FileRole::configuration); !judged.ok()) {
+    return report_open_error(config_path, true, judged);
   }
   LockedFile config_file;
-  Status opened = root_rules_apply() ? config_file.open_config(config_place) : config_file.open_config(config_path);
-  if (!opened.ok()) {
+  if (Status opened = config_file.open_config(std::move(config_place)); !opened.ok()) {
     return report_open_error(config_path, true, opened);
   }
   TextReader reader(config_file);
@@ -406,8 +430,11 @@ int Driver::run(int argc, const char* const* argv) {
   list_screen_files(line.split);
   if (int failed = open_screen_files(config_path); failed != kExitSuccess) return failed;
 
+  // A score file that is there but cannot be read would put a plainly
+  // wrong bulletin live: the run stops, and every old bulletin stays.
   ScoreReader scores(io_.score_files, io_.standard_output);
   create_bulletins(config_, screen_outputs(), scores);
+  if (scores.failed()) return report_score_error(scores);
   return replace_screen_files();
 }
 
@@ -418,8 +445,11 @@ std::string owner_to_run_as(const char* path) {
   std::size_t slash = directory.find_last_of('/');
   directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
   for (const char* candidate : {path, directory.c_str(), "."}) {
+    // Only looked at, for the advice: resolved without a judge.
+    FilePlace place;
+    static_cast<void>(place.resolve(candidate));
     FileFacts facts;
-    if (!probe_file(candidate, facts).ok() || facts.kind == FileKind::missing || !facts.has_owner) continue;
+    if (!probe_file(place, facts).ok() || facts.kind == FileKind::missing || !facts.has_owner) continue;
     if (facts.owner == 0) continue;
     std::string name = user_name(facts.owner);
     if (!name.empty()) return name;

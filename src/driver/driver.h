@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
 #include "platform/exit_status.h"
-#include "platform/input_files.h"
+#include "platform/files/input_files.h"
 #include "platform/output_stream.h"
+#include "platform/terminal/console.h"
 
 namespace vx {
 

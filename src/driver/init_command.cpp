@@ -9,10 +9,11 @@
 #include "config/config_reader.h"
 #include "config/package_configuration.h"
 #include "driver/driver.h"
-#include "platform/file_probe.h"
+#include "platform/files/file_place.h"
+#include "platform/files/file_probe.h"
+#include "platform/files/trust_policy.h"
+#include "platform/files/whole_file.h"
 #include "platform/message_sink.h"
-#include "platform/trust.h"
-#include "platform/whole_file.h"
 
 namespace vx {
 namespace {
@@ -51,8 +52,10 @@ std::string package_list() {
 // A link is refused too, even one that leads nowhere: a run as root would
 // otherwise follow it and create the file where the link points.
 Status write_new_configuration(const char* path, const std::string& text) {
-  if (names_anything(path)) return Status::failure(kCannotCreate, EEXIST);
-  return write_whole_file(path, text, false);
+  FilePlace place;
+  if (Status judged = TrustPolicy::here().place(place, path, FileRole::configuration); !judged.ok()) return judged;
+  if (names_anything(place)) return Status::failure(kCannotCreate, EEXIST);
+  return write_whole_file(place, text, false);
 }
 
 // The command to give again as another user.
@@ -94,7 +97,7 @@ int run_init_command(const char* package_name, const char* config_path, OutputTa
   if (!named) config_path = kDefaultConfigPath;
   // As a run as root would read it: a file in another user's directory
   // could be swapped for what that user wants root's runs to read.
-  if (root_rules_apply() && !is_trusted(".")) {
+  if (!TrustPolicy::here().trusts_current_directory()) {
     std::string text = message_line(kProgram, std::string(".: ") + kWritableByOthers);
     if (advise) text += root_refusal_advice(".", init_command(*package, named ? config_path : nullptr, directory));
     (void)standard_error.write_all(text.data(), text.size());

@@ -1,12 +1,12 @@
 // vxbullet: turns the Vexo card game's score files into bulletin screens.
 #include "driver/command_line.h"
 #include "driver/driver.h"
-#include "platform/console.h"
-#include "platform/end_signals.h"
-#include "platform/input_files.h"
-#include "platform/process.h"
-#include "platform/standard_stream.h"
-#include "platform/terminal_echo.h"
+#include "platform/files/input_files.h"
+#include "platform/process/end_signals.h"
+#include "platform/process/process.h"
+#include "platform/process/standard_stream.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/terminal_echo.h"
 
 int main(int argc, char** argv) {
   vx::prepare_process();

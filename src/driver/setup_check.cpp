@@ -3,9 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
+#include <utility>
 
 #include "charset/ascii_case.h"
 #include "charset/code_page_437.h"
@@ -14,13 +13,13 @@
 #include "config/screen_kinds.h"
 #include "config/split_names.h"
 #include "driver/driver.h"
-#include "platform/file_probe.h"
-#include "platform/locked_file.h"
+#include "platform/files/file_probe.h"
+#include "platform/files/locked_file.h"
+#include "platform/files/replace_file.h"
+#include "platform/files/trust_policy.h"
 #include "platform/message_sink.h"
-#include "platform/process.h"
-#include "platform/replace_file.h"
+#include "platform/process/process.h"
 #include "platform/text_reader.h"
-#include "platform/trust.h"
 #include "scores/score_files.h"
 #include "scores/score_record.h"
 
@@ -47,23 +46,43 @@ class RecordingSource final : public ByteSource {
   std::string bytes_;
 };
 
-// Opens a score file as a run does, with the run's sharing and its lock
-// tests, and closes it at once.
-Status test_score_file(const char* name) {
+// Opens a score file as a run does, from the place the policy judged,
+// with the run's sharing and its lock tests, reads its first record as a
+// run would, and closes it at once.
+Status test_score_file(FilePlace&& place, const char* name) {
   LockedFile file;
-  Status status = file.open_score(name, score_share_mode(name));
-  if (status) (void)file.close();
+  Status status = file.open_score(std::move(place), score_share_mode(name));
+  if (!status) return status;
+  unsigned char record[ScoreRecord::kSize];
+  if (file.read(record, sizeof record) < 0) status = Status::system_error(errno);
+  (void)file.close();
   return status;
 }
 
 // Whether another program holds a lock on the file that a screen file's
 // write lock would meet: the test of the strictest sharing, taken and let
-// go at once, through a read-only open.
+// go at once, through a read-only open of the file the policy judged.
 bool is_held_by_another_program(const char* path) {
+  FilePlace place;
+  if (!TrustPolicy::here().place(place, path).ok()) return false;
   LockedFile file;
-  Status status = file.open_score(path, ShareMode::deny_read_write);
+  Status status = file.open_score(std::move(place), ShareMode::deny_read_write);
   if (status) (void)file.close();
   return status.what() == kLockedByAnotherProgram;
+}
+
+// Looked at only, never opened: the path resolved without a judge.
+FilePlace looked_up(const char* path) {
+  FilePlace place;
+  static_cast<void>(place.resolve(path));
+  return place;
+}
+
+// What a refused place names for --check: the first directory of the
+// path that another user may write, or, when what the path names was
+// refused itself, empty.
+std::string refused_directory(const FilePlace& place) {
+  return std::strcmp(place.untrusted(), place.path()) == 0 ? std::string() : std::string(place.untrusted());
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -98,14 +117,6 @@ std::string directory_of(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return path.substr(0, 1);
   return path.substr(0, slash);
-}
-
-// For a run as root: the first of `path`'s directories that another user
-// may write, but the current directory, which has a finding of its own.
-std::string untrusted_beyond_here(const char* path, RealDirectoryOf of = RealDirectoryOf::files) {
-  if (!root_rules_apply()) return std::string();
-  std::string directory = untrusted_directory(path, of);
-  return directory == "." ? std::string() : directory;
 }
 
 std::string reason_of(const Status& status) {
@@ -159,12 +170,14 @@ class SetupCheck {
 
   std::vector<Finding> run() {
     probe_score_files();
-    if (root_rules_apply() && !is_trusted(".")) {
+    if (!TrustPolicy::here().trusts_current_directory()) {
+      // A run reads nothing more, and neither does the check.
       findings_.push_back(Finding{here_, 0, Finding::error,
                                   "the current directory is " + std::string(kWritableByOthers) +
                                       ": a run as root stops before reading the configuration; run as the "
                                       "user that owns the game's files instead (" +
                                       run_as_owner(".") + ")"});
+      return std::move(findings_);
     }
     check_configuration();
     check_score_files();
@@ -188,8 +201,9 @@ class SetupCheck {
   // itself, or with --split one of its three names. Returns whether it is
   // a plain file that a run can write, whose name is worth a look.
   bool check_screen_file(const ScreenKind& kind, const std::string& path);
-  void check_replacement(const ScreenKind& kind, const std::string& path, const FileFacts& facts);
-  bool check_screen_place(const ScreenKind& kind, const std::string& path, FileFacts& facts);
+  void check_replacement(const ScreenKind& kind, const std::string& path, FilePlace& place, const FileFacts& facts);
+  bool check_screen_place(const ScreenKind& kind, const std::string& path, const FilePlace& place, FileFacts& facts,
+                          bool refused);
   bool check_screen_identity(const ScreenKind& kind, const std::string& path, const FileFacts& facts);
   void check_split_name_against_paths(const ScreenKind& kind, const std::string& path);
   // A file name that BBS packages do not look for.
@@ -224,7 +238,7 @@ class SetupCheck {
 };
 
 void SetupCheck::probe_score_files() {
-  for (ScoreFileInfo& score : scores_) score.probe = probe_file(score.name, score.facts);
+  for (ScoreFileInfo& score : scores_) score.probe = probe_file(looked_up(score.name), score.facts);
 }
 
 void SetupCheck::check_configuration() {
@@ -232,30 +246,32 @@ void SetupCheck::check_configuration() {
     add(Finding::error, 0, std::string("cannot open: ") + std::strerror(ENAMETOOLONG));
     return;
   }
+  // As root the configuration is judged before it is opened, as a run
+  // judges it, and one that a run would refuse is not read at all.
+  FilePlace place;
+  if (!TrustPolicy::here().place(place, config_path_, FileRole::configuration).ok()) {
+    std::string directory = refused_directory(place);
+    if (directory.empty()) {
+      add(Finding::error, 0,
+          "the configuration file is " + std::string(kWritableByOthers) +
+              ": a run as root stops before reading it; run as the user that owns it instead (" +
+              run_as_owner(config_path_) + ")");
+    } else {
+      add(Finding::error, 0,
+          "directory " + in_quotes(directory) + " is " + kWritableByOthers +
+              ": a run as root stops before reading the configuration");
+    }
+    return;
+  }
+  (void)probe_file(place, config_facts_);
   LockedFile file;
-  if (Status status = file.open_config(config_path_); !status) {
+  if (Status status = file.open_config(std::move(place)); !status) {
     std::string text = "cannot open: " + reason_of(status);
     if (status.error() == ENOENT) {
       text += "; vxbullet --init PACKAGE writes one for your BBS package (vxbullet --init lists them)";
     }
     add(Finding::error, 0, text);
     return;
-  }
-  (void)probe_file(config_path_, config_facts_);
-  // A FIFO or device configuration is read as it is, from trusted
-  // directories only.
-  if (root_rules_apply()) {
-    std::string directory = untrusted_beyond_here(config_path_, RealDirectoryOf::files_and_fifos);
-    if (config_facts_.kind == FileKind::regular && !is_trusted(config_path_)) {
-      add(Finding::error, 0,
-          "the configuration file is " + std::string(kWritableByOthers) +
-              ": a run as root stops before reading it; run as the user that owns it instead (" +
-              run_as_owner(config_path_) + ")");
-    } else if (!directory.empty()) {
-      add(Finding::error, 0,
-          "directory " + in_quotes(directory) + " is " + kWritableByOthers +
-              ": a run as root stops before reading the configuration");
-    }
   }
   RecordingSource recording(file);
   TextReader reader(recording);
@@ -359,6 +375,16 @@ void SetupCheck::check_screen_path(const ScreenKind& kind) {
     if (check_screen_file(kind, path) && !odd_name) check_extension(kind, path);
     return;
   }
+  // A device, a FIFO or the program's own output takes the three screens
+  // in order, as without --split.
+  if (written_as_stream(looked_up(setting))) {
+    add(Finding::note, line,
+        "with --split the " + name + " " + in_quotes(path) +
+            " is not split: it is written as a stream (a device, a FIFO or the program's own output), the three "
+            "screens in order");
+    check_screen_file(kind, path);
+    return;
+  }
   bool plain_files = true;
   for (int part = 0; part < 3; ++part) {
     std::string split = split_name(setting, part + 1).text;
@@ -372,16 +398,22 @@ void SetupCheck::check_screen_path(const ScreenKind& kind) {
 }
 
 bool SetupCheck::check_screen_file(const ScreenKind& kind, const std::string& path) {
-  if (std::string directory = untrusted_beyond_here(path.c_str()); !directory.empty()) {
+  // As root, what a run would refuse is looked at but never opened.
+  FilePlace place;
+  bool refused = !TrustPolicy::here().place(place, path.c_str()).ok();
+  if (refused) {
+    std::string directory = refused_directory(place);
+    std::string what = directory.empty() ? std::string(" is ") : ": directory " + in_quotes(directory) + " is ";
     add(Finding::error, line_of(kind.setting),
-        "the " + std::string(kind.name) + " " + in_quotes(path) + ": directory " + in_quotes(directory) + " is " +
-            kWritableByOthers + ": a run as root stops before writing any bulletin");
+        "the " + std::string(kind.name) + " " + in_quotes(path) + what + kWritableByOthers +
+            ": a run as root stops before writing any bulletin");
+    place = looked_up(path.c_str());
   }
   targets_.push_back(ScreenTarget{&kind, path, FileFacts{}});
   FileFacts& facts = targets_.back().facts;
-  if (!check_screen_place(kind, path, facts)) return false;
+  if (!check_screen_place(kind, path, place, facts, refused)) return false;
   if (check_screen_identity(kind, path, facts)) return false;
-  check_replacement(kind, path, facts);
+  if (!refused) check_replacement(kind, path, place, facts);
   return facts.kind == FileKind::regular || facts.kind == FileKind::missing;
 }
 
@@ -416,11 +448,12 @@ void SetupCheck::check_extension(const ScreenKind& kind, const std::string& path
 // How a run puts the new bulletin in place: a file that a replacement would
 // harm is rewritten in place, where a BBS reading it then can see it half
 // written; and a new file that a killed run left beside it.
-void SetupCheck::check_replacement(const ScreenKind& kind, const std::string& path, const FileFacts& facts) {
+void SetupCheck::check_replacement(const ScreenKind& kind, const std::string& path, FilePlace& place,
+                                   const FileFacts& facts) {
   int line = line_of(kind.setting);
   std::string name = kind.name;
-  if (facts.kind == FileKind::regular && check_writable(path.c_str(), facts.kind).ok()) {
-    if (InPlace why = in_place_for(path.c_str()); why != InPlace::no) {
+  if (facts.kind == FileKind::regular && check_writable(place, facts.kind).ok()) {
+    if (InPlace why = in_place_for(place); why != InPlace::no) {
       add(Finding::warning, line,
           "the " + name + " " + in_quotes(path) + " is rewritten in place, not replaced by a new file: " +
               in_place_reason(why) + "; a BBS that shows it during a run can show it half written");
@@ -429,7 +462,7 @@ void SetupCheck::check_replacement(const ScreenKind& kind, const std::string& pa
   // The new file is made beside the real file (a link's target), named
   // after it.
   if (facts.kind == FileKind::other) return;
-  for (const std::string& leftover : leftover_new_files(path.c_str(), facts.kind == FileKind::regular)) {
+  for (const std::string& leftover : leftover_new_files(place)) {
     add(Finding::warning, line,
         in_quotes(leftover) + " is a new " + name +
             " that an earlier run made and could not put in place (it was killed); it can be removed");
@@ -438,9 +471,10 @@ void SetupCheck::check_replacement(const ScreenKind& kind, const std::string& pa
 
 // Whether a run could open the screen file: an existing one written, a new
 // one created. Returns false when the place itself is wrong.
-bool SetupCheck::check_screen_place(const ScreenKind& kind, const std::string& path, FileFacts& facts) {
+bool SetupCheck::check_screen_place(const ScreenKind& kind, const std::string& path, const FilePlace& place,
+                                    FileFacts& facts, bool refused) {
   int line = line_of(kind.setting);
-  if (Status status = probe_file(path.c_str(), facts); !status) {
+  if (Status status = probe_file(place, facts); !status) {
     add(Finding::error, line, "cannot reach " + in_quotes(path) + ": " + reason_of(status));
     return false;
   }
@@ -455,9 +489,9 @@ bool SetupCheck::check_screen_place(const ScreenKind& kind, const std::string& p
     return false;
   }
   if (facts.kind != FileKind::missing) {
-    if (Status status = check_writable(path.c_str(), facts.kind); !status) {
+    if (Status status = check_writable(place, facts.kind); !status) {
       add(Finding::error, line, "cannot write " + in_quotes(path) + ": " + reason_of(status) + owner_note(facts));
-    } else if (facts.kind == FileKind::regular && is_held_by_another_program(path.c_str())) {
+    } else if (!refused && facts.kind == FileKind::regular && is_held_by_another_program(path.c_str())) {
       add(Finding::warning, line,
           "the " + std::string(kind.name) + " " + in_quotes(path) +
               " is held by another program right now; a run now would stop and keep the old bulletins");
@@ -465,20 +499,20 @@ bool SetupCheck::check_screen_place(const ScreenKind& kind, const std::string& p
     return true;
   }
   std::string directory = directory_of(path);
-  FileFacts place;
-  Status status = probe_file(directory.c_str(), place);
+  FileFacts holder;
+  Status status = probe_directory(place, holder);
   if (!status) {
     add(Finding::error, line,
         "cannot create " + in_quotes(path) + ": directory " + in_quotes(directory) + ": " + reason_of(status));
-  } else if (place.kind == FileKind::missing) {
+  } else if (holder.kind == FileKind::missing) {
     add(Finding::error, line,
         "cannot create " + in_quotes(path) + ": directory " + in_quotes(directory) + " does not exist");
-  } else if (place.kind != FileKind::directory) {
+  } else if (holder.kind != FileKind::directory) {
     add(Finding::error, line, "cannot create " + in_quotes(path) + ": " + in_quotes(directory) + " is not a directory");
-  } else if (Status writable = check_writable(directory.c_str(), place.kind); !writable) {
+  } else if (Status writable = check_directory_writable(place); !writable) {
     add(Finding::error, line,
         "cannot create " + in_quotes(path) + " in directory " + in_quotes(directory) + ": " + reason_of(writable) +
-            owner_note(place));
+            owner_note(holder));
   } else {
     return true;
   }
@@ -661,9 +695,7 @@ void SetupCheck::check_score_files() {
     if (!score.probe || score.facts.kind != FileKind::missing) none_present = false;
   }
   if (none_present) {
-    std::error_code error;
-    std::string here = std::filesystem::current_path(error).string();
-    if (error) here = ".";
+    std::string here = current_directory();
     findings_.push_back(Finding{here, 0, Finding::warning,
                                 "none of the score files VALLTIME.DAT, VEXO.MB4, VEXO.SCR, GAMEHIGH.DAT is in "
                                 "this directory; run from the game's directory"});
@@ -672,8 +704,19 @@ void SetupCheck::check_score_files() {
   for (const ScoreFileInfo& score : scores_) {
     std::string instead =
         score.single ? "a run shows \"NoOneYet\" in its place" : "a run shows an empty list in its place";
+    // A file that is there but cannot be read stops a run: an error.
+    const std::string stops = "a run stops there and keeps the old bulletins";
     if (!score.probe) {
-      add_for_file(score.name, "cannot read: " + reason_of(score.probe) + "; " + instead);
+      add_for_file(score.name, "cannot read: " + reason_of(score.probe) + "; " + stops, Finding::error);
+      continue;
+    }
+    // Judged first, as a run judges it before anything else.
+    FilePlace place;
+    if (!TrustPolicy::here().place(place, score.name).ok()) {
+      std::string directory = refused_directory(place);
+      std::string what = directory.empty() ? std::string("is ") : "directory " + in_quotes(directory) + " is ";
+      add_for_file(score.name, what + kWritableByOthers + ": a run as root stops there and keeps the old bulletins",
+                   Finding::error);
       continue;
     }
     switch (score.facts.kind) {
@@ -682,21 +725,14 @@ void SetupCheck::check_score_files() {
       case FileKind::other: add_for_file(score.name, "not a regular file; " + instead); continue;
       case FileKind::regular: break;
     }
-    if (std::string directory = untrusted_beyond_here(score.name); !directory.empty()) {
-      add_for_file(score.name,
-                   "directory " + in_quotes(directory) + " is " + kWritableByOthers +
-                       ": a run as root does not "
-                       "open it; " +
-                       instead,
-                   Finding::error);
-      continue;
-    }
-    if (Status status = test_score_file(score.name); !status) {
+    if (Status status = test_score_file(std::move(place), score.name); !status) {
       if (status.what() == kLockedByAnotherProgram) {
-        add_for_file(score.name, "held by another program right now; a run now would show " +
-                                     std::string(score.single ? "\"NoOneYet\"" : "an empty list") + " in its place");
+        add_for_file(score.name,
+                     "held by another program right now; a run now would stop there and keep the old "
+                     "bulletins",
+                     Finding::error);
       } else {
-        add_for_file(score.name, "cannot read: " + reason_of(status) + "; " + instead);
+        add_for_file(score.name, "cannot read: " + reason_of(status) + "; " + stops, Finding::error);
       }
       continue;
     }

@@ -56,6 +56,11 @@ int standard_stream_of(const struct stat& file);
 // Takes a screen file's locks (flock LOCK_EX and a whole-file write record
 // lock) on `fd` without waiting; false when another holder refuses them.
 bool lock_like_screen_file(int fd);
+// Takes an exclusive flock on `fd` without waiting, and tests that no
+// other process holds a record lock anywhere in the file (which a
+// descriptor opened for reading can test but not take); false when
+// either is held.
+bool lock_unless_held(int fd);
 #endif
 
 }  // namespace vx

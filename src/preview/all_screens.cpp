@@ -9,7 +9,6 @@
 #include "preview/input_file.h"
 #include "preview/output_file.h"
 #include "preview/output_names.h"
-#include "preview/root_rules.h"
 #include "preview/screen_format.h"
 #include "preview/web_page.h"
 #include "vxscores/score_json.h"
@@ -30,10 +29,8 @@ struct ConfiguredFile {
 // footer, where they are a known package's clear-screen and pause codes.
 vx::Status read_configured_files(const std::string& config_path, bool split, std::vector<ConfiguredFile>& files,
                                  ScreenCodes& codes) {
-  vx::TrustedPath place;
-  if (vx::Status trusted = check_configuration_trusted(config_path, place); !trusted) return trusted;
   std::vector<std::uint8_t> bytes;
-  if (vx::Status read = read_screen_file(config_path, place, bytes, InputKind::configuration); !read) return read;
+  if (vx::Status read = read_screen_file(config_path, bytes, InputKind::configuration); !read) return read;
   vx::SpanSource source(bytes.data(), bytes.size());
   vx::TextReader reader(source);
   vx::Configuration config;

@@ -1,4 +1,5 @@
-// Reading an input file whole into memory.
+// Reading an input file whole into memory, through the place the trust
+// policy resolved and judged.
 #pragma once
 
 #include <cstddef>
@@ -8,14 +9,13 @@
 #include <vector>
 
 #include "platform/status.h"
-#include "platform/trust.h"
 
 namespace vxpreview {
 
 // Reads `path` into `bytes`. Reading stops once more than `limit` bytes are
 // in, so a caller tells a file that is too long by `bytes.size() > limit`
 // without ever holding all of it. A failure says "PATH" with the system's
-// error number.
+// error number; as root, one that the trust policy refuses says why.
 vx::Status read_input_file(const std::string& path, std::vector<std::uint8_t>& bytes,
                            std::size_t limit = std::numeric_limits<std::size_t>::max());
 
@@ -23,16 +23,14 @@ vx::Status read_input_file(const std::string& path, std::vector<std::uint8_t>& b
 // disk image, say) from filling memory.
 inline constexpr std::size_t kMaxScreenFileBytes = 64 * 1024 * 1024;
 
-// What read_screen_file() reads: as root, a configuration that is a
-// regular file must also be root's alone.
+// What read_screen_file() reads: as root, a configuration must be root's
+// (a regular file root's alone), and is read only from a current
+// directory that no other user may write.
 enum class InputKind { screen, configuration };
 
 // A screen file's or configuration's bytes: "cannot read PATH" with the
 // system's error number, or a failure for a file over kMaxScreenFileBytes.
-// As root it is read through `place`, the path as resolve_input() or
-// check_configuration_trusted() resolved it, so that the file read is the
-// one whose directories were judged, whatever was renamed since.
-vx::Status read_screen_file(const std::string& path, vx::TrustedPath& place, std::vector<std::uint8_t>& bytes,
+vx::Status read_screen_file(const std::string& path, std::vector<std::uint8_t>& bytes,
                             InputKind kind = InputKind::screen);
 
 }  // namespace vxpreview

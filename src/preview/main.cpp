@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "platform/end_signals.h"
+#include "platform/process/end_signals.h"
 #include "preview/preview_app.h"
 
 int main(int argc, char** argv) {

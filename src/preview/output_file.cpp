@@ -1,11 +1,11 @@
 #include "preview/output_file.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <memory>
 
-#include "platform/replace_file.h"
-#include "platform/trust.h"
+#include "platform/files/file_place.h"
+#include "platform/files/replace_file.h"
+#include "platform/files/trust_policy.h"
 #include "preview/root_rules.h"
 
 namespace vxpreview {
@@ -30,17 +30,18 @@ vx::Status write_file_whole(const std::string& path, std::string_view bytes) {
 
 vx::Status write_files_together(const std::vector<std::pair<std::string, std::string_view>>& files) {
   std::vector<std::unique_ptr<vx::FileReplacement>> replacements;
-  std::vector<std::unique_ptr<vx::TrustedPath>> places;
+  std::vector<std::unique_ptr<vx::FilePlace>> places;
   std::vector<vx::FileReplacement*> renamed;
   for (const auto& [path, bytes] : files) {
     replacements.push_back(std::make_unique<vx::FileReplacement>());
     vx::FileReplacement& file = *replacements.back();
-    // As root each file is written through its path resolved and judged
-    // once, here, after any directory was made.
-    places.push_back(std::make_unique<vx::TrustedPath>());
-    if (vx::Status trusted = resolve_output(path, *places.back()); !trusted) return trusted;
-    vx::Status begun = vx::root_rules_apply() ? file.begin(*places.back()) : file.begin(path.c_str());
-    if (!begun.ok()) return named(path, begun);
+    // Each file is written through its path resolved (and, as root,
+    // judged) once, here, after any directory was made.
+    places.push_back(std::make_unique<vx::FilePlace>());
+    if (!vx::TrustPolicy::here().place(*places.back(), path.c_str()).ok()) {
+      return not_written_as_root(path, *places.back());
+    }
+    if (vx::Status begun = file.begin(*places.back()); !begun.ok()) return named(path, begun);
     if (int error = file.write_all(bytes.data(), bytes.size()); error != 0) {
       return named(path, vx::Status::failure(vx::kCannotWrite, error));
     }
@@ -61,12 +62,19 @@ vx::Status write_files_together(const std::vector<std::pair<std::string, std::st
 
 vx::Status make_directories(const std::string& dir, const std::string& output) {
   if (dir.empty()) return {};
-  if (vx::root_rules_apply()) return make_directories_as_root(dir, output);
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) return vx::Status::failure("cannot create directory " + dir, error.value());
-  if (!std::filesystem::is_directory(dir, error))
+  vx::FilePlace place;
+  vx::Status made = vx::TrustPolicy::here().make_directories(place, dir.c_str());
+  if (made.what() == vx::kWritableByOthers) return not_written_as_root(output, place);
+  if (made.error() == ENOTDIR || made.error() == EEXIST) {
     return vx::Status::failure("cannot create directory " + dir + ": a file of that name is in the way");
+  }
+  if (!made) return vx::Status::failure("cannot create directory " + dir, made.error());
+  return {};
+}
+
+vx::Status check_output_trusted(const std::string& path) {
+  vx::FilePlace place;
+  if (!vx::TrustPolicy::here().place(place, path.c_str()).ok()) return not_written_as_root(path, place);
   return {};
 }
 

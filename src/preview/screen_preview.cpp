@@ -4,10 +4,10 @@
 #include "preview/caller_screens.h"
 #include "preview/fonts.h"
 #include "preview/input_file.h"
+#include "preview/output_file.h"
 #include "preview/output_kinds.h"
 #include "preview/output_names.h"
 #include "preview/rip_parser.h"
-#include "preview/root_rules.h"
 #include "preview/web_page.h"
 
 namespace vxpreview {
@@ -72,9 +72,7 @@ vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat 
 
 vx::Status ScreenPreview::read_screen(const std::string& path, std::optional<ScreenFormat> format,
                                       std::vector<std::uint8_t>& bytes, ScreenFormat& found) {
-  vx::TrustedPath place;
-  if (vx::Status trusted = resolve_input(path, place); !trusted) return trusted;
-  if (vx::Status read = read_screen_file(path, place, bytes); !read) return read;
+  if (vx::Status read = read_screen_file(path, bytes); !read) return read;
   if (bytes.empty()) return vx::Status::failure(path + ": empty file, nothing to draw");
   found = format ? *format : detect_format(bytes);
   if (found == ScreenFormat::rip) {

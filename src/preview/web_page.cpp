@@ -6,12 +6,12 @@
 #include <span>
 
 #include "bulletin/screen_layout.h"
-#include "platform/file_probe.h"
+#include "platform/files/file_place.h"
+#include "platform/files/file_probe.h"
 #include "preview/ansi_render.h"
 #include "preview/html_writer.h"
 #include "preview/markup_text.h"
 #include "preview/png_io.h"
-#include "preview/root_rules.h"
 #include "preview/svg_writer.h"
 #include "scores/score_files.h"
 #include "scores/score_row.h"
@@ -226,19 +226,18 @@ vx::Status read_present_score_files(std::vector<vx::ScoreFileRecords>& files, st
   files.clear();
   last_changed = 0;
   for (const char* path : vx::kScoreFileNames) {
+    // Only looked at here; the read resolves it through the trust policy.
+    vx::FilePlace looked;
+    static_cast<void>(looked.resolve(path));
     vx::FileFacts facts;
-    if (vx::probe_file(path, facts).ok() && facts.kind == vx::FileKind::missing) continue;
+    if (vx::probe_file(looked, facts).ok() && facts.kind == vx::FileKind::missing) continue;
     last_changed = files.empty() ? facts.modified : std::max(last_changed, facts.modified);
-    // As root the file read is the one whose directories were judged.
-    vx::TrustedPath place;
-    if (vx::Status trusted = resolve_input(path, place); !trusted) return trusted;
     // Only the records the bulletins show are read, so the page and
     // scores.json stay small whatever the file's size.
     bool single = path == vx::kAllTimeFile || path == vx::kLastMonthFile;
     std::size_t shown = single ? 1 : static_cast<std::size_t>(vx::ScoreReader::kMaxListRows);
     vx::ScoreFileRecords content;
-    vx::Status read =
-        vx::root_rules_apply() ? vx::read_score_file(place, content, shown) : vx::read_score_file(path, content, shown);
+    vx::Status read = vx::read_score_file(path, content, shown);
     if (!read) return vx::Status::failure(std::string(path) + ": " + read.message());
     files.push_back(std::move(content));
   }

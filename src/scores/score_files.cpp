@@ -9,10 +9,15 @@ ShareMode score_share_mode(const char* name) {
   return std::strcmp(name, kAllTimeFile) == 0 ? ShareMode::deny_read_write : ShareMode::deny_none;
 }
 
-bool ScoreReader::read_whole_record(int slot, unsigned char* record) {
+bool ScoreReader::read_whole_record(int slot, const char* name, unsigned char* record) {
+  if (failed()) return false;
   std::size_t have = 0;
   while (have < ScoreRecord::kSize) {
     long got = files_.read(slot, record + have, ScoreRecord::kSize - have);
+    if (got < 0) {
+      failed_name_ = name;
+      failure_ = Status::system_error(files_.read_error());
+    }
     if (got <= 0) return false;
     have += static_cast<std::size_t>(got);
   }
@@ -20,7 +25,9 @@ bool ScoreReader::read_whole_record(int slot, unsigned char* record) {
 }
 
 int ScoreReader::open(const char* name) {
-  int slot = files_.open(name, score_share_mode(name));
+  if (failed()) return -1;
+  Status why;
+  int slot = files_.open(name, score_share_mode(name), why);
   if (slot < 0) {
     char line[64];
     std::string_view prefix = "\nError Opening Score Data File ";
@@ -30,6 +37,10 @@ int ScoreReader::open(const char* name) {
     n += name_length;
     line[n++] = '\n';
     standard_output_.write_all(line, n);
+    if (!is_missing_score_file(why)) {
+      failed_name_ = name;
+      failure_ = why;
+    }
   }
   return slot;
 }
@@ -38,16 +49,16 @@ ScoreRecord ScoreReader::read_single_score(const char* name) {
   int slot = open(name);
   if (slot < 0) return fallback_record();
   unsigned char bytes[ScoreRecord::kSize];
-  bool whole = read_whole_record(slot, bytes);
+  bool whole = read_whole_record(slot, name, bytes);
   files_.close(slot);
   return whole ? decode_score_record(bytes) : fallback_record();
 }
 
-ScoreList ScoreReader::open_score_list(const char* name) { return ScoreList{open(name)}; }
+ScoreList ScoreReader::open_score_list(const char* name) { return ScoreList{open(name), name}; }
 
 bool ScoreReader::read_next_score(ScoreList list) {
   if (list.failed()) return false;
-  return read_whole_record(list.slot, list_buffer_);
+  return read_whole_record(list.slot, list.name, list_buffer_);
 }
 
 void ScoreReader::rewind_score_list(ScoreList list) {

@@ -1,7 +1,7 @@
 // The four score files that the game keeps in the current directory.
 #pragma once
 
-#include "platform/input_files.h"
+#include "platform/files/input_files.h"
 #include "platform/output_stream.h"
 #include "scores/score_record.h"
 
@@ -21,12 +21,16 @@ ShareMode score_share_mode(const char* name);
 // A list file that is open, or the mark that its open failed.
 struct ScoreList {
   int slot = -1;
+  const char* name = nullptr;
   bool failed() const { return slot < 0; }
 };
 
 // Reads the score files of one run. A file that cannot be opened prints its
-// error line on standard output and is a normal case, never a failure: a
-// single-record file gives the fallback record, a list file no rows.
+// error line on standard output. A missing one (see is_missing_score_file)
+// is a normal case: a single-record file gives the fallback record, a list
+// file no rows. One that is there but cannot be opened, locked or read
+// would publish a wrong bulletin as a success instead: it stops the reads
+// (nothing more is opened or read), and failed() tells the run to stop.
 //
 // Only whole 196-byte records are shown: a record cut short (a file cut by
 // a crash, or copied while the game wrote it) would mix one player's name
@@ -55,13 +59,22 @@ class ScoreReader {
   void rewind_score_list(ScoreList list);
   void close_score_list(ScoreList& list);
 
+  // Whether a score file that is there could not be opened, locked or
+  // read; which, and why.
+  bool failed() const { return failed_name_ != nullptr; }
+  const char* failed_name() const { return failed_name_; }
+  const Status& failure() const { return failure_; }
+
  private:
   int open(const char* name);
-  // Reads one whole record into `record`, however the reads split it.
-  bool read_whole_record(int slot, unsigned char* record);
+  // Reads one whole record of `name` into `record`, however the reads split
+  // it; false at the end, at a record cut short, or at a failing read.
+  bool read_whole_record(int slot, const char* name, unsigned char* record);
 
   InputFiles& files_;
   OutputTarget& standard_output_;
+  const char* failed_name_ = nullptr;
+  Status failure_;
   unsigned char list_buffer_[ScoreRecord::kSize] = {};
 };
 

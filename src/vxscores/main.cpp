@@ -1,8 +1,8 @@
 // vxscores: shows the Vexo card game's score files, or writes one from CSV.
 #include <iostream>
 
-#include "platform/end_signals.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
+#include "platform/process/end_signals.h"
 #include "vxscores/vxscores.h"
 
 int main(int argc, char** argv) {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/trust_policy.h"
+#include "platform/files/whole_file.h"
 #include "platform/message_sink.h"
-#include "platform/trust.h"
-#include "platform/whole_file.h"
 #include "scores/score_files.h"
 #include "version.h"
 #include "vxscores/score_csv.h"
@@ -72,6 +72,30 @@ int finish_output(std::ostream& out, MessageSink& messages, int status) {
   return status;
 }
 
+// A failed file step as the messages say it.
+Status worded(Status failure) {
+  if (failure.ok()) return failure;
+  if (failure.what() == kCannotOpen && failure.error() == EISDIR)
+    return Status::failure("is a directory, not a score file");
+  if (failure.what() == kCannotCreate && failure.error() == EEXIST) {
+    return Status::failure("exists; not replaced (use --force to replace it)");
+  }
+  if (failure.what() == kCannotCreateBeside || failure.what() == kCannotWrite || failure.what() == kCannotReplace ||
+      failure.what() == kCannotFlushDirectory) {
+    return Status::failure(failure.message() + "; not written");
+  }
+  return failure;
+}
+
+// What the trust policy refused at `place`, as the messages say it.
+std::string refusal_of(const FilePlace& place) {
+  if (std::strcmp(place.untrusted(), place.path()) == 0) return kWritableByOthers;
+  return std::string("directory ") + place.untrusted() + " is " + kWritableByOthers;
+}
+
+// Writes `bytes` as the file at `place`, as write_score_file() says.
+Status write_score_file(FilePlace& place, const std::string& bytes, bool force);
+
 enum class Format { table, csv, json };
 
 // The most CSV that --make reads.
@@ -101,6 +125,13 @@ bool scan_is_whole(bool read, const ScoreScan& scan) { return read && !scan.more
 // so nothing holds a file whole. The table reads each file twice: once to
 // measure its columns, once to print them.
 int show_files(const std::vector<const char*>& paths, Format format, std::ostream& out, MessageSink& messages) {
+  // As root, a name in a directory that another user may write could be a
+  // link to any file of the system.
+  if (!TrustPolicy::here().trusts_current_directory()) {
+    messages.say(std::string("the current directory is ") + kWritableByOthers +
+                 "; vxscores as root reads nothing here");
+    return kExitFailure;
+  }
   int status = kExitSuccess;
   ScoreScan scan;
   if (format == Format::table) {
@@ -158,12 +189,11 @@ int show_files(const std::vector<const char*>& paths, Format format, std::ostrea
 int make_file(const char* path, bool force, std::istream& in, MessageSink& messages) {
   // As root, a file made where another user may write could be a link that
   // user planted, or be handed to root, so the game could no longer save.
-  if (root_rules_apply()) {
-    if (std::string directory = untrusted_directory(path); !directory.empty()) {
-      messages.say(std::string(path) + ": directory " + directory + " is " + kWritableByOthers +
-                   "; not written (run vxscores as the user who owns the game's files)");
-      return kExitFailure;
-    }
+  FilePlace place;
+  if (!TrustPolicy::here().place(place, path).ok()) {
+    messages.say(std::string(path) + ": " + refusal_of(place) +
+                 "; not written (run vxscores as the user who owns the game's files)");
+    return kExitFailure;
   }
   // The CSV of the most records a score file holds fits many times over.
   std::string text;
@@ -196,26 +226,11 @@ int make_file(const char* path, bool force, std::istream& in, MessageSink& messa
   for (std::size_t i = 0; i < parsed.records.size(); ++i) {
     encode_score_record(parsed.records[i], reinterpret_cast<unsigned char*>(bytes.data() + i * ScoreRecord::kSize));
   }
-  if (Status written = write_score_file(path, bytes, force); !written.ok()) {
+  if (Status written = write_score_file(place, bytes, force); !written.ok()) {
     messages.say(std::string(path) + ": " + written.message());
     return kExitFailure;
   }
   return kExitSuccess;
-}
-
-// A failed file step as the messages say it.
-Status worded(Status failure) {
-  if (failure.ok()) return failure;
-  if (failure.what() == kCannotOpen && failure.error() == EISDIR)
-    return Status::failure("is a directory, not a score file");
-  if (failure.what() == kCannotCreate && failure.error() == EEXIST) {
-    return Status::failure("exists; not replaced (use --force to replace it)");
-  }
-  if (failure.what() == kCannotCreateBeside || failure.what() == kCannotWrite || failure.what() == kCannotReplace ||
-      failure.what() == kCannotFlushDirectory) {
-    return Status::failure(failure.message() + "; not written");
-  }
-  return failure;
 }
 
 // Takes a file's bytes a block at a time and hands over each whole record
@@ -264,14 +279,46 @@ std::function<void(const unsigned char*)> keep_in(ScoreFileRecords& content) {
   };
 }
 
+// The file at `place` read a block at a time, its records handed to
+// `each` as scan_score_file() says.
+Status scan_place(FilePlace& place, std::size_t max_records, const std::function<void(const unsigned char*)>& each,
+                  ScoreScan& scan) {
+  RecordScanner scanner(max_records, each, scan);
+  Status read = read_file_in_blocks(place, [&](std::string_view block) { return scanner.take(block); });
+  scanner.finish();
+  return worded(std::move(read));
+}
+
+Status write_score_file(FilePlace& place, const std::string& bytes, bool force) {
+  // The CSV carries the fields the bulletins show; a file the game wrote
+  // may hold more (the fields never read), which a replacement would lose.
+  if (force) {
+    bool uncarried = false;
+    ScoreScan scan;
+    auto look = [&](const unsigned char* stored) { uncarried = uncarried || has_uncarried_bytes(stored); };
+    // Records past the most a CSV holds are bytes it does not carry too.
+    (void)scan_place(place, kMaxScoreRecords, look, scan);
+    if (uncarried || scan.more) {
+      return Status::failure(
+          "holds bytes that the CSV does not carry (fields the bulletins never read, or "
+          "bytes after a name); not replaced");
+    }
+  }
+  Status written = write_whole_file(place, bytes, force);
+  if (written.what() == kNotRegular) return Status::failure("not a regular file; not replaced");
+  return worded(std::move(written));
+}
+
 }  // namespace
 
 Status scan_score_file(const char* path, std::size_t max_records, const std::function<void(const unsigned char*)>& each,
                        ScoreScan& scan) {
-  RecordScanner scanner(max_records, each, scan);
-  Status read = read_file_in_blocks(path, [&](std::string_view block) { return scanner.take(block); });
-  scanner.finish();
-  return worded(std::move(read));
+  FilePlace place;
+  if (!TrustPolicy::here().place(place, path).ok()) {
+    scan = ScoreScan{};
+    return Status::failure(refusal_of(place) + "; not read as root");
+  }
+  return scan_place(place, max_records, each, scan);
 }
 
 Status read_score_file(const char* path, ScoreFileRecords& content, std::size_t max_records) {
@@ -281,46 +328,19 @@ Status read_score_file(const char* path, ScoreFileRecords& content, std::size_t 
   Status read = scan_score_file(path, max_records, keep_in(content), scan);
   if (!read.ok()) {
     content = ScoreFileRecords{};
+    content.file_name = path;
     return read;
   }
   content.trailing_bytes = scan.trailing_bytes;
   return read;
 }
 
-Status read_score_file(TrustedPath& place, ScoreFileRecords& content, std::size_t max_records) {
-  content = ScoreFileRecords{};
-  content.file_name = place.path();
-  // One record past those kept tells whether the file goes on.
-  WholeFileRules rules;
-  rules.limit = (max_records + 1) * ScoreRecord::kSize - 1;
-  std::string bytes;
-  if (Status read = read_whole_file(place, bytes, rules); !read.ok()) return worded(std::move(read));
-  ScoreScan scan;
-  RecordScanner scanner(max_records, keep_in(content), scan);
-  (void)scanner.take(bytes);
-  scanner.finish();
-  content.trailing_bytes = scan.trailing_bytes;
-  return Status();
-}
-
 Status write_score_file(const char* path, const std::string& bytes, bool force) {
-  // The CSV carries the fields the bulletins show; a file the game wrote
-  // may hold more (the fields never read), which a replacement would lose.
-  if (force) {
-    bool uncarried = false;
-    ScoreScan scan;
-    auto look = [&](const unsigned char* stored) { uncarried = uncarried || has_uncarried_bytes(stored); };
-    // Records past the most a CSV holds are bytes it does not carry too.
-    (void)scan_score_file(path, kMaxScoreRecords, look, scan);
-    if (uncarried || scan.more) {
-      return Status::failure(
-          "holds bytes that the CSV does not carry (fields the bulletins never read, or "
-          "bytes after a name); not replaced");
-    }
+  FilePlace place;
+  if (!TrustPolicy::here().place(place, path).ok()) {
+    return Status::failure(refusal_of(place) + "; not written as root");
   }
-  Status written = write_whole_file(path, bytes, force);
-  if (written.what() == kNotRegular) return Status::failure("not a regular file; not replaced");
-  return worded(std::move(written));
+  return write_score_file(place, bytes, force);
 }
 
 int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {

@@ -25,6 +25,10 @@ struct ScoreScan {
   bool more = false;               // a whole record follows the last taken
 };
 
+// Every file below is reached through the place the trust policy resolved
+// and, as root, judged: a file that it refuses is not read or written, and
+// the failure says why.
+//
 // Reads `path` a block at a time, handing each whole record as stored
 // (ScoreRecord::kSize bytes) to `each`, the first `max_records` of them;
 // past those it stops once one more record is whole (`scan.more`), never
@@ -38,12 +42,6 @@ Status scan_score_file(const char* path, std::size_t max_records, const std::fun
 // decode_score_record, with the count of bytes after the last whole one
 // when the file ends within them (0 when it goes on).
 Status read_score_file(const char* path, ScoreFileRecords& content, std::size_t max_records = kMaxScoreRecords);
-
-class TrustedPath;
-
-// The same through `place`, a path resolved as root (platform/trust.h):
-// the file is opened in the directory that was judged.
-Status read_score_file(TrustedPath& place, ScoreFileRecords& content, std::size_t max_records = kMaxScoreRecords);
 
 // Writes `bytes` as the file `path`, whole or not at all. Without `force` an
 // existing file is never touched; with it the old file is replaced in one

@@ -7,7 +7,7 @@
 
 #include "bulletin/expected_screens.h"
 #include "bulletin/text_writer.h"
-#include "platform/memory_files.h"
+#include "platform/files/memory_files.h"
 
 namespace vx {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bulletin/expected_screens.h"
-#include "platform/memory_files.h"
+#include "platform/files/memory_files.h"
 #include "scores/score_row.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_files.h"
+#include "platform/files/memory_files.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
 

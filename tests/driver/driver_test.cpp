@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_files.h"
-#include "platform/screen_model.h"
+#include "platform/files/memory_files.h"
+#include "platform/terminal/screen_model.h"
 #include "support/hostile_values.h"
 #include "support/root_site.h"
 #include "support/test_support.h"

@@ -1,5 +1,9 @@
 // The real program, run without a terminal in a temporary directory.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -217,6 +221,45 @@ TEST_F(ExamplesTest, SplitFilesJoinedAreTheWholeFilesAndTheWholeFilesStay) {
                         text_heading_box(HeadingKind::last_month) + last_month_row() + " \n" + kTextCreditBox));
   EXPECT_EQ(read_file(dir.file("vxbullet3.msg")),
             crlf(text_heading_box(HeadingKind::single_game) + single_game_rows(" \n") + kTextCreditBox));
+}
+
+// A screen path that is a FIFO or the program's own output is no file in
+// a folder: --split sends the three screens to it in order, as a run
+// without --split does, and makes no files beside it; the check says so.
+TEST_F(ExamplesTest, SplitLeavesAStreamWhole) {
+  ASSERT_EQ(result.status, 0);
+  const std::string whole_text = read_file(dir.file("vxbullet.msg"));
+  const std::string whole_rip = read_file(dir.file("vxbullet.rip"));
+  std::string config = read_file(dir.file("VXBULLET.CFG"));
+  config.replace(config.find("\nvxbullet.msg\n"), 14, "\n/dev/stdout\n");
+  config.replace(config.find("\nvxbullet.rip\n"), 14, "\npipe.rip\n");
+  write_file(dir.file("VXBULLET.CFG"), config);
+  ASSERT_EQ(::mkfifo(dir.file("pipe.rip").c_str(), 0644), 0);
+  int reader = ::open(dir.file("pipe.rip").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  RunResult split = run_program(program_path(), {.arguments = {"--split", "VXBULLET.CFG"}, .directory = dir.path()});
+  std::string piped;
+  char block[4096];
+  for (ssize_t got; (got = ::read(reader, block, sizeof block)) > 0;)
+    piped.append(block, static_cast<std::size_t>(got));
+  ::close(reader);
+  EXPECT_EQ(split.status, 0) << split.err;
+  EXPECT_EQ(split.out, whole_text);
+  EXPECT_EQ(piped, whole_rip);
+  for (const char* n : {"1", "2", "3"}) {
+    EXPECT_FALSE(file_exists(dir.file(std::string("pipe") + n + ".rip"))) << n;
+    EXPECT_TRUE(file_exists(dir.file(std::string("vxbullet") + n + ".ans"))) << n << ": a file is split";
+  }
+  RunResult check = run_program(program_path(), {.arguments = {"--check", "--split"}, .directory = dir.path()});
+  EXPECT_NE(check.out.find("VXBULLET.CFG:10: note: with --split the text screen file '/dev/stdout' is not split: it "
+                           "is written as a stream (a device, a FIFO or the program's own output), the three screens "
+                           "in order\n"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("VXBULLET.CFG:12: note: with --split the RIP screen file 'pipe.rip' is not split"),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(check.out.find("pipe1.rip"), std::string::npos) << check.out;
 }
 
 TEST(EndToEnd, WithoutSplitAHashIsAnOrdinaryCharacter) {

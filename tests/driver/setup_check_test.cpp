@@ -337,10 +337,10 @@ std::vector<CheckCase> check_cases() {
        },
        {"--check"},
        "VALLTIME.DAT: warning: is a directory, not a score file; a run shows \"NoOneYet\" in its place\n"
-       "VEXO.SCR: warning: cannot read: Permission denied; a run shows an empty list in its place\n"
+       "VEXO.SCR: error: cannot read: Permission denied; a run stops there and keeps the old bulletins\n"
        "GAMEHIGH.DAT: warning: not a regular file; a run shows an empty list in its place\n"
-       "VXBULLET.CFG: no errors, 3 warnings\n",
-       0},
+       "VXBULLET.CFG: 1 error, 2 warnings\n",
+       1},
       {"score files cut short",
        config_with([](ConfigLines&) {}),
        [](const TempDir& dir) {
@@ -644,14 +644,14 @@ TEST(SetupCheck, ScoreFilesHeldByAnotherProgramRightNow) {
   RunResult r = run_check(dir.path(), {"--check"});
   ::close(emulator);
   EXPECT_EQ(r.out,
-            "VALLTIME.DAT: warning: held by another program right now; a run now would show \"NoOneYet\" in its "
-            "place\n"
-            "VEXO.SCR: warning: held by another program right now; a run now would show an empty list in its "
-            "place\n"
-            "GAMEHIGH.DAT: warning: held by another program right now; a run now would show an empty list in its "
-            "place\n"
-            "VXBULLET.CFG: no errors, 3 warnings\n");
-  EXPECT_EQ(r.status, 0);
+            "VALLTIME.DAT: error: held by another program right now; a run now would stop there and keep the old "
+            "bulletins\n"
+            "VEXO.SCR: error: held by another program right now; a run now would stop there and keep the old "
+            "bulletins\n"
+            "GAMEHIGH.DAT: error: held by another program right now; a run now would stop there and keep the old "
+            "bulletins\n"
+            "VXBULLET.CFG: 3 errors, no warnings\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST(SetupCheck, ScreenFilesHeldByAnotherProgramRightNow) {

@@ -430,8 +430,13 @@ struct ScoreFault {
   Fault fault;
   bool refused;            // the open fails: the error line
   bool no_data = refused;  // the fallback record, or no rows
+  // Not missing but unreadable now: the run stops with this reason.
+  const char* stops = nullptr;
 };
 
+// A score file in the place of which is no regular file counts as
+// missing; one that is there but held or unreadable stops the run, which
+// keeps the old bulletins.
 TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
   const ScoreFault cases[] = {
       {"VEXO.MB4", Fault::directory, true},
@@ -447,20 +452,20 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
       {"VALLTIME.DAT", Fault::dev_null, true},
       {"GAMEHIGH.DAT", Fault::dev_null, true},
       // The game's lock: VALLTIME.DAT is read exclusively, the others shared.
-      {"VALLTIME.DAT", Fault::held_exclusive, true},
-      {"VALLTIME.DAT", Fault::held_shared, true},
-      {"VEXO.MB4", Fault::held_exclusive, true},
+      {"VALLTIME.DAT", Fault::held_exclusive, true, true, "locked by another program"},
+      {"VALLTIME.DAT", Fault::held_shared, true, true, "locked by another program"},
+      {"VEXO.MB4", Fault::held_exclusive, true, true, "locked by another program"},
       {"VEXO.MB4", Fault::held_shared, false},
-      {"VEXO.SCR", Fault::held_exclusive, true},
+      {"VEXO.SCR", Fault::held_exclusive, true, true, "locked by another program"},
       {"VEXO.SCR", Fault::held_shared, false},
-      {"GAMEHIGH.DAT", Fault::held_exclusive, true},
+      {"GAMEHIGH.DAT", Fault::held_exclusive, true, true, "locked by another program"},
       // A screen path naming a missing score file creates it and holds it
       // for the whole run (one naming an existing score file is refused).
       {"VALLTIME.DAT", Fault::screen_file, true},
       {"GAMEHIGH.DAT", Fault::screen_file, true},
-      // Opens, but every read fails: not reported, and nothing read.
-      {"VEXO.MB4", Fault::read_fails, false, true},
-      {"VEXO.SCR", Fault::read_fails, false, true},
+      // Opens, but every read fails: no error line, and the run stops.
+      {"VEXO.MB4", Fault::read_fails, false, true, "Input/output error"},
+      {"VEXO.SCR", Fault::read_fails, false, true, "Input/output error"},
   };
   for (const ScoreFault& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " fault " + std::to_string(static_cast<int>(c.fault)));
@@ -503,9 +508,18 @@ TEST(FaultTest, ScoreFileFaultsGiveTheErrorLineAndNeverHang) {
     }
     RunResult run = run_in(dir.path(), {});
     ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.out, c.refused ? score_error_line(c.file) : "");
+    if (c.stops != nullptr) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "Error Opening " + std::string(c.file) +
+                             " file for Input ...... Aborting!\nvxbullet: " + c.file + ": " + c.stops + "\n");
+      for (const char* screen : {"out.ans", "out.msg", "out.rip"}) {
+        EXPECT_FALSE(fs::exists(dir / screen)) << screen << ": the run created it, and removes it again";
+      }
+      continue;
+    }
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, c.refused ? score_error_line(c.file) : "");
     if (!c.no_data) continue;
     std::string text = read_file(dir / "out.msg");
     std::string name = c.file;

@@ -4,12 +4,15 @@
 // cannot be replaced without harm is written in place; the owner and mode
 // of a replaced file stay. Kills and faults are injected
 // with strace, so those tests run only natively, without a sanitizer.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,7 +25,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/replace_file.h"
+#include "platform/files/replace_file.h"
+#include "support/held_lock.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
 
@@ -675,6 +679,71 @@ TEST(Replacement, NewFileNamesAreToldApartFromOthers) {
   for (const auto& c : cases) {
     EXPECT_EQ(vx::is_new_file_for(c.entry, c.bulletin, c.longest), c.is_new) << c.entry << " in " << c.longest;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A new file as a killed run leaves it, `age` old.
+void leave_new_file(const fs::path& path, std::chrono::seconds age) {
+  write_file(path, "cut");
+  fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+}
+
+// A run that holds a screen file's lock removes the new files that killed
+// runs left for that bulletin once they are an hour old and no process
+// holds them locked; it touches nothing else, and --check still lists what
+// stays. vxscores --make --force and vxpreview do the same for theirs.
+TEST(Replacement, NewFilesThatKilledRunsLeftAreRemovedOnceAbandoned) {
+  using namespace std::chrono_literals;
+  Scratch dir;
+  dir.write_old_bulletins();
+  const std::string old_one = ".out.msg.vxnew-Old001";
+  leave_new_file(dir / old_one, 2h);
+  leave_new_file(dir / ".out.ans.vxnew-Old002", 61min);
+  const std::vector<std::string> kept = {
+      ".out.msg.vxnew-New001",  // less than an hour old: a run may be writing it
+      ".out.msg.vxnew-Held01",  // held with flock by another process
+      ".out.msg.vxnew-Rec001",  // held with a record lock
+      ".other.msg.vxnew-Old003", "out.msg.vxnew-Old004", ".out.msg.vxnew-Old00", "out.msg.bak",
+  };
+  leave_new_file(dir / kept[0], 50min);
+  for (std::size_t i = 1; i < kept.size(); ++i) leave_new_file(dir / kept[i], 3h);
+  fs::create_directory(dir / ".out.rip.vxnew-Dir001");
+  fs::last_write_time(dir / ".out.rip.vxnew-Dir001", fs::file_time_type::clock::now() - 3h);
+  fs::create_symlink(old_one, dir / ".out.rip.vxnew-Lnk001");
+  HeldLock held(dir / kept[1], LOCK_SH);
+  HeldRecordLock record(dir / kept[2], F_RDLCK, 0, 0, HeldRecordLock::open_file_description);
+  ASSERT_TRUE(held.locked() && record.locked());
+
+  RunResult run = run_in(dir.path(), program_path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(dir / old_one));
+  EXPECT_FALSE(fs::exists(dir / ".out.ans.vxnew-Old002"));
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir / ".out.rip.vxnew-Dir001"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".out.rip.vxnew-Lnk001"));
+  RunResult check = run_in(dir.path(), program_path(), {"--check"});
+  for (const std::string& name : {kept[0], kept[1], kept[2]}) {
+    EXPECT_NE(check.out.find("'" + name + "' is a new text screen file"), std::string::npos) << check.out;
+  }
+
+  // vxscores --make --force, and vxpreview's picture.
+  leave_new_file(dir / ".VEXO.SCR.vxnew-Old005", 2h);
+  leave_new_file(dir / ".VEXO.SCR.vxnew-New002", 10min);
+  RunOptions make;
+  make.directory = dir.path();
+  make.arguments = {"--make", "--force", "VEXO.SCR"};
+  make.input = read_file(fs::path(VXBULLET_EXAMPLES_DIR) / "VEXO.SCR.csv");
+  EXPECT_EQ(run_program(VXSCORES_PROGRAM, make).status, 0);
+  EXPECT_FALSE(fs::exists(dir / ".VEXO.SCR.vxnew-Old005"));
+  EXPECT_TRUE(fs::exists(dir / ".VEXO.SCR.vxnew-New002"));
+#ifdef VXPREVIEW_PROGRAM
+  leave_new_file(dir / ".out.png.vxnew-Old006", 2h);
+  EXPECT_EQ(run_in(dir.path(), VXPREVIEW_PROGRAM, {"out.msg", "-o", "out.png"}).status, 0);
+  EXPECT_FALSE(fs::exists(dir / ".out.png.vxnew-Old006"));
+#endif
 }
 
 }  // namespace

@@ -78,14 +78,20 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverTurnsARunAgainstRootsFiles) {
     std::string bulletin = read_at(real_d, "target");
     ASSERT_EQ(bulletin.find("Root Secret"), std::string::npos) << "run " << runs;
     if (r.status == 0) {
-      // In bbs/d; its score file is shown, or refused when the swap was
-      // seen on its way (the fallback list).
+      // In bbs/d, showing its score file.
       ++written;
-      EXPECT_FALSE(bulletin.empty()) << "run " << runs;
-      if (bulletin.find("Plain Player") != std::string::npos) ++shown_record;
+      EXPECT_NE(bulletin.find("Plain Player"), std::string::npos) << "run " << runs;
+      ++shown_record;
     } else {
+      // The swap seen on the screen path's way, or on the score file's,
+      // which ends the run as well: no bulletin without its scores.
       ++refused;
-      EXPECT_NE(r.err.find("vxbullet: ../bbs/d/target: "), std::string::npos) << r.err;
+      bool screen = r.err.find("vxbullet: ../bbs/d/target: ") != std::string::npos;
+      bool score = r.err.find("vxbullet: VEXO.MB4: ") != std::string::npos;
+      EXPECT_TRUE(screen || score) << r.err;
+      if (score) {
+        EXPECT_EQ(bulletin, "") << "run " << runs << ": the bulletin this run created is removed";
+      }
     }
   }
   EXPECT_TRUE(swapper.stop()) << "the BBS user's process swapped the names all along";

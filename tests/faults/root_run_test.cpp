@@ -179,7 +179,7 @@ TEST(RootRun, AConfigurationPipeInTheBbsUsersDirectoryIsNotRead) {
       << r.out;
 }
 
-TEST(RootRun, ALinkedScoreFileIsNotReadAndTheBulletinShowsTheFallback) {
+TEST(RootRun, ALinkedScoreFileIsNotReadAndTheRunStops) {
   if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
   RootSite site;
   set_up_game(site, config_of("NONE", "vxbullet.msg", "NONE"));
@@ -190,12 +190,53 @@ TEST(RootRun, ALinkedScoreFileIsNotReadAndTheBulletinShowsTheFallback) {
   ::unlink(site.path("game/VEXO.MB4").c_str());
   site.link("bbs/VEXO.MB4", "../victim/record", kBbsUser);
   site.link("game/VEXO.MB4", "../bbs/VEXO.MB4");
+  site.write("game/vxbullet.msg", "yesterday's bulletin");
   RunResult r = run_as(site, {"VXBULLET.CFG"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\nError Opening Score Data File VEXO.MB4\n");
-  std::string bulletin = read_file(site.path("game/vxbullet.msg"));
-  EXPECT_EQ(bulletin.find("Root Secret"), std::string::npos);
-  EXPECT_NE(bulletin.find("NoOneYet"), std::string::npos);
+  EXPECT_EQ(r.err, open_error("VEXO.MB4", "Input", "VEXO.MB4", kWritable));
+  EXPECT_EQ(read_file(site.path("game/vxbullet.msg")), "yesterday's bulletin") << "no empty list put live";
+}
+
+// A top ten that the BBS user cannot read (root's, mode 600) would put an
+// empty list live as a success: the run stops and keeps the old bulletin.
+TEST(RootRun, AScoreFileTheUserCannotReadStopsTheRun) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  set_up_game(site, config_of("NONE", "vxbullet.msg", "NONE"));
+  EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
+  EXPECT_EQ(::lchown(site.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0);
+  EXPECT_EQ(::chmod(site.path("game/VEXO.SCR").c_str(), 0600), 0);
+  site.write("game/vxbullet.msg", "yesterday's bulletin", 0644, kBbsUser);
+  RunResult r = run_as(site, {"VXBULLET.CFG"}, true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nError Opening Score Data File VEXO.SCR\n");
+  EXPECT_EQ(r.err, open_error("VEXO.SCR", "Input", "VEXO.SCR", "Permission denied"));
+  EXPECT_EQ(read_file(site.path("game/vxbullet.msg")), "yesterday's bulletin");
+  // --check calls it an error, as the run stops there.
+  r = run_as(site, {"--check"}, true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("VEXO.SCR: error: cannot read: Permission denied; a run stops there and keeps the old "
+                       "bulletins\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// The empty path names no file, for root as for any other user.
+TEST(RootRun, AnEmptyConfigurationPathIsNoSuchFile) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  set_up_game(site, config_of("NONE", "vxbullet.msg", "NONE"));
+  for (bool as_bbs_user : {false, true}) {
+    SCOPED_TRACE(as_bbs_user ? "as the BBS user" : "as root");
+    RunResult r = run_as(site, {""}, as_bbs_user);
+    EXPECT_EQ(r.err, open_error("", "Input", "", "No such file or directory"));
+    EXPECT_EQ(r.status, 1);
+    r = run_as(site, {"--check", ""}, as_bbs_user);
+    EXPECT_EQ(r.out,
+              ": error: cannot open: No such file or directory; vxbullet --init PACKAGE writes one for your BBS "
+              "package (vxbullet --init lists them)\n: 1 error, no warnings\n");
+  }
 }
 
 TEST(RootRun, RootsOwnFilesAndLinksAndAPipedConfigurationAreWritten) {
@@ -249,8 +290,8 @@ TEST(RootRun, CheckAsRootReportsTheDeviceLinkAndTheWritableDirectories) {
             "user other than root: a run as root stops before writing any bulletin\n"
             "VXBULLET.CFG:3: error: the RIP screen file '../bbs/vxbullet.rip' is a block device: a run refuses to "
             "write a bulletin over a disk, and stops\n"
-            "VEXO.SCR: error: directory '../bbs' is writable by a user other than root: a run as root does not open "
-            "it; a run shows an empty list in its place\n"
+            "VEXO.SCR: error: directory '../bbs' is writable by a user other than root: a run as root stops there "
+            "and keeps the old bulletins\n"
             "VXBULLET.CFG: 4 errors, no warnings\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(site.snapshot(""), before);
@@ -258,20 +299,29 @@ TEST(RootRun, CheckAsRootReportsTheDeviceLinkAndTheWritableDirectories) {
   // The same game directory handed to the BBS user, and its configuration.
   EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
   EXPECT_EQ(::lchown(site.path("game/VXBULLET.CFG").c_str(), kBbsUser, kBbsUser), 0);
+  // As a run, the check reads nothing more: not even the configuration.
   r = run_as(site, {"--check"});
   // Each refusal names whom to run as: the owner of what it refused.
   const struct passwd* bbs = ::getpwuid(kBbsUser);
   ASSERT_NE(bbs, nullptr);
   std::string run_as_bbs = std::string("runuser -u ") + bbs->pw_name + " -- vxbullet --check";
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+  EXPECT_EQ(r.out,
             ".: error: the current directory is writable by a user other than root: a run as root stops before "
             "reading the configuration; run as the user that owns the game's files instead (" +
-                run_as_bbs + ")\n");
+                run_as_bbs +
+                ")\n"
+                "VXBULLET.CFG: 1 error, no warnings\n");
+  // The game directory root's again: the configuration itself is refused,
+  // and not read.
+  EXPECT_EQ(::lchown(site.path("game").c_str(), 0, 0), 0);
+  r = run_as(site, {"--check"});
   EXPECT_NE(r.out.find("VXBULLET.CFG: error: the configuration file is writable by a user other than root: a run "
                        "as root stops before reading it; run as the user that owns it instead (" +
                        run_as_bbs + ")\n"),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(r.out.find("VXBULLET.CFG:2:"), std::string::npos) << "no line of it read: " << r.out;
+  EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
   // As the BBS user only the device is an error.
   r = run_as(site, {"--check"}, true);
   EXPECT_EQ(r.status, 1);
@@ -288,7 +338,7 @@ TEST(RootRun, VxscoresMakeAsRootRefusesADirectoryTheGameCanWrite) {
   record.name = "Captain Crunch";
   site.write("game/VEXO.MB4", record.bytes(), 0644, kBbsUser);
   EXPECT_EQ(::lchown(site.path("game").c_str(), kBbsUser, kBbsUser), 0);
-  RunResult shown = run_as(site, {"--csv", "VEXO.MB4"}, false, VXSCORES_PROGRAM);
+  RunResult shown = run_as(site, {"--csv", "VEXO.MB4"}, true, VXSCORES_PROGRAM);
   ASSERT_EQ(shown.status, 0) << shown.err;
   auto before = site.snapshot("");
   RunResult r = run_as(site, {"--make", "VEXO.MB4", "--force"}, false, VXSCORES_PROGRAM, shown.out);

@@ -1,4 +1,4 @@
-#include "platform/locked_file.h"
+#include "platform/files/locked_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/trust.h"
+#include "platform/files/trust_policy.h"
+#include "support/file_place_of.h"
 #include "support/held_lock.h"
 #include "support/test_support.h"
 
@@ -27,12 +29,12 @@ using test::write_file;
 TEST(LockedFile, ScreenFileIsCreatedAndEmptiedOnlyWhenAsked) {
   TempDir dir;
   LockedFile file;
-  ASSERT_TRUE(file.open_screen(dir.file("new.txt").c_str()));
+  ASSERT_TRUE(file.open_screen(test::placed(dir.file("new.txt"))));
   EXPECT_TRUE(test::file_exists(dir.file("new.txt")));
   EXPECT_EQ(file.write_all("old", 3), 0);
   EXPECT_TRUE(file.close().ok());
 
-  ASSERT_TRUE(file.open_screen(dir.file("new.txt").c_str()));
+  ASSERT_TRUE(file.open_screen(test::placed(dir.file("new.txt"))));
   EXPECT_EQ(read_file(dir.file("new.txt")), "old") << "the open alone keeps the content";
   ASSERT_TRUE(file.empty());
   EXPECT_EQ(read_file(dir.file("new.txt")), "");
@@ -47,13 +49,13 @@ TEST(LockedFile, ACreatedScreenFileNeverKeptGoesWithTheObject) {
   TempDir dir;
   {
     LockedFile file;
-    ASSERT_TRUE(file.open_screen(dir.file("dropped.txt").c_str()));
+    ASSERT_TRUE(file.open_screen(test::placed(dir.file("dropped.txt"))));
     EXPECT_TRUE(file.created());
   }
   EXPECT_FALSE(test::file_exists(dir.file("dropped.txt")));
   {
     LockedFile file;
-    ASSERT_TRUE(file.open_screen(dir.file("kept.txt").c_str()));
+    ASSERT_TRUE(file.open_screen(test::placed(dir.file("kept.txt"))));
     EXPECT_EQ(file.write_all("new", 3), 0);
     file.keep_created();
   }
@@ -61,46 +63,29 @@ TEST(LockedFile, ACreatedScreenFileNeverKeptGoesWithTheObject) {
   write_file(dir.file("old.txt"), "old");
   {
     LockedFile file;
-    ASSERT_TRUE(file.open_screen(dir.file("old.txt").c_str()));
+    ASSERT_TRUE(file.open_screen(test::placed(dir.file("old.txt"))));
     EXPECT_FALSE(file.created());
   }
   EXPECT_EQ(read_file(dir.file("old.txt")), "old");
 }
 
 #ifndef _WIN32
-// A screen file created through a resolved path is removed only from the
-// directory it was made in: when that directory cannot be kept (no
-// descriptor left for it), the open fails and leaves no file.
-TEST(LockedFile, AScreenFileWhoseDirectoryCannotBeKeptIsNotCreated) {
-#ifdef VXBULLET_SANITIZED
-  GTEST_SKIP() << "a sanitizer's runtime needs descriptors of its own, which the test takes";
-#endif
+// A screen file that the open created is removed from the directory it
+// was made in, which the file keeps with its place, never by the path:
+// once that directory was renamed and another put in its place, the one
+// at the path is not touched.
+TEST(LockedFile, ACreatedScreenFileIsRemovedFromTheDirectoryItWasMadeIn) {
   TempDir dir;
-  std::string path = dir.file("new.txt");
-  TrustedPath place;
-  ASSERT_EQ(place.resolve(path.c_str()), "");
-  struct rlimit before;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
-  struct rlimit low = before;
-  low.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  // Every descriptor taken but one, which the open takes.
-  std::vector<int> taken;
-  for (int fd; (fd = ::dup(STDIN_FILENO)) >= 0;) taken.push_back(fd);
-  ASSERT_FALSE(taken.empty());
-  ::close(taken.back());
-  taken.pop_back();
-  Status opened;
-  bool exists = false;
+  std::filesystem::create_directory(dir.file("d"));
   {
     LockedFile file;
-    opened = file.open_screen(place);
-    exists = test::file_exists(path);
+    ASSERT_TRUE(file.open_screen(test::placed(dir.file("d/new.txt"))));
+    std::filesystem::rename(dir.file("d"), dir.file("moved"));
+    std::filesystem::create_directory(dir.file("d"));
+    write_file(dir.file("d/new.txt"), "another file");
   }
-  for (int fd : taken) ::close(fd);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
-  EXPECT_EQ(opened.error(), EMFILE);
-  EXPECT_FALSE(exists);
+  EXPECT_FALSE(test::file_exists(dir.file("moved/new.txt")));
+  EXPECT_EQ(read_file(dir.file("d/new.txt")), "another file");
 }
 #endif
 
@@ -111,7 +96,7 @@ TEST(LockedFile, ScreenFileHeldByAnotherIsRefusedAndKeepsItsContent) {
     HeldLock lock(dir.file("held.txt"), operation);
     ASSERT_TRUE(lock.locked());
     LockedFile file;
-    Status opened = file.open_screen(dir.file("held.txt").c_str());
+    Status opened = file.open_screen(test::placed(dir.file("held.txt")));
     EXPECT_FALSE(opened.ok());
     EXPECT_EQ(opened.message(), kLockedByAnotherProgram);
     EXPECT_EQ(read_file(dir.file("held.txt")), "keep me");
@@ -152,13 +137,14 @@ TEST(LockedFile, RecordLocksOfOtherProgramsAreSeen) {
     ASSERT_TRUE(held.locked()) << describe(c);
     bool write_lock = c.type == F_WRLCK;
     LockedFile screen;
-    Status opened = screen.open_screen(dir.file("f").c_str());
+    Status opened = screen.open_screen(test::placed(dir.file("f")));
     EXPECT_EQ(opened.message(), kLockedByAnotherProgram) << "screen file, " << describe(c);
     LockedFile alltime;
-    EXPECT_EQ(alltime.open_score(dir.file("f").c_str(), ShareMode::deny_read_write).message(), kLockedByAnotherProgram)
+    EXPECT_EQ(alltime.open_score(test::placed(dir.file("f")), ShareMode::deny_read_write).message(),
+              kLockedByAnotherProgram)
         << "deny read and write, " << describe(c);
     LockedFile shared;
-    EXPECT_EQ(shared.open_score(dir.file("f").c_str(), ShareMode::deny_none).ok(), !write_lock)
+    EXPECT_EQ(shared.open_score(test::placed(dir.file("f")), ShareMode::deny_none).ok(), !write_lock)
         << "deny none, " << describe(c);
     EXPECT_EQ(read_file(dir.file("f")), "keep me");
   }
@@ -173,16 +159,16 @@ TEST(LockedFile, OtherProgramsSeeTheRecordLocksThisOneHolds) {
   for (Held::Kind kind : {Held::classic, Held::open_file_description}) {
     {
       LockedFile screen;
-      ASSERT_TRUE(screen.open_screen(dir.file("screen").c_str()));
+      ASSERT_TRUE(screen.open_screen(test::placed(dir.file("screen"))));
       EXPECT_FALSE(Held(dir.file("screen"), F_RDLCK, 1LL << 32, 1, kind).locked()) << "a write lock";
     }
     EXPECT_TRUE(Held(dir.file("screen"), F_WRLCK, 0, 0, kind).locked()) << "released at the close";
     LockedFile alltime;
-    ASSERT_TRUE(alltime.open_score(dir.file("VALLTIME.DAT").c_str(), ShareMode::deny_read_write));
+    ASSERT_TRUE(alltime.open_score(test::placed(dir.file("VALLTIME.DAT")), ShareMode::deny_read_write));
     EXPECT_FALSE(Held(dir.file("VALLTIME.DAT"), F_WRLCK, 0, 0, kind).locked()) << "a read lock";
     EXPECT_TRUE(Held(dir.file("VALLTIME.DAT"), F_RDLCK, 0, 0, kind).locked());
     LockedFile shared;
-    ASSERT_TRUE(shared.open_score(dir.file("VEXO.SCR").c_str(), ShareMode::deny_none));
+    ASSERT_TRUE(shared.open_score(test::placed(dir.file("VEXO.SCR")), ShareMode::deny_none));
     EXPECT_TRUE(Held(dir.file("VEXO.SCR"), F_WRLCK, 0, 0, kind).locked()) << "no record lock at all";
   }
 }
@@ -191,15 +177,16 @@ TEST(LockedFile, SameScreenFileTwiceIsRefusedTheSecondTime) {
   TempDir dir;
   LockedFile first;
   LockedFile second;
-  ASSERT_TRUE(first.open_screen(dir.file("twice.txt").c_str()));
-  EXPECT_EQ(second.open_screen(dir.file("twice.txt").c_str()).message(), kAlreadyOpenAsScreenFile);
+  ASSERT_TRUE(first.open_screen(test::placed(dir.file("twice.txt"))));
+  EXPECT_EQ(second.open_screen(test::placed(dir.file("twice.txt"))).message(), kAlreadyOpenAsScreenFile);
   // Also through a second name, and as a score file.
   ASSERT_EQ(link(dir.file("twice.txt").c_str(), dir.file("alias.txt").c_str()), 0);
-  EXPECT_EQ(second.open_screen(dir.file("alias.txt").c_str()).message(), kAlreadyOpenAsScreenFile);
-  EXPECT_EQ(second.open_score(dir.file("alias.txt").c_str(), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile);
+  EXPECT_EQ(second.open_screen(test::placed(dir.file("alias.txt"))).message(), kAlreadyOpenAsScreenFile);
+  EXPECT_EQ(second.open_score(test::placed(dir.file("alias.txt")), ShareMode::deny_none).message(),
+            kAlreadyOpenAsScreenFile);
   // Free again once the first is closed.
   EXPECT_TRUE(first.close().ok());
-  EXPECT_TRUE(second.open_screen(dir.file("alias.txt").c_str()));
+  EXPECT_TRUE(second.open_screen(test::placed(dir.file("alias.txt"))));
 }
 
 TEST(LockedFile, EveryOneOfTheMostScreenFilesARunHoldsIsKnownByIdentity) {
@@ -208,31 +195,32 @@ TEST(LockedFile, EveryOneOfTheMostScreenFilesARunHoldsIsKnownByIdentity) {
   TempDir dir;
   LockedFile screens[kMaxScreenFiles];
   for (int i = 0; i < kMaxScreenFiles; ++i) {
-    ASSERT_TRUE(screens[i].open_screen(dir.file("screen" + std::to_string(i)).c_str())) << i;
+    ASSERT_TRUE(screens[i].open_screen(test::placed(dir.file("screen" + std::to_string(i))))) << i;
   }
   for (int i : {0, kMaxScreenFiles - 1}) {
     std::string name = dir.file("screen" + std::to_string(i));
     LockedFile again;
-    EXPECT_EQ(again.open_screen(name.c_str()).message(), kAlreadyOpenAsScreenFile) << i;
-    EXPECT_EQ(again.open_score(name.c_str(), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile) << i;
+    EXPECT_EQ(again.open_screen(test::placed(name)).message(), kAlreadyOpenAsScreenFile) << i;
+    EXPECT_EQ(again.open_score(test::placed(name), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile) << i;
   }
 }
 
 TEST(LockedFile, ScreenPathsThatCannotBeFiles) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("sub"));
   LockedFile file;
-  EXPECT_EQ(file.open_screen(dir.path().c_str()).error(), EISDIR) << "a directory";
-  EXPECT_EQ(file.open_screen(dir.file("missing/x.txt").c_str()).error(), ENOENT) << "a missing directory";
-  EXPECT_EQ(file.open_screen(dir.file("fifo").c_str()).error(), ENXIO) << "a FIFO with no reader must not hang";
-  EXPECT_EQ(file.open_screen("").error(), ENOENT) << "an empty path";
+  EXPECT_EQ(file.open_screen(test::placed(dir.file("sub"))).error(), EISDIR) << "a directory";
+  EXPECT_EQ(file.open_screen(test::placed(dir.file("missing/x.txt"))).error(), ENOENT) << "a missing directory";
+  EXPECT_EQ(file.open_screen(test::placed(dir.file("fifo"))).error(), ENXIO) << "a FIFO with no reader must not hang";
+  EXPECT_EQ(file.open_screen(test::placed("")).error(), ENOENT) << "an empty path";
 }
 
 TEST(LockedFile, DevicesAreWrittenAsStreamsWithoutALock) {
   LockedFile first;
   LockedFile second;
-  ASSERT_TRUE(first.open_screen("/dev/null"));
-  ASSERT_TRUE(second.open_screen("/dev/null"));
+  ASSERT_TRUE(first.open_screen(test::placed("/dev/null")));
+  ASSERT_TRUE(second.open_screen(test::placed("/dev/null")));
   EXPECT_EQ(first.write_all("x", 1), 0);
 }
 
@@ -243,31 +231,31 @@ TEST(LockedFile, ScoreFileSharedLockAllowsOtherReadersButNotAWriterLock) {
     HeldLock reader(dir.file("VEXO.SCR"), LOCK_SH);
     ASSERT_TRUE(reader.locked());
     LockedFile shared;
-    EXPECT_TRUE(shared.open_score(dir.file("VEXO.SCR").c_str(), ShareMode::deny_none));
+    EXPECT_TRUE(shared.open_score(test::placed(dir.file("VEXO.SCR")), ShareMode::deny_none));
     LockedFile exclusive;
-    EXPECT_FALSE(exclusive.open_score(dir.file("VEXO.SCR").c_str(), ShareMode::deny_read_write));
+    EXPECT_FALSE(exclusive.open_score(test::placed(dir.file("VEXO.SCR")), ShareMode::deny_read_write));
   }
   HeldLock writer(dir.file("VEXO.SCR"), LOCK_EX);
   ASSERT_TRUE(writer.locked());
   LockedFile shared;
-  EXPECT_FALSE(shared.open_score(dir.file("VEXO.SCR").c_str(), ShareMode::deny_none));
+  EXPECT_FALSE(shared.open_score(test::placed(dir.file("VEXO.SCR")), ShareMode::deny_none));
 }
 
 TEST(LockedFile, ScoreFileMustBeARegularFile) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   LockedFile file;
-  EXPECT_FALSE(file.open_score(dir.path().c_str(), ShareMode::deny_none));
-  EXPECT_FALSE(file.open_score(dir.file("fifo").c_str(), ShareMode::deny_none));
-  EXPECT_FALSE(file.open_score("/dev/zero", ShareMode::deny_none));
-  EXPECT_FALSE(file.open_score(dir.file("missing").c_str(), ShareMode::deny_none));
+  EXPECT_FALSE(file.open_score(test::placed(dir.path()), ShareMode::deny_none));
+  EXPECT_FALSE(file.open_score(test::placed(dir.file("fifo")), ShareMode::deny_none));
+  EXPECT_FALSE(file.open_score(test::placed("/dev/zero"), ShareMode::deny_none));
+  EXPECT_FALSE(file.open_score(test::placed(dir.file("missing")), ShareMode::deny_none));
 }
 
 TEST(LockedFile, ScoreFileReadsAndRewinds) {
   TempDir dir;
   write_file(dir.file("s"), "abcdef");
   LockedFile file;
-  ASSERT_TRUE(file.open_score(dir.file("s").c_str(), ShareMode::deny_none));
+  ASSERT_TRUE(file.open_score(test::placed(dir.file("s")), ShareMode::deny_none));
   unsigned char buffer[4];
   EXPECT_EQ(file.read(buffer, 4), 4);
   EXPECT_EQ(file.read(buffer, 4), 2);
@@ -280,11 +268,13 @@ TEST(LockedFile, ScoreFileReadsAndRewinds) {
 TEST(LockedFile, ConfigurationMayBeAnythingReadableButADirectory) {
   TempDir dir;
   write_file(dir.file("cfg"), "x");
+  std::filesystem::create_directory(dir.file("sub"));
   LockedFile file;
-  EXPECT_TRUE(file.open_config(dir.file("cfg").c_str()));
-  EXPECT_TRUE(file.open_config("/dev/null"));
-  EXPECT_EQ(file.open_config(dir.path().c_str()).error(), EISDIR);
-  EXPECT_EQ(file.open_config(dir.file("missing").c_str()).error(), ENOENT);
+  constexpr FileRole kConfig = FileRole::configuration;
+  EXPECT_TRUE(file.open_config(test::placed(dir.file("cfg"), kConfig)));
+  EXPECT_TRUE(file.open_config(test::placed("/dev/null", kConfig)));
+  EXPECT_EQ(file.open_config(test::placed(dir.file("sub"), kConfig)).error(), EISDIR);
+  EXPECT_EQ(file.open_config(test::placed(dir.file("missing"), kConfig)).error(), ENOENT);
 }
 
 }  // namespace

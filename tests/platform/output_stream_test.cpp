@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/memory_files.h"
+#include "platform/files/memory_files.h"
 
 namespace vx {
 namespace {

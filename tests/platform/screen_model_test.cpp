@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/memory_files.h"
-#include "platform/screen_model.h"
-#include "platform/terminal_echo.h"
-#include "platform/vt_console.h"
+#include "platform/files/memory_files.h"
+#include "platform/terminal/screen_model.h"
+#include "platform/terminal/terminal_echo.h"
+#include "platform/terminal/vt_console.h"
 
 namespace vx {
 namespace {

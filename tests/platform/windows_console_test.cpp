@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/console_win32.h"
+#include "platform/terminal/console_win32.h"
 
 namespace vx {
 namespace {

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_win32.h"
-#include "platform/locked_file.h"
-#include "platform/standard_stream.h"
+#include "platform/files/locked_file.h"
+#include "platform/process/standard_stream.h"
+#include "platform/terminal/console_win32.h"
+#include "support/file_place_of.h"
 #include "support/held_lock.h"
 #include "support/program_run.h"
 #include "support/record_bytes.h"
@@ -49,10 +50,10 @@ const char* name_of(Open kind) {
 
 Status open_with_status(LockedFile& file, Open kind, const std::string& path) {
   switch (kind) {
-    case Open::config: return file.open_config(path.c_str());
-    case Open::score_deny_none: return file.open_score(path.c_str(), ShareMode::deny_none);
-    case Open::score_deny_read_write: return file.open_score(path.c_str(), ShareMode::deny_read_write);
-    case Open::screen: return file.open_screen(path.c_str());
+    case Open::config: return file.open_config(test::placed(path));
+    case Open::score_deny_none: return file.open_score(test::placed(path), ShareMode::deny_none);
+    case Open::score_deny_read_write: return file.open_score(test::placed(path), ShareMode::deny_read_write);
+    case Open::screen: return file.open_screen(test::placed(path));
   }
   return Status::failure("?");
 }
@@ -131,7 +132,7 @@ TEST(WindowsSharing, RefusedScoreFileIsTriedAgain) {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     LockedFile file;
-    EXPECT_FALSE(file.open_score(path.c_str(), mode));
+    EXPECT_FALSE(file.open_score(test::placed(path), mode));
     QueryPerformanceCounter(&end);
     // Four pauses between the five tries, at least.
     EXPECT_GE((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart, 75);
@@ -213,13 +214,13 @@ TEST(WindowsFiles, ScreenFileIsEmptiedOnlyWhenAsked) {
   write_file(path, "last night's bulletin, longer than the new one");
   {
     LockedFile file;
-    ASSERT_TRUE(file.open_screen(path.c_str()));
+    ASSERT_TRUE(file.open_screen(test::placed(path)));
     EXPECT_TRUE(file.close().ok());
   }
   EXPECT_EQ(read_file(path), "last night's bulletin, longer than the new one");
   {
     LockedFile file;
-    ASSERT_TRUE(file.open_screen(path.c_str()));
+    ASSERT_TRUE(file.open_screen(test::placed(path)));
     ASSERT_TRUE(file.empty());
     EXPECT_EQ(file.write_all("new\r\n", 5), 0);
     EXPECT_TRUE(file.close().ok());
@@ -231,11 +232,11 @@ TEST(WindowsFiles, FailedOpensSayWhy) {
   TempDir dir;
   std::string path = dir.file("screen.ans");
   LockedFile first, second;
-  ASSERT_TRUE(first.open_screen(path.c_str()));
-  EXPECT_EQ(second.open_screen(path.c_str()).message(), kAlreadyOpenAsScreenFile);
-  EXPECT_EQ(second.open_score(path.c_str(), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile);
-  EXPECT_EQ(second.open_screen((dir.file("missing\\x.ans")).c_str()).error(), ENOENT);
-  EXPECT_EQ(second.open_config(dir.path().c_str()).error(), EISDIR);
+  ASSERT_TRUE(first.open_screen(test::placed(path)));
+  EXPECT_EQ(second.open_screen(test::placed(path)).message(), kAlreadyOpenAsScreenFile);
+  EXPECT_EQ(second.open_score(test::placed(path), ShareMode::deny_none).message(), kAlreadyOpenAsScreenFile);
+  EXPECT_EQ(second.open_screen(test::placed(dir.file("missing\\x.ans"))).error(), ENOENT);
+  EXPECT_EQ(second.open_config(test::placed(dir.path())).error(), EISDIR);
 }
 
 TEST(WindowsFiles, ScoreFileReadsAndRewinds) {
@@ -245,7 +246,7 @@ TEST(WindowsFiles, ScoreFileReadsAndRewinds) {
   content[196] = 'b';
   write_file(path, content);
   LockedFile file;
-  ASSERT_TRUE(file.open_score(path.c_str(), ShareMode::deny_none));
+  ASSERT_TRUE(file.open_score(test::placed(path), ShareMode::deny_none));
   unsigned char record[196];
   EXPECT_EQ(file.read(record, sizeof record), 196);
   EXPECT_EQ(file.read(record, sizeof record), 104);
@@ -263,7 +264,7 @@ TEST(WindowsFiles, PathsAreBytesInTheActiveCodePage) {
   std::string path = dir.file("caf\xE9.msg");
   {
     LockedFile file;
-    ASSERT_TRUE(file.open_screen(path.c_str()));
+    ASSERT_TRUE(file.open_screen(test::placed(path)));
     file.keep_created();
   }
   // The system's own narrow functions take the same bytes in the same code
@@ -343,20 +344,21 @@ TEST(WindowsProgram, ScreenFileHeldByAnotherProgramStopsTheRun) {
   EXPECT_FALSE(file_exists(dir.file("vxbullet.rip")));
 }
 
+// A score file that another program holds stops the run, which keeps the
+// old bulletin; one that is shared is read.
 TEST(WindowsProgram, ScoreFileHeldByAnotherProgram) {
   struct Case {
     const char* file;
     const char* holder;
     const char* out;
-    std::size_t fallback_rows;
   };
   const Case cases[] = {
       // VALLTIME.DAT is opened deny read and write: any holder refuses it.
-      {"VALLTIME.DAT", "exclusive", "\r\nError Opening Score Data File VALLTIME.DAT\r\n", 1},
-      {"VALLTIME.DAT", "shared", "\r\nError Opening Score Data File VALLTIME.DAT\r\n", 1},
+      {"VALLTIME.DAT", "exclusive", "\r\nError Opening Score Data File VALLTIME.DAT\r\n"},
+      {"VALLTIME.DAT", "shared", "\r\nError Opening Score Data File VALLTIME.DAT\r\n"},
       // The list files deny nothing: only a holder with share mode 0 refuses.
-      {"VEXO.SCR", "exclusive", "\r\nError Opening Score Data File VEXO.SCR\r\n", 0},
-      {"VEXO.SCR", "shared", "", 0},
+      {"VEXO.SCR", "exclusive", "\r\nError Opening Score Data File VEXO.SCR\r\n"},
+      {"VEXO.SCR", "shared", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " held by an " + c.holder + " holder");
@@ -368,10 +370,17 @@ TEST(WindowsProgram, ScoreFileHeldByAnotherProgram) {
       ASSERT_TRUE(holder.holds());
       run = run_vxbullet(dir);
     }
-    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(count_of(read_file(dir.file("vxbullet.msg")), "NoOneYet"), c.fallback_rows);
+    if (c.out[0] == '\0') {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(std::string("Error Opening ") + c.file + " file for Input ...... Aborting!", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find("locked by another program"), std::string::npos) << run.err;
+    EXPECT_FALSE(file_exists(dir.file("vxbullet.msg"))) << "created by the run, removed again";
   }
 }
 
@@ -417,9 +426,9 @@ TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
             "VXBULLET.CFG:2: error: the text screen file 'VEXO.SCR' is the score file VEXO.SCR: a run refuses to "
             "write over the game's scores, and stops\r\n"
             "VEXO.MB4: warning: missing; a run shows \"NoOneYet\" in its place\r\n"
-            "GAMEHIGH.DAT: warning: held by another program right now; a run now would show an empty list in its "
-            "place\r\n"
-            "VXBULLET.CFG: 1 error, 3 warnings\r\n");
+            "GAMEHIGH.DAT: error: held by another program right now; a run now would stop there and keep the old "
+            "bulletins\r\n"
+            "VXBULLET.CFG: 2 errors, 2 warnings\r\n");
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(file_exists(dir.file("vexo.ans ")));
 }

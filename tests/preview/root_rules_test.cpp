@@ -1,6 +1,7 @@
 // vxpreview as root in a set-up that the BBS user (uid 65534) can change:
 // it reads no configuration, screen file or score file and writes no
 // output that another user could have redirected, and says why.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,23 @@ TEST(PreviewAsRoot, RefusesWhatAnotherUserCouldHaveChanged) {
        {"--all", "VXBULLET.CFG", "-d", "../bbs/to-victim/new"},
        "vxpreview: ../bbs/to-victim/new/vxbullet.msg.png: directory ../bbs is writable by a user other than root; "
        "not written as root\n"},
+      {"pictures into a directory to be made inside the BBS user's",
+       [](const RootSite&) {},
+       {"--all", "VXBULLET.CFG", "-d", "../bbs/new/deeper"},
+       "vxpreview: ../bbs/new/deeper/vxbullet.msg.png: directory ../bbs is writable by a user other than root; "
+       "not written as root\n"},
+      {"the web page into a directory to be made inside the BBS user's",
+       [](const RootSite&) {},
+       {"--all", "VXBULLET.CFG", "--web", "../bbs/new"},
+       "vxpreview: ../bbs/new/scores.json: directory ../bbs is writable by a user other than root; not written as "
+       "root\n"},
+      {"a screen file that is the BBS user's FIFO in root's directory",
+       [](const RootSite& s) {
+         EXPECT_EQ(::mkfifo(s.path("game/fifo.msg").c_str(), 0644), 0);
+         EXPECT_EQ(::lchown(s.path("game/fifo.msg").c_str(), kBbsUser, kBbsUser), 0);
+       },
+       {"fifo.msg", "-o", "../www/fifo.png"},
+       "vxpreview: fifo.msg: writable by a user other than root; not read as root\n"},
       {"one picture written into the BBS user's directory",
        [](const RootSite&) {},
        {"vxbullet.msg", "-o", "../bbs/bulletin.html"},

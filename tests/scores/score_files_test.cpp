@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/memory_files.h"
+#include "platform/files/memory_files.h"
 #include "support/test_support.h"
 
 namespace vx {
@@ -181,11 +183,63 @@ TEST(ScoreFiles, FailedListPrintsOnceAndThenDoesNothing) {
   EXPECT_EQ(f.files.log, (std::vector<std::string>{"open GAMEHIGH.DAT"}));
 }
 
+// A file that is there but cannot be opened, locked or read stops every
+// later open and read, and says which and why; a missing file, a file cut
+// short or empty is read as before.
+TEST(ScoreFiles, AFileThatIsThereButCannotBeReadStopsTheReads) {
+  RecordBytes record;
+  record.name = "Player";
+  struct Case {
+    const char* how;
+    std::function<void(MemoryFiles&)> set_up;
+    const char* failed;  // nullptr: the reads go on
+    int error;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing", [](MemoryFiles& f) { f.files.erase(kLastMonthFile); }, nullptr, 0, ""},
+      {"cut short", [](MemoryFiles& f) { f.files[kLastMonthFile].resize(100); }, nullptr, 0, ""},
+      {"empty", [](MemoryFiles& f) { f.files[kLastMonthFile].clear(); }, nullptr, 0, ""},
+      {"no permission", [](MemoryFiles& f) { f.open_errors[kLastMonthFile] = EACCES; }, kLastMonthFile, EACCES, ""},
+      {"a link loop", [](MemoryFiles& f) { f.open_errors[kLastMonthFile] = ELOOP; }, kLastMonthFile, ELOOP, ""},
+      {"held by the game", [](MemoryFiles& f) { f.held.push_back(kLastMonthFile); }, kLastMonthFile, 0,
+       kLockedByAnotherProgram},
+      {"a failing read", [](MemoryFiles& f) { f.failing_reads.push_back(kLastMonthFile); }, kLastMonthFile, EIO, ""},
+      {"a failing read of a list", [](MemoryFiles& f) { f.failing_reads.push_back(kTopTenFile); }, kTopTenFile, EIO,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Fixture f;
+    for (const char* name : kScoreFileNames) f.files.files[name] = record.bytes();
+    c.set_up(f.files);
+    f.reader.read_single_score(kLastMonthFile);
+    ScoreList list = f.reader.open_score_list(kTopTenFile);
+    std::vector<std::string> rows = f.pass(list);
+    f.reader.close_score_list(list);
+    f.reader.read_single_score(kAllTimeFile);
+    if (c.failed == nullptr) {
+      EXPECT_FALSE(f.reader.failed());
+      EXPECT_EQ(rows, std::vector<std::string>{"Player"});
+      continue;
+    }
+    ASSERT_TRUE(f.reader.failed());
+    EXPECT_STREQ(f.reader.failed_name(), c.failed);
+    EXPECT_EQ(f.reader.failure().error(), c.error);
+    if (c.reason[0] != '\0') {
+      EXPECT_EQ(f.reader.failure().what(), c.reason);
+    }
+    EXPECT_TRUE(rows.empty());
+    // Nothing is opened after the failure.
+    EXPECT_TRUE(f.files.log.back().ends_with(c.failed)) << f.files.log.back();
+  }
+}
+
 #ifndef _WIN32
 // On disk: the all-time file is opened exclusively, so the game holding it
 // (even for reading) makes it unavailable after the retries; the others
 // are shared.
-TEST(ScoreFiles, AllTimeFileHeldByTheGameGivesItsErrorLineAndTheFallback) {
+TEST(ScoreFiles, AllTimeFileHeldByTheGameGivesItsErrorLineAndStopsTheReads) {
   test::TempDir dir;
   RecordBytes r;
   r.name = "Held";
@@ -199,8 +253,12 @@ TEST(ScoreFiles, AllTimeFileHeldByTheGameGivesItsErrorLineAndTheFallback) {
   DiskFiles files;
   StringTarget out;
   ScoreReader reader(files, out);
+  EXPECT_STREQ(reader.read_single_score(kLastMonthFile).user_name, "Held") << "shared with the game";
+  EXPECT_FALSE(reader.failed());
   EXPECT_STREQ(reader.read_single_score(kAllTimeFile).user_name, "NoOneYet");
-  EXPECT_STREQ(reader.read_single_score(kLastMonthFile).user_name, "Held");
+  EXPECT_TRUE(reader.failed());
+  EXPECT_STREQ(reader.failed_name(), kAllTimeFile);
+  EXPECT_EQ(reader.failure().what(), kLockedByAnotherProgram);
   EXPECT_EQ(out.data, "\nError Opening Score Data File VALLTIME.DAT\n");
   ASSERT_EQ(chdir("/"), 0);
 }
