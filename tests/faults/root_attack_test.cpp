@@ -257,4 +257,28 @@ TEST(RootAttack, AConfigurationOnStandardInputThatAnotherUserMadeIsNotRead) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+#ifdef VXPREVIEW_PROGRAM
+// A sysop who starts vxpreview as root in the BBS user's directory: as for
+// vxscores and a run, nothing is read there, whatever the path names.
+TEST(RootAttack, VxpreviewAsRootInTheBbsUsersCurrentDirectoryReadsNothing) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  site.write("game/bulletin.ans", "root's bulletin\r\n");
+  for (const char* input : {"../game/bulletin.ans", "bulletin.ans"}) {
+    SCOPED_TRACE(input);
+    if (std::string(input) == "bulletin.ans") site.write("bbs/bulletin.ans", "the user's\r\n", 0644, kBbsUser);
+    auto game = site.snapshot("game");
+    RunOptions options;
+    options.arguments = {input, "-o", site.path("game/out.png")};
+    options.directory = site.path("bbs");
+    options.timeout = std::chrono::seconds(10);
+    RunResult r = run_program(VXPREVIEW_PROGRAM, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("vxpreview: the current directory is ") + kWritable +
+                         "; vxpreview as root reads nothing here\n");
+    EXPECT_EQ(site.snapshot("game"), game) << "no picture written";
+  }
+}
+#endif
+
 }  // namespace
