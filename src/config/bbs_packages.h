@@ -109,8 +109,9 @@ inline constexpr BbsPackage kBbsPackages[] = {
      "|@!",
      {"vexo.ans", "vexo.msg", "NONE"},
      {nullptr, nullptr, nullptr},
-     "make symbolic links to vexo.ans and vexo.msg in its gfiles directory and show them with a menu item PrintFile vexo, which "
-     "picks .ans for ANSI callers and .msg for the rest",
+     "make symbolic links to vexo.ans and vexo.msg in its gfiles directory and show them with a menu item whose command "
+     "is PrintFile and data vexo (in menus/wwiv/main.mnu.json or wwivconfig's menu editor), which picks .ans for ANSI "
+     "callers with colour and .msg for the rest",
      "WWIV's source: common/macro_context.cpp and bbs/interpret.cpp (|[2J clears the screen, |@! pauses), "
      "common/printfile.cpp (gfiles, the order .ans, .b&w, .msg)"},
     {"enigma",

@@ -139,7 +139,8 @@ int run_check_command(int argc, const char* const* argv, OutputTarget& standard_
                       const char* directory) {
   CommandLine line = parse_command_line(argc, argv);
   if (argc - line.config_index > 1) {
-    return MessageSink(kProgram, standard_error).usage_error("--check takes at most one configuration path");
+    return MessageSink(kProgram, standard_error)
+        .usage_error("--check takes at most one configuration path", help_text());
   }
   const char* config_path = line.config_index < argc ? argv[line.config_index] : nullptr;
   return run_setup_check(config_path, line.split, standard_output, standard_error, directory);
@@ -147,7 +148,8 @@ int run_check_command(int argc, const char* const* argv, OutputTarget& standard_
 
 int run_command(const CommandLine& line, int argc, const char* const* argv, OutputTarget& standard_output,
                 OutputTarget& standard_error, bool advise) {
-  if (line.action == CommandLineAction::bad) return MessageSink(kProgram, standard_error).usage_error(line.problem);
+  if (line.action == CommandLineAction::bad)
+    return MessageSink(kProgram, standard_error).usage_error(line.problem, help_text());
   // --check reports a directory it cannot enter as a finding of its own.
   if (line.action == CommandLineAction::check) {
     return run_check_command(argc, argv, standard_output, standard_error, line.directory);

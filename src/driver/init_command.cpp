@@ -8,6 +8,7 @@
 #include "config/bbs_packages.h"
 #include "config/config_reader.h"
 #include "config/package_configuration.h"
+#include "driver/command_line.h"
 #include "driver/driver.h"
 #include "platform/files/file_place.h"
 #include "platform/files/file_probe.h"
@@ -90,8 +91,9 @@ int run_init_command(const char* package_name, const char* config_path, OutputTa
   }
   const BbsPackage* package = find_bbs_package(package_name);
   if (package == nullptr) {
-    return errors.usage_error(std::string("--init: unknown package '") + package_name + "'; the packages are " +
-                              package_names());
+    return errors.usage_error(
+        std::string("--init: unknown package '") + package_name + "'; the packages are " + package_names(),
+        help_text());
   }
   const bool named = config_path != nullptr;
   if (!named) config_path = kDefaultConfigPath;

@@ -38,8 +38,16 @@ int MessageSink::say_lines(std::initializer_list<std::string_view> lines) {
   return target_.write_all(message.data(), message.size());
 }
 
-ExitStatus MessageSink::usage_error(std::string_view text) {
+ExitStatus MessageSink::usage_error(std::string_view text, std::string_view help) {
   std::string message = message_line(program_, text);
+  // The program's own usage lines, as --help begins.
+  while (help.starts_with("Usage: ") || help.starts_with("  or:  ")) {
+    std::size_t end = help.find('\n');
+    std::size_t length = end == std::string_view::npos ? help.size() : end + 1;
+    message += help.substr(0, length);
+    if (end == std::string_view::npos) message += '\n';
+    help.remove_prefix(length);
+  }
   message += "Try '";
   message += program_;
   message += " --help' for more information.\n";

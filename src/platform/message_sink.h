@@ -47,9 +47,10 @@ class MessageSink {
   // write.
   int say_lines(std::initializer_list<std::string_view> lines);
 
-  // The message and "Try 'PROGRAM --help' for more information." after it;
-  // returns kExitUsage.
-  ExitStatus usage_error(std::string_view text);
+  // A bad command line: the message, the usage lines that open `help`
+  // (those starting "Usage:" or "  or:"), then "Try 'PROGRAM --help' for
+  // more information."; returns kExitUsage.
+  ExitStatus usage_error(std::string_view text, std::string_view help);
 
  private:
   std::string_view program_;

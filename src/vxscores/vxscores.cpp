@@ -367,7 +367,7 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
     } else if (arg == "--csv" || arg == "--json") {
       Format chosen = arg == "--csv" ? Format::csv : Format::json;
       if (format != Format::table && format != chosen)
-        return messages.usage_error("--csv and --json exclude each other");
+        return messages.usage_error("--csv and --json exclude each other", kUsage);
       format = chosen;
     } else if (arg == "--force") {
       force = true;
@@ -378,20 +378,20 @@ int run_vxscores(int argc, const char* const* argv, std::istream& in, std::ostre
         force = true;
         ++i;
       }
-      if (i + 1 >= argc) return messages.usage_error("--make needs the name of the file to write");
+      if (i + 1 >= argc) return messages.usage_error("--make needs the name of the file to write", kUsage);
       make_path = argv[++i];
     } else {
-      return messages.usage_error("unknown option '" + std::string(arg) + "'");
+      return messages.usage_error("unknown option '" + std::string(arg) + "'", kUsage);
     }
   }
   if (make_path != nullptr) {
-    if (format == Format::json) return messages.usage_error("--make reads CSV, not JSON");
+    if (format == Format::json) return messages.usage_error("--make reads CSV, not JSON", kUsage);
     if (format == Format::csv || !paths.empty()) {
-      return messages.usage_error("--make takes its CSV from standard input, and no FILE");
+      return messages.usage_error("--make takes its CSV from standard input, and no FILE", kUsage);
     }
     return make_file(make_path, force, in, messages);
   }
-  if (force) return messages.usage_error("--force goes with --make");
+  if (force) return messages.usage_error("--force goes with --make", kUsage);
   if (paths.empty()) paths.assign(std::begin(kScoreFileNames), std::end(kScoreFileNames));
   return show_files(paths, format, out, messages);
 }

@@ -711,6 +711,10 @@ TEST(SetupCheck, MoreThanOneConfigurationIsBadUsage) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "vxbullet: --check takes at most one configuration path\n"
+            "Usage: vxbullet [-C DIR] [--split] [CONFIG]\n"
+            "  or:  vxbullet [-C DIR] --check [--split] [CONFIG]\n"
+            "  or:  vxbullet [-C DIR] --init [PACKAGE [CONFIG]]\n"
+            "  or:  vxbullet --help | --version\n"
             "Try 'vxbullet --help' for more information.\n");
 }
 

@@ -28,11 +28,18 @@ TEST(MessageSink, EachMessageIsOneWriteOfProgramTextAndLineFeed) {
   Writes target;
   MessageSink sink("vxscores", target);
   EXPECT_EQ(sink.say("VEXO.SCR: cannot open: No such file or directory"), 0);
-  EXPECT_EQ(sink.usage_error("--csv and --json exclude each other"), kExitUsage);
+  constexpr std::string_view help =
+      "Usage: vxscores [FILE...]\n"
+      "  or:  vxscores --make OUT\n"
+      "Show score files.\n"
+      "Usage: not a usage line after the first text\n";
+  EXPECT_EQ(sink.usage_error("--csv and --json exclude each other", help), kExitUsage);
   ASSERT_EQ(target.writes.size(), 2u);
   EXPECT_EQ(target.writes[0], "vxscores: VEXO.SCR: cannot open: No such file or directory\n");
   EXPECT_EQ(target.writes[1],
             "vxscores: --csv and --json exclude each other\n"
+            "Usage: vxscores [FILE...]\n"
+            "  or:  vxscores --make OUT\n"
             "Try 'vxscores --help' for more information.\n");
 }
 
@@ -67,7 +74,7 @@ TEST(QuoteControls, EveryMessageOfTheSinkShowsValuesQuoted) {
     MessageSink sink("vxscores", target);
     sink.say(value.raw + ": cannot open");
     sink.say_lines({"first " + value.raw, value.raw + " second"});
-    sink.usage_error("unknown option '" + value.raw + "'");
+    sink.usage_error("unknown option '" + value.raw + "'", "");
     ASSERT_EQ(target.writes.size(), 3u);
     EXPECT_EQ(target.writes[0], "vxscores: " + value.shown + ": cannot open\n");
     EXPECT_EQ(target.writes[1], "vxscores: first " + value.shown + "\nvxscores: " + value.shown + " second\n");

@@ -450,8 +450,11 @@ TEST(Vxscores, MessagesShowFileNamesCsvFieldsAndOptionsQuoted) {
 
     ToolRun option = vxscores({"--" + value.raw});
     EXPECT_EQ(option.status, 2);
-    EXPECT_EQ(option.err,
-              "vxscores: unknown option '--" + value.shown + "'\nTry 'vxscores --help' for more information.\n");
+    EXPECT_EQ(option.err, "vxscores: unknown option '--" + value.shown +
+                              "'\n"
+                              "Usage: vxscores [--csv | --json] [FILE...]\n"
+                              "  or:  vxscores --make [--force] OUT < FILE.csv\n"
+                              "Try 'vxscores --help' for more information.\n");
   }
 }
 
