@@ -6,8 +6,9 @@
 #include "driver/driver.h"
 #include "driver/init_command.h"
 #include "driver/setup_check.h"
+#include "platform/files/file_place.h"
+#include "platform/files/trust_policy.h"
 #include "platform/message_sink.h"
-#include "platform/process/process.h"
 #include "version.h"
 
 namespace vx {
@@ -156,9 +157,14 @@ int run_command(const CommandLine& line, int argc, const char* const* argv, Outp
     return run_check_command(argc, argv, standard_output, standard_error, line.directory);
   }
   if (line.directory != nullptr) {
-    if (Status entered = change_directory(line.directory); !entered.ok()) {
+    FilePlace directory_place;
+    if (Status entered = TrustPolicy::here().enter_directory(directory_place, line.directory); !entered.ok()) {
+      // As root: DIR itself is the current directory refused, "."; a link
+      // on the way there is refused as DIR.
+      bool itself = entered.what() == kWritableByOthers && TrustPolicy::refused_itself(directory_place, line.directory);
       (void)MessageSink(kProgram, standard_error)
-          .say(std::string(line.directory) + ": " + std::strerror(entered.error()));
+          .say(std::string(itself ? "." : line.directory) + ": " +
+               (entered.what() == kWritableByOthers ? entered.what() : std::strerror(entered.error())));
       return kExitFailure;
     }
   }

@@ -21,7 +21,6 @@
 #include "platform/files/replace_file.h"
 #include "platform/files/trust_policy.h"
 #include "platform/message_sink.h"
-#include "platform/process/process.h"
 #include "platform/text_reader.h"
 #include "scores/score_files.h"
 #include "version.h"
@@ -389,13 +388,17 @@ int Driver::run(int argc, const char* const* argv) {
   command_ = command_text(argc, argv);
   // -C DIR: the game's directory, entered before anything is read.
   directory_ = line.directory;
+  // A run as root reads nothing that another user could have changed.
+  const TrustPolicy& policy = TrustPolicy::here();
   if (line.directory != nullptr) {
-    if (Status entered = change_directory(line.directory); !entered.ok()) {
+    // As root, DIR is judged on the way in: a link that another user put
+    // on the way would choose which of root's directories the run enters.
+    FilePlace directory_place;
+    if (Status entered = policy.enter_directory(directory_place, line.directory); !entered.ok()) {
+      if (entered.what() == kWritableByOthers) return report_open_error(config_path, true, entered, line.directory);
       return report_open_error(line.directory, true, entered);
     }
   }
-  // A run as root reads nothing that another user could have changed.
-  const TrustPolicy& policy = TrustPolicy::here();
   if (!policy.trusts_current_directory()) {
     return report_open_error(config_path, true, Status::failure(kWritableByOthers),
                              line.directory != nullptr ? line.directory : ".");

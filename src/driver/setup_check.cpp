@@ -18,7 +18,6 @@
 #include "platform/files/replace_file.h"
 #include "platform/files/trust_policy.h"
 #include "platform/message_sink.h"
-#include "platform/process/process.h"
 #include "platform/text_reader.h"
 #include "scores/score_files.h"
 #include "scores/score_record.h"
@@ -134,6 +133,15 @@ std::string owner_note(const FileFacts& facts) {
          std::to_string(effective_user()) + ")";
 }
 
+// The finding of a run as root in a directory, `path`, that another user
+// may write.
+std::string current_directory_refusal(const char* path) {
+  return "the current directory is " + std::string(kWritableByOthers) +
+         ": a run as root stops before reading the configuration; run as the user that owns the game's files "
+         "instead (" +
+         run_as_owner(path) + ")";
+}
+
 struct ScoreFileInfo {
   const char* name;
   bool single;  // one record, or a list of them
@@ -172,11 +180,7 @@ class SetupCheck {
     probe_score_files();
     if (!TrustPolicy::here().trusts_current_directory()) {
       // A run reads nothing more, and neither does the check.
-      findings_.push_back(Finding{here_, 0, Finding::error,
-                                  "the current directory is " + std::string(kWritableByOthers) +
-                                      ": a run as root stops before reading the configuration; run as the "
-                                      "user that owns the game's files instead (" +
-                                      run_as_owner(".") + ")"});
+      findings_.push_back(Finding{here_, 0, Finding::error, current_directory_refusal(".")});
       return std::move(findings_);
     }
     check_configuration();
@@ -804,7 +808,18 @@ int run_setup_check(const char* config_path, bool split, OutputTarget& standard_
   const char* named = config_path;
   // A directory that cannot be entered stands where the configuration that
   // cannot be opened would.
-  if (Status entered = directory != nullptr ? change_directory(directory) : Status(); !entered.ok()) {
+  FilePlace directory_place;
+  Status entered = directory != nullptr ? TrustPolicy::here().enter_directory(directory_place, directory) : Status();
+  if (entered.what() == kWritableByOthers && TrustPolicy::refused_itself(directory_place, directory)) {
+    findings.push_back(Finding{directory, 0, Finding::error, current_directory_refusal(directory)});
+    named = directory;
+  } else if (entered.what() == kWritableByOthers) {
+    // A link another user put on the way would choose the directory.
+    findings.push_back(Finding{directory, 0, Finding::error,
+                               "directory " + in_quotes(directory_place.untrusted()) + " is " + kWritableByOthers +
+                                   ": a run as root stops before reading the configuration"});
+    named = directory;
+  } else if (!entered.ok()) {
     findings.push_back(Finding{directory, 0, Finding::error, "cannot open: " + reason_of(entered)});
     named = directory;
   } else {

@@ -42,7 +42,9 @@ vx::Status read_input_file(const std::string& path, std::vector<std::uint8_t>& b
 }
 
 vx::Status read_screen_file(const std::string& path, std::vector<std::uint8_t>& bytes, InputKind kind) {
-  if (kind == InputKind::configuration && !vx::TrustPolicy::here().trusts_current_directory()) {
+  // As root, as for vxscores and a run: nothing is read in a current
+  // directory that another user may write, whatever the path names.
+  if (!vx::TrustPolicy::here().trusts_current_directory()) {
     return current_directory_not_trusted();
   }
   bool refused = false;

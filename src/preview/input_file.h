@@ -24,8 +24,8 @@ vx::Status read_input_file(const std::string& path, std::vector<std::uint8_t>& b
 inline constexpr std::size_t kMaxScreenFileBytes = 64 * 1024 * 1024;
 
 // What read_screen_file() reads: as root, a configuration must be root's
-// (a regular file root's alone), and is read only from a current
-// directory that no other user may write.
+// (a regular file root's alone). As root, nothing is read from a current
+// directory that another user may write.
 enum class InputKind { screen, configuration };
 
 // A screen file's or configuration's bytes: "cannot read PATH" with the

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/message_sink.h"
+
 namespace vx {
 namespace {
 
@@ -34,8 +36,10 @@ namespace {
 
 using Line = std::array<std::string, kColumns>;
 
+// The file name is a path, perhaps one the BBS user chose: shown with its
+// control bytes quoted, as every message shows a path.
 Line line_of(std::string_view file_name, std::size_t row, const ScoreRecord& record) {
-  return {std::string(file_name),
+  return {quote_controls(file_name),
           std::to_string(row),
           printable_name(record),
           std::to_string(record.date_part_1),

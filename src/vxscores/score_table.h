@@ -26,7 +26,8 @@ struct ScoreFileRecords {
 // in each file) and the record's fields. Columns are two spaces apart, as
 // wide as their widest entry; numbers are right-aligned. Name bytes outside
 // printable ASCII are shown as \xNN, so control bytes in a stored name
-// cannot act on the terminal and the sysop sees what is stored.
+// cannot act on the terminal and the sysop sees what is stored; a file
+// name's control bytes are quoted as in every message.
 std::string format_score_table(const std::vector<ScoreFileRecords>& files);
 
 // The same table a row at a time, for files read a record at a time: every

@@ -257,4 +257,66 @@ TEST(RootAttack, AConfigurationOnStandardInputThatAnotherUserMadeIsNotRead) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// `sudo vxbullet /dev/stdin < FILE`: root's shell opens FILE, which the BBS
+// user made a hard link of a root-only file in that user's directory. The
+// file is judged by its real directory, as FILE given by name is.
+TEST(RootAttack, AFileOnStandardInputIsJudgedByItsRealDirectory) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  site.write("victim/record", secret_record(), 0600);
+  ASSERT_EQ(::link(site.path("victim/private").c_str(), site.path("bbs/cfg").c_str()), 0);
+  ASSERT_EQ(::link(site.path("victim/record").c_str(), site.path("bbs/VEXO.SCR").c_str()), 0);
+  struct Way {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string input;
+  };
+  const Way ways[] = {
+      {program_path(), {"--check", "/dev/stdin"}, "bbs/cfg"},
+      {program_path(), {"/dev/stdin"}, "bbs/cfg"},
+      {VXSCORES_PROGRAM, {"--csv", "/dev/stdin"}, "bbs/VEXO.SCR"},
+      {VXSCORES_PROGRAM, {"/dev/stdin"}, "bbs/VEXO.SCR"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.arguments.front() + " < " + way.input);
+    RunOptions options;
+    options.input_file = site.path(way.input);
+    RunResult r = run_in(site, way.program, way.arguments, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.find("secret"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Root Secret"), std::string::npos) << r.out;
+    EXPECT_NE((r.out + r.err).find(kWritable), std::string::npos) << r.out << r.err;
+  }
+  // A file of root's directory on standard input is read as it is.
+  site.write("game/VXBULLET.CFG", config_of("vxbullet.msg"));
+  RunOptions options;
+  options.input_file = site.path("game/VXBULLET.CFG");
+  RunResult r = run_in(site, program_path(), {"--check", "/dev/stdin"}, options);
+  EXPECT_EQ(r.out.find(kWritable), std::string::npos) << r.out;
+}
+
+#ifdef VXPREVIEW_PROGRAM
+// A sysop who starts vxpreview as root in the BBS user's directory: as for
+// vxscores and a run, nothing is read there, whatever the path names.
+TEST(RootAttack, VxpreviewAsRootInTheBbsUsersCurrentDirectoryReadsNothing) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  site.write("game/bulletin.ans", "root's bulletin\r\n");
+  for (const char* input : {"../game/bulletin.ans", "bulletin.ans"}) {
+    SCOPED_TRACE(input);
+    if (std::string(input) == "bulletin.ans") site.write("bbs/bulletin.ans", "the user's\r\n", 0644, kBbsUser);
+    auto game = site.snapshot("game");
+    RunOptions options;
+    options.arguments = {input, "-o", site.path("game/out.png")};
+    options.directory = site.path("bbs");
+    options.timeout = std::chrono::seconds(10);
+    RunResult r = run_program(VXPREVIEW_PROGRAM, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("vxpreview: the current directory is ") + kWritable +
+                         "; vxpreview as root reads nothing here\n");
+    EXPECT_EQ(site.snapshot("game"), game) << "no picture written";
+  }
+}
+#endif
+
 }  // namespace

@@ -3,7 +3,7 @@
 // root-only directory between the run's checks and its opens: whatever
 // the timing, root's private file is never written and its private score
 // record never shows in a bulletin. The same for vxpreview's web page,
-// read and made through that directory.
+// read and made through that directory, and for vxscores reading there.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,35 @@ TEST(RootRace, ASwappedDirectoryOnTheWayNeverPublishesRootsFiles) {
   ::close(www);
   ::close(real_d);
 #endif
+}
+
+// vxscores reads the table's files twice (measure, then print) and each
+// read is resolved and judged again: under the swap no form shows root's
+// record.
+TEST(RootRace, ASwappedDirectoryOnTheWayNeverShowsRootsRecordInVxscores) {
+  if (std::string reason = root_tests_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  RootSite site;
+  lay_out_swap(site);
+  NameSwapper swapper(site, "bbs/d", "bbs/swap", std::chrono::duration_cast<std::chrono::milliseconds>(kRaceTime));
+  int shown = 0, refused = 0, runs = 0;
+  const std::vector<std::vector<std::string>> forms = {
+      {"../bbs/d/VEXO.MB4"}, {"--csv", "../bbs/d/VEXO.MB4"}, {"--json", "../bbs/d/VEXO.MB4"}};
+  auto start = std::chrono::steady_clock::now();
+  for (; runs < kRuns && std::chrono::steady_clock::now() - start < kRaceTime; ++runs) {
+    RunResult r = run_program(VXSCORES_PROGRAM, {.arguments = forms[static_cast<std::size_t>(runs) % forms.size()],
+                                                 .directory = site.path("game")});
+    ASSERT_FALSE(r.hung);
+    ASSERT_EQ(r.out.find("Root Secret"), std::string::npos) << "run " << runs;
+    if (r.status == 0) {
+      ++shown;
+      EXPECT_NE(r.out.find("Plain Player"), std::string::npos) << "run " << runs;
+    } else {
+      ++refused;
+      EXPECT_NE(r.err.find("directory ../bbs is writable by a user other than root"), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_TRUE(swapper.stop()) << "the BBS user's process swapped the names all along";
+  std::printf("%d runs of vxscores under the swap: %d shown from bbs/d, %d refused\n", runs, shown, refused);
 }
 
 }  // namespace

@@ -395,7 +395,34 @@ TEST(RootRun, InitAndDashCAsRootJudgeTheDirectoryLikeARun) {
                        ": writable by a user other than root\n");
   EXPECT_EQ(site.snapshot(""), before);
 
-  // Root's own game directory takes both.
+  // A link the BBS user put in that user's directory would choose which
+  // of root's directories a run enters: refused like a link on the way
+  // to any file, before anything there is read or written.
+  site.link("bbs/to-victim", "../victim", kBbsUser);
+  const std::string link = site.path("bbs/to-victim");
+  site.write("victim/VXBULLET.CFG", config_of("vxbullet.ans", "vxbullet.msg", "vxbullet.rip"), 0600);
+  const std::map<std::string, std::string> planted = site.snapshot("");
+  r = run_program(program_path(), {.arguments = {"-C", link, "--init", "wwiv"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vxbullet: " + link + ": writable by a user other than root\n");
+  r = run_program(program_path(), {.arguments = {"-C", link}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error Opening VXBULLET.CFG file for Input ...... Aborting!\nvxbullet: " + link +
+                       ": writable by a user other than root\n");
+  r = run_program(program_path(), {.arguments = {"-C", link, "--check"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, link + ": error: directory '" + site.path("bbs") +
+                       "' is writable by a user other than root: a run as root stops before reading the "
+                       "configuration\n" +
+                       link + ": 1 error, no warnings\n");
+  r = run_program(program_path(), {.arguments = {"-C", link + "/"}});
+  EXPECT_EQ(r.status, 1) << "a slash after the link changes nothing";
+  EXPECT_EQ(site.snapshot(""), planted);
+
+  // Root's own game directory takes both, through root's own link too.
+  site.link("to-game", "game");
+  r = run_program(program_path(), {.arguments = {"-C", site.path("to-game"), "--check"}});
+  EXPECT_EQ(r.out.find(kWritable), std::string::npos) << r.out;
   r = run_program(program_path(), {.arguments = {"-C", site.path("game"), "--init", "wwiv"}});
   EXPECT_EQ(r.status, 0) << r.err;
   r = run_program(program_path(), {.arguments = {"-C", site.path("game")}});

@@ -229,6 +229,39 @@ TEST_F(TrustTest, AProcLinkToAnOpenFileIsFollowedByTheKernelFromItsJudgedDirecto
   ::close(pipe_ends[1]);
 }
 
+// A descriptor that names a file (`sudo vxbullet /dev/stdin < FILE`, root's
+// shell having opened it): the file's real directory is judged as when
+// FILE is given by name; a file no longer at its name is refused.
+TEST_F(TrustTest, AProcLinkToAFileIsJudgedByTheFilesRealDirectory) {
+  // A root-only file that the BBS user linked into that user's directory.
+  ASSERT_EQ(::link(site.path("victim/private").c_str(), site.path("bbs/cfg").c_str()), 0);
+  site.write("safe/cfg", "x", 0600);
+  site.write("safe/gone", "x", 0600);
+  struct Case {
+    const char* file;
+    std::string untrusted;
+  };
+  const Case cases[] = {
+      {"bbs/cfg", site.path("bbs")},
+      {"safe/cfg", ""},
+      {"safe/gone", "/dev/fd/"},  // removed once opened: the descriptor's number follows
+      {"victim/private", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    int fd = ::open(c.file, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (std::string(c.file) == "safe/gone") {
+      ASSERT_EQ(::unlink(c.file), 0);
+    }
+    std::string path = "/dev/fd/" + std::to_string(fd);
+    std::string expected = c.untrusted == "/dev/fd/" ? path : c.untrusted;
+    EXPECT_EQ(untrusted(path), expected);
+    EXPECT_EQ(untrusted(path, FileRole::configuration), expected);
+    ::close(fd);
+  }
+}
+
 // A FIFO of root's judged at resolution, then swapped for the BBS user's
 // before the open: the open judges what it opened again and refuses it,
 // whatever opens it.

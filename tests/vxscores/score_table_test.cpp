@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile_values.h"
+
 namespace vx {
 namespace {
 
@@ -57,6 +59,18 @@ TEST(ScoreTable, NameBytesThatCouldActOnATerminalAreShownAsEscapes) {
       {"\xDB box", "\\xDB box"}, {"back\\slash", "back\\x5Cslash"}, {"@HANGUP@", "@HANGUP@"},
   };
   for (const Case& c : cases) EXPECT_EQ(printable_name(named(c.name, 0)), c.shown) << c.shown;
+}
+
+// A file name is a path the sysop gave, perhaps a name the BBS user chose
+// (vxscores /home/bbs/*): shown as every message shows a path.
+TEST(ScoreTable, ControlBytesOfAFileNameAreShownAsInMessages) {
+  for (const test::HostileValue& value : test::kHostileValues) {
+    SCOPED_TRACE(value.shown);
+    std::vector<std::string> lines = lines_of(format_score_table({{value.raw, {named("Kat", 5)}}}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, value.shown.size() + 2), value.shown + "  ");
+    EXPECT_EQ(lines[0].find("Row"), value.shown.size() + 2) << "the column as wide as the name shown";
+  }
 }
 
 TEST(ScoreTable, ANameFieldWithoutNulIsShownWhole) {

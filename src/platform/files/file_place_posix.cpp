@@ -161,6 +161,7 @@ class Walk {
   Step step_directory(const char* name, std::size_t length, std::size_t start);
   Step step_last(const char* name, std::size_t length, const struct stat& info);
   Step step_end_of_directory_path();
+  bool real_path_trusted(const char* name, const struct stat& info);
 
   // The path cannot be resolved within the system's limits: nothing
   // opens, and the open gives the system's reason.
@@ -333,8 +334,9 @@ Walk::Step Walk::step_link(const char* name, std::size_t length, std::size_t sta
     settle(name, length);
     place_.kernel_follows_ = true;
     struct stat info;
-    if (!refused_ && place_.judge_ != nullptr && ::fstatat(at_, name, &info, 0) == 0 && !place_.judge_->trusts(info)) {
-      refuse(place_.path_);
+    if (!refused_ && place_.judge_ != nullptr && ::fstatat(at_, name, &info, 0) == 0 &&
+        (!place_.judge_->trusts(info) || !real_path_trusted(name, info))) {
+      if (!refused_) refuse(place_.path_);
     }
     return done;
   }
@@ -370,6 +372,27 @@ Walk::Step Walk::step_link(const char* name, std::size_t length, std::size_t sta
     at_ = top;
   }
   return more;
+}
+
+// What a link of /proc names, when it names a file by its path (a file
+// root's shell opened for `vxbullet /dev/stdin < FILE`): its real path is
+// judged as when it is given by name, and must still name that very file.
+// A pipe or socket ("pipe:[…]") has no path, and its owner alone counts.
+bool Walk::real_path_trusted(const char* name, const struct stat& info) {
+  char target[PATH_MAX + 1];
+  ssize_t got = ::readlinkat(at_, name, target, sizeof target);
+  if (got <= 0 || static_cast<std::size_t>(got) >= sizeof target) return false;
+  target[got] = '\0';
+  if (target[0] != '/') return true;
+  FilePlace real;
+  if (!real.resolve(target, place_.judge_)) {
+    refuse(real.untrusted());
+    return false;
+  }
+  // A file removed or renamed since it was opened (its text then ends in
+  // " (deleted)" or names another file) cannot be judged by its path.
+  struct stat named;
+  return real.stat(named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino;
 }
 
 // A directory on the way: opened from the one reached, never through a

@@ -43,6 +43,15 @@ class TrustPolicy {
   // A path that cannot be resolved is no refusal: its open fails with the
   // system's reason.
   Status place(FilePlace& place, const char* path, FileRole role = FileRole::data) const;
+  // Makes the directory `path` the current one (vxbullet -C DIR), resolved
+  // as place() resolves `path`/. : the links met on the way and the
+  // directory reached are judged, and the directory entered is the one
+  // judged. Refused as place() refuses (place.untrusted() says which),
+  // or the system's error of a directory that cannot be entered.
+  Status enter_directory(FilePlace& place, const char* path) const;
+  // After a refused enter_directory(): whether the directory refused is
+  // `path` itself, not one holding a link on the way to it.
+  static bool refused_itself(const FilePlace& place, const char* path);
   // Makes the directory `path` and its missing parents, each only in a
   // directory judged first; refused as place() refuses, or the system's
   // error of a directory that could not be made.

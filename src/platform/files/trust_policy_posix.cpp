@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+
 namespace vx {
 namespace {
 
@@ -52,6 +55,25 @@ bool TrustPolicy::trusts_current_directory() const {
 
 Status TrustPolicy::place(FilePlace& place, const char* path, FileRole role) const {
   return place.resolve(path, judge(role)) ? Status() : Status::failure(kWritableByOthers);
+}
+
+Status TrustPolicy::enter_directory(FilePlace& place, const char* path) const {
+  // "DIR/." names DIR itself as the directory as given, not its parent.
+  std::string inside = std::string(path) + "/.";
+  if (!place.resolve(path[0] == '\0' ? path : inside.c_str(), judge(FileRole::data))) {
+    return Status::failure(kWritableByOthers);
+  }
+  if (place.directory() < 0) return Status::system_error(place.error());
+  // Reached as a directory, or the last name is something else.
+  if (std::strcmp(place.name(), ".") != 0) return Status::system_error(ENOTDIR);
+  if (::fchdir(place.directory()) != 0) return Status::system_error(errno);
+  return Status();
+}
+
+bool TrustPolicy::refused_itself(const FilePlace& place, const char* path) {
+  std::string given = path;
+  while (given.size() > 1 && given.back() == '/') given.pop_back();
+  return given == place.untrusted() || std::strcmp(place.path(), place.untrusted()) == 0;
 }
 
 Status TrustPolicy::make_directories(FilePlace& place, const char* path) const {
