@@ -65,8 +65,9 @@ TEST(DocumentedCommands, CronLinesRunWithoutATerminalOrEnvironment) {
       ++found;
       std::string cron = line.substr(indent + prefix.size());
       SCOPED_TRACE(std::string(document) + ": " + cron);
-      // The directory is the one after "cd ", quoted or not.
+      // The directory is the one after "cd " or "-C ", quoted or not.
       std::size_t begin = cron.find("cd ");
+      if (begin == std::string::npos) begin = cron.find("-C ");
       ASSERT_NE(begin, std::string::npos);
       begin += 3;
       bool quoted = cron[begin] == '"';
