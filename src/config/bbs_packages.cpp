@@ -44,4 +44,32 @@ bool is_package_file_name(std::string_view path, ScreenFormat format) {
   return false;
 }
 
+std::string windows_where(std::string_view posix_where) {
+  static constexpr std::string_view kLinks = "make symbolic links to ";
+  std::string text;
+  if (posix_where.substr(0, kLinks.size()) == kLinks) {
+    text = "put (by absolute paths on lines 1 to 3, or a copy after each run) ";
+    posix_where.remove_prefix(kLinks.size());
+  }
+  for (std::size_t i = 0; i < posix_where.size(); ++i) {
+    char c = posix_where[i];
+    if (c != '/') {
+      text += c;
+      continue;
+    }
+    // A path from the root, such as "(such as /sbbs/mods", gets a drive.
+    if (i == 0 || posix_where[i - 1] == ' ' || posix_where[i - 1] == '(') text += "C:";
+    text += '\\';
+  }
+  return text;
+}
+
+std::string package_where(const BbsPackage& package) {
+#ifdef _WIN32
+  return windows_where(package.where);
+#else
+  return package.where;
+#endif
+}
+
 }  // namespace vx

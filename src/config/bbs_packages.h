@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "config/screen_kinds.h"
@@ -42,7 +43,8 @@ struct BbsPackage {
   // either case of ASCII letters.
   std::array<const char*, std::size(kScreenKinds)> endings;
   // Where the package wants the files and how it shows them, the end of
-  // the line --init prints after "for Synchronet: ".
+  // the line --init prints after "for Synchronet: ", in a POSIX system's
+  // words; package_where() gives the words of the system the program runs on.
   const char* where;
   // Where the codes, names and places were taken from: the package's own
   // source files or its manual.
@@ -189,5 +191,16 @@ constexpr const BbsPackage* bbs_package_with_code(std::string_view bytes) {
 // Whether a known package looks for a file of this name for a screen file
 // of `format`, by the endings above (the path's directories are ignored).
 bool is_package_file_name(std::string_view path, ScreenFormat format);
+
+// Where the package wants the files, as the line --init prints and the
+// configuration's comment say it: the row's text on a POSIX system, and
+// windows_where() of it on Windows.
+std::string package_where(const BbsPackage& package);
+
+// The row's text for a Windows sysop: a symbolic link there takes the
+// administrator's rights, so the files are written into the package's
+// directory by absolute paths, or copied there; and each path is written
+// with '\' ("/sbbs/mods" becomes "C:\sbbs\mods", "text/menu" "text\menu").
+std::string windows_where(std::string_view posix_where);
 
 }  // namespace vx

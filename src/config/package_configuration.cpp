@@ -26,7 +26,7 @@ std::string header_comment(const BbsPackage& package) {
   if (std::string_view(package.name) != "plain") text += " for " + name;
   text += ". Lines 1 to 3 are screen files in the game's directory, named as ";
   text += std::string_view(package.name) == "plain" ? "most packages name display files" : name + " looks for them";
-  text += ": " + std::string(package.where) + ". Absolute paths put the files straight into the BBS's directories.";
+  text += ": " + package_where(package) + ". Absolute paths put the files straight into the BBS's directories.";
   std::string out = comment_lines(text);
   if (!package.header.empty()) {
     out += comment_lines(

@@ -119,10 +119,12 @@ std::string_view help_text() {
          " 0  every screen file was written whole (--check: no errors found; --init:\n"
          "    the configuration was written)\n"
          " 1  the configuration file or DIR could not be read or holds fewer than 22\n"
-         "    settings, or a screen file could not be opened or written (--check: at\n"
-         "    least one error found; --init: CONFIG is there or cannot be made)\n"
+         "    settings, a score file that is there could not be read, a screen file\n"
+         "    could not be opened or written, or as root a file others could change\n"
+         "    was refused (--check: at least one error found; --init: CONFIG is there\n"
+         "    or cannot be made)\n"
          " 2  a bad command line: --check with more than one CONFIG, an unknown\n"
-         "    PACKAGE, -C without DIR, --init with --check\n"
+         "    PACKAGE, -C without DIR, --init with --check, --split or two CONFIGs\n"
          "\n"
          "See also: vxbullet(1), vxbullet.cfg(5), vxscores(1).\n";
 }

@@ -123,8 +123,9 @@ int run_init_command(const char* package_name, const char* config_path, OutputTa
   if (directory != nullptr) run += std::string(" -C ") + directory;
   if (package->split) run += " --split";
   if (named) run += std::string(" ") + config_path;
-  std::string line = std::string(config_path) + " written for " + package->display_name + ": " + package->where +
-                     "; run " + run + (directory != nullptr ? "" : " in the game's directory") +
+  std::string line = std::string(config_path) + " written for " + package->display_name + ": " +
+                     package_where(*package) + "; run " + run +
+                     (directory != nullptr ? "" : " in the game's directory") +
                      (package->split ? ": the runs take --split.\n" : ", without --split.\n");
   if (int error = say(standard_output, line); error != 0) {
     (void)errors.say(std::string("cannot write standard output: ") + std::strerror(error));

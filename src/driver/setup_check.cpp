@@ -268,6 +268,22 @@ void SetupCheck::check_configuration() {
     return;
   }
   (void)probe_file(place, config_facts_);
+  // A FIFO, device or socket gives its bytes to whoever reads them, and a
+  // FIFO waits for a writer: the check leaves them to the run. Standard
+  // input in a pipe (/dev/stdin) is the check's own to read.
+  bool own_input = false;
+#ifndef _WIN32
+  own_input = place.kernel_follows();
+#endif
+  if (config_facts_.kind == FileKind::other && !own_input) {
+    add(Finding::warning, 0,
+        std::string(config_facts_.fifo ? "a FIFO: --check does not read it, since reading would take the settings "
+                                         "from the next run"
+                                       : "not a regular file (a device or socket): --check does not read it, since "
+                                         "what it gives the check it would not give the next run") +
+            "; the screen paths, colours, header and footer are not checked");
+    return;
+  }
   LockedFile file;
   if (Status status = file.open_config(std::move(place)); !status) {
     std::string text = "cannot open: " + reason_of(status);

@@ -1,5 +1,6 @@
-// The exit statuses of vxbullet, vxscores and vxpreview, which mean the
-// same in all three.
+// The exit statuses of vxbullet, vxscores and vxpreview. Success and
+// failure mean the same in all three; the usage status is vxbullet's and
+// vxscores', since vxpreview's manual gives a bad command line status 1.
 #pragma once
 
 namespace vx {

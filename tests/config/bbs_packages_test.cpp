@@ -90,6 +90,37 @@ TEST(BbsPackages, EveryRowIsComplete) {
   }
 }
 
+// A Windows sysop is told to put the files in the package's directory, not
+// to make links (which take the administrator's rights there), with the
+// package's Windows paths; a POSIX sysop keeps the row's text.
+TEST(BbsPackages, WhereTheFilesGoSpeaksToTheSystem) {
+  const BbsPackage* synchronet = find_bbs_package("synchronet");
+  ASSERT_NE(synchronet, nullptr);
+  std::string windows = windows_where(synchronet->where);
+  EXPECT_EQ(windows.rfind("put (by absolute paths on lines 1 to 3, or a copy after each run) vexo.ans, vexo.msg and "
+                          "vexo.rip in its mods\\text\\menu directory (such as C:\\sbbs\\mods\\text\\menu; "
+                          "text\\menu before 3.21) and show them with ",
+                          0),
+            0u)
+      << windows;
+  const BbsPackage* mystic = find_bbs_package("mystic");
+  ASSERT_NE(mystic, nullptr);
+  EXPECT_NE(windows_where(mystic->where).find("(such as C:\\mystic\\themes\\default\\text)"), std::string::npos);
+  // Text without a link or a path stays as it is.
+  EXPECT_EQ(windows_where("name VEXO in BLT.LST as a bulletin"), "name VEXO in BLT.LST as a bulletin");
+  for (const BbsPackage& package : kBbsPackages) {
+    SCOPED_TRACE(package.name);
+    std::string text = windows_where(package.where);
+    EXPECT_EQ(text.find("symbolic link"), std::string::npos) << text;
+    EXPECT_EQ(text.find('/'), std::string::npos) << text;
+#ifdef _WIN32
+    EXPECT_EQ(package_where(package), text);
+#else
+    EXPECT_EQ(package_where(package), package.where);
+#endif
+  }
+}
+
 TEST(BbsPackages, FileNamesThePackagesLookFor) {
   struct Case {
     const char* path;

@@ -609,6 +609,43 @@ TEST(SetupCheck, FindingsAndExitStatusOfEachSetUp) {
   }
 }
 
+// A FIFO as the configuration, with no writer or with settings waiting in
+// it: the check ends at once and leaves every byte to the next run. Here
+// the test's own user runs it, as root too, as a root run reads a FIFO of
+// root's in root's directory.
+TEST(SetupCheck, ConfigurationInAFifoIsLeftToTheRun) {
+  const std::string expected =
+      "VXBULLET.CFG: warning: a FIFO: --check does not read it, since reading would take the settings from the "
+      "next run; the screen paths, colours, header and footer are not checked\n"
+      "VXBULLET.CFG: no errors, 1 warning\n";
+  const std::string settings = config_with([](ConfigLines&) {});
+  for (bool writer : {false, true}) {
+    SCOPED_TRACE(writer ? "settings waiting in the FIFO" : "no writer");
+    TempDir dir;
+    write_good_score_files(dir);
+    ASSERT_EQ(::mkfifo((dir / "VXBULLET.CFG").c_str(), 0600), 0);
+    // Both ends in one descriptor: the test writes without waiting for a
+    // reader, and reads back afterwards what nobody took.
+    int held = writer ? ::open((dir / "VXBULLET.CFG").c_str(), O_RDWR | O_NONBLOCK) : -1;
+    if (writer) {
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(::write(held, settings.data(), settings.size()), static_cast<ssize_t>(settings.size()));
+    }
+    RunResult r = run_program(program_path(),
+                              {.arguments = {"--check"}, .directory = dir.path(), .timeout = std::chrono::seconds(10)});
+    EXPECT_FALSE(r.hung) << "--check waited for the FIFO's writer";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    if (writer) {
+      std::string left(settings.size() + 1, '\0');
+      ssize_t got = ::read(held, left.data(), left.size());
+      EXPECT_EQ(got, static_cast<ssize_t>(settings.size())) << "the check took bytes of the next run's settings";
+      ::close(held);
+    }
+  }
+}
+
 TEST(SetupCheck, RunFromTheWrongDirectoryNamesTheDirectory) {
   TempDir dir;
   write_file(dir / "VXBULLET.CFG", config_with([](ConfigLines&) {}));

@@ -443,7 +443,12 @@ TEST(WindowsProgram, InitWritesACrLfConfigurationThatARunWithDashCUses) {
                                {.arguments = {"-C", dir.path(), "--init", "mystic"}, .directory = elsewhere.path()});
   EXPECT_EQ(init.status, 0) << init.err;
   EXPECT_EQ(init.out.rfind("VXBULLET.CFG written for Mystic: ", 0), 0u) << init.out;
+  // Where the files go, in a Windows sysop's words: no link to make, and
+  // the theme's folder as Windows writes it.
+  EXPECT_EQ(init.out.find("symbolic link"), std::string::npos) << init.out;
+  EXPECT_NE(init.out.find("C:\\mystic\\themes\\default\\text"), std::string::npos) << init.out;
   std::string config = read_file(dir.file("VXBULLET.CFG"));
+  EXPECT_EQ(config.find("symbolic link"), std::string::npos);
   EXPECT_EQ(count_of(config, "\n"), count_of(config, "\r\n"));
   EXPECT_NE(config.find("\r\nvexo.ans\r\n"), std::string::npos);
   EXPECT_NE(config.find("\r\nvexo.asc\r\n"), std::string::npos);

@@ -30,6 +30,9 @@ struct FileFacts {
   std::uint64_t owner = 0;
   // A block device (POSIX), a kind of `other`: a disk or one of its parts.
   bool block_device = false;
+  // A FIFO (POSIX), a kind of `other`: reading it takes what a writer
+  // gives, and waits for one.
+  bool fifo = false;
   // When its content last changed, in whole seconds since 1970-01-01 UTC.
   std::int64_t modified = 0;
 };

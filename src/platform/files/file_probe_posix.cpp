@@ -29,6 +29,7 @@ Status facts_of(int looked, const struct stat& info, FileFacts& facts) {
   } else {
     facts.kind = FileKind::other;
     facts.block_device = S_ISBLK(info.st_mode);
+    facts.fifo = S_ISFIFO(info.st_mode);
   }
   facts.size = static_cast<std::uint64_t>(info.st_size);
   facts.device = static_cast<std::uint64_t>(info.st_dev);
