@@ -21,6 +21,23 @@ char new_name_character() {
   return kAlphabet[state % (sizeof kAlphabet - 1)];
 }
 
+// A replacement starts from the file a run holds locked, or from a place
+// of its own; begin_at() is the system's part.
+FileReplacement::~FileReplacement() { close_all(); }
+
+Status FileReplacement::begin(LockedFile& held) {
+  close_all();
+  held_ = &held;
+  place_ = nullptr;
+  return begin_at();
+}
+
+Status FileReplacement::begin(FilePlace& place) {
+  close_all();
+  place_ = &place;
+  return begin_at();
+}
+
 const char* in_place_reason(InPlace why) {
   switch (why) {
     case InPlace::no: return "replaced by a new file";

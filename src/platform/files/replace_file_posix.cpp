@@ -175,21 +175,6 @@ void remove_abandoned_new_files(const FilePlace& place) {
 
 std::size_t longest_name_in(const char* directory) { return longest_name(pathconf(directory, _PC_NAME_MAX)); }
 
-FileReplacement::~FileReplacement() { close_all(); }
-
-Status FileReplacement::begin(LockedFile& held) {
-  close_all();
-  held_ = &held;
-  place_ = nullptr;
-  return begin_at();
-}
-
-Status FileReplacement::begin(FilePlace& place) {
-  close_all();
-  place_ = &place;
-  return begin_at();
-}
-
 Status FileReplacement::begin_at() {
   in_place_ = InPlace::no;
   renamed_ = emptied_ = regular_ = false;

@@ -85,22 +85,7 @@ int copy_into(const wchar_t* from, HANDLE target) {
 // NTFS and FAT take names of 255 characters.
 std::size_t longest_name_in(const char*) { return 255; }
 
-FileReplacement::~FileReplacement() { close_all(); }
-
 // No root user: the place's path is replaced by its text.
-Status FileReplacement::begin(LockedFile& held) {
-  close_all();
-  held_ = &held;
-  place_ = nullptr;
-  return begin_at();
-}
-
-Status FileReplacement::begin(FilePlace& place) {
-  close_all();
-  place_ = &place;
-  return begin_at();
-}
-
 Status FileReplacement::begin_at() {
   LockedFile* held = held_;
   const char* path = held != nullptr ? held->place().path() : place_->path();
