@@ -435,6 +435,53 @@ TEST(WindowsProgram, CheckReportsTheSetUpAndWritesNothing) {
 
 // vxbullet.exe --init and -C: a configuration that Notepad shows line by
 // line, written and used from another folder, and never written over.
+// Sets a file's last write time to `hours_ago` hours before now.
+void age_file(const std::string& path, int hours_ago) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER when;
+  when.LowPart = now.dwLowDateTime;
+  when.HighPart = now.dwHighDateTime;
+  when.QuadPart -= static_cast<unsigned long long>(hours_ago) * 3600ULL * 10000000ULL;
+  FILETIME written{when.LowPart, when.HighPart};
+  EXPECT_NE(SetFileTime(file, nullptr, nullptr, &written), 0) << path;
+  CloseHandle(file);
+}
+
+// A run removes the new files that killed runs left for its bulletins once
+// they are more than an hour old and no program has them open; a younger
+// one, one held open and another bulletin's stay.
+TEST(WindowsProgram, NewFilesThatKilledRunsLeftAreRemovedOnceAbandoned) {
+  TempDir dir;
+  lay_out_examples(dir, "vxbullet.ans", "vxbullet.msg", "vxbullet.rip");
+  struct Leftover {
+    const char* name;
+    int hours_ago;
+    bool removed;
+  } leftovers[] = {
+      {".vxbullet.msg.vxnew-Old001", 2, true},  {".vxbullet.ans.vxnew-Old002", 3, true},
+      {".vxbullet.msg.vxnew-Held01", 2, false}, {".vxbullet.msg.vxnew-New001", 0, false},
+      {".other.msg.vxnew-Old003", 2, false},    {"vxbullet.msg.vxnew-Old004", 2, false},
+  };
+  for (const Leftover& leftover : leftovers) {
+    write_file(dir.file(leftover.name), "cut");
+    age_file(dir.file(leftover.name), leftover.hours_ago);
+  }
+  RunResult run;
+  {
+    HeldFile holder(dir.file(".vxbullet.msg.vxnew-Held01"), "shared");
+    ASSERT_TRUE(holder.holds());
+    run = run_vxbullet(dir);
+  }
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const Leftover& leftover : leftovers) {
+    EXPECT_EQ(file_exists(dir.file(leftover.name)), !leftover.removed) << leftover.name;
+  }
+}
+
 TEST(WindowsProgram, InitWritesACrLfConfigurationThatARunWithDashCUses) {
   TempDir dir, elsewhere;
   lay_out_examples(dir, "NONE", "NONE", "NONE");

@@ -33,6 +33,38 @@ bool is_open_elsewhere(DWORD error) {
          error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
+// Removes the new files made for `place`'s name that a killed run left:
+// regular files with one name, last written more than
+// kAbandonedAfterSeconds ago, that no process has open (the open below
+// shares nothing, so it fails while another has the file). The file is
+// removed through that handle, so what is removed is what was looked at.
+void remove_abandoned_new_files(const FilePlace& place) {
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  const unsigned long long now =
+      (static_cast<unsigned long long>(now_time.dwHighDateTime) << 32) | now_time.dwLowDateTime;
+  const unsigned long long age = static_cast<unsigned long long>(kAbandonedAfterSeconds) * 10000000ULL;
+  for (const std::string& leftover : leftover_new_files(place)) {
+    wchar_t wide[kWidePathChars];
+    if (!widen(leftover.c_str(), wide)) continue;
+    HANDLE file = CreateFileW(wide, DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(file, &info) != 0 &&
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        info.nNumberOfLinks == 1) {
+      const unsigned long long written = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                         info.ftLastWriteTime.dwLowDateTime;
+      if (written + age < now) {
+        FILE_DISPOSITION_INFO remove{TRUE};
+        SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+      }
+    }
+    CloseHandle(file);
+  }
+}
+
 // The new file's path: the directory of `target`, then "." + its name
 // (shortened to fit 255 characters) + ".vxnew-" + six characters. False
 // when it does not fit.
@@ -119,6 +151,7 @@ Status FileReplacement::begin_at() {
       CloseHandle(probe);
     }
   }
+  remove_abandoned_new_files(held != nullptr ? held->place() : *place_);
   // A file with several names is rewritten in place, which keeps them one.
   HANDLE existing = held != nullptr ? held->native() : INVALID_HANDLE_VALUE;
   bool own_probe = false;
