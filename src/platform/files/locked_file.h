@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "platform/files/file_place.h"
 #include "platform/output_stream.h"
@@ -114,6 +115,14 @@ class LockedFile final : public ByteSource, public OutputTarget {
   Status close();
 
  private:
+  // Every open begins here: what the object held is closed (a file it
+  // created kept), and `from` becomes its place.
+  void take_place(FilePlace&& from) {
+    static_cast<void>(close());
+    keep_created();
+    place_ = std::move(from);
+  }
+
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(static_cast<long long>(-1));
 #else

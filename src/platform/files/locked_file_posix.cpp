@@ -159,9 +159,7 @@ Status open_failure(const FilePlace& place) {
 }  // namespace
 
 Status LockedFile::open_config(FilePlace&& from) {
-  static_cast<void>(close());
-  keep_created();
-  place_ = std::move(from);
+  take_place(std::move(from));
   int fd = place_.open(O_RDONLY);
   if (fd < 0) return open_failure(place_);
   struct stat info;
@@ -172,9 +170,7 @@ Status LockedFile::open_config(FilePlace&& from) {
 }
 
 Status LockedFile::open_score(FilePlace&& from, ShareMode mode) {
-  static_cast<void>(close());
-  keep_created();
-  place_ = std::move(from);
+  take_place(std::move(from));
   // A second descriptor of a file that a screen file holds would conflict
   // with this run's own locks, or drop its classic ones when closed.
   if (is_held_screen(place_)) return Status::failure(kAlreadyOpenAsScreenFile);
@@ -194,9 +190,7 @@ Status LockedFile::open_score(FilePlace&& from, ShareMode mode) {
 }
 
 Status LockedFile::open_screen(FilePlace&& from) {
-  static_cast<void>(close());
-  keep_created();
-  place_ = std::move(from);
+  take_place(std::move(from));
   if (is_held_screen(place_)) return Status::failure(kAlreadyOpenAsScreenFile);
   // Without blocking, so a FIFO with no reader fails instead of hanging. A
   // missing file is created exclusively, in the directory reached, so the

@@ -97,9 +97,7 @@ Status close_with(HANDLE handle, Status status) {
 
 // No root user: the place keeps the path, which is opened by its text.
 Status LockedFile::open_config(FilePlace&& from) {
-  static_cast<void>(close());
-  keep_created();
-  place_ = std::move(from);
+  take_place(std::move(from));
   const char* path = place_.path();
   wchar_t wide[kWidePathChars];
   if (!widen(path, wide)) return Status::system_error(path[0] == '\0' ? ENOENT : ENAMETOOLONG);
@@ -115,9 +113,7 @@ Status LockedFile::open_config(FilePlace&& from) {
 }
 
 Status LockedFile::open_score(FilePlace&& from, ShareMode mode) {
-  static_cast<void>(close());
-  keep_created();
-  place_ = std::move(from);
+  take_place(std::move(from));
   const char* path = place_.path();
   wchar_t wide[kWidePathChars];
   if (!widen(path, wide)) return Status::system_error(ENOENT);
@@ -143,9 +139,7 @@ Status LockedFile::open_score(FilePlace&& from, ShareMode mode) {
 }
 
 Status LockedFile::open_screen(FilePlace&& from) {
-  static_cast<void>(close());
-  keep_created();
-  place_ = std::move(from);
+  take_place(std::move(from));
   const char* path = place_.path();
   wchar_t wide[kWidePathChars];
   if (!widen(path, wide)) return Status::system_error(path[0] == '\0' ? ENOENT : ENAMETOOLONG);
