@@ -64,10 +64,6 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   return line;
 }
 
-CommandLineAction command_line_action(int argc, const char* const* argv) {
-  return parse_command_line(argc, argv).action;
-}
-
 std::string_view help_text() {
   return "Usage: vxbullet [-C DIR] [--split] [CONFIG]\n"
          "  or:  vxbullet [-C DIR] --check [--split] [CONFIG]\n"
@@ -137,16 +133,21 @@ std::string_view version_text() {
          "redistribute it. There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-int run_check_command(int argc, const char* const* argv, OutputTarget& standard_output, OutputTarget& standard_error,
-                      const char* directory) {
-  CommandLine line = parse_command_line(argc, argv);
+namespace {
+
+// `vxbullet --check [--split] [CONFIG]`: the findings on `standard_output`;
+// exit status 0 without errors, 1 with one, 2 for more than one CONFIG.
+int run_check_command(const CommandLine& line, int argc, const char* const* argv, OutputTarget& standard_output,
+                      OutputTarget& standard_error) {
   if (argc - line.config_index > 1) {
     return MessageSink(kProgram, standard_error)
         .usage_error("--check takes at most one configuration path", help_text());
   }
   const char* config_path = line.config_index < argc ? argv[line.config_index] : nullptr;
-  return run_setup_check(config_path, line.split, standard_output, standard_error, directory);
+  return run_setup_check(config_path, line.split, standard_output, standard_error, line.directory);
 }
+
+}  // namespace
 
 int run_command(const CommandLine& line, int argc, const char* const* argv, OutputTarget& standard_output,
                 OutputTarget& standard_error, bool advise) {
@@ -154,7 +155,7 @@ int run_command(const CommandLine& line, int argc, const char* const* argv, Outp
     return MessageSink(kProgram, standard_error).usage_error(line.problem, help_text());
   // --check reports a directory it cannot enter as a finding of its own.
   if (line.action == CommandLineAction::check) {
-    return run_check_command(argc, argv, standard_output, standard_error, line.directory);
+    return run_check_command(line, argc, argv, standard_output, standard_error);
   }
   if (line.directory != nullptr) {
     FilePlace directory_place;

@@ -43,7 +43,6 @@ struct CommandLine {
 // nothing more: --check with it, or --split as its CONFIG, is a bad command
 // line, and so is "-C" without a directory.
 CommandLine parse_command_line(int argc, const char* const* argv);
-CommandLineAction command_line_action(int argc, const char* const* argv);
 
 // The commands that are not a run: a bad command line (its message and the
 // usage line on `standard_error`, exit status 2), --help, --version,
@@ -59,10 +58,6 @@ std::string_view version_text();
 // Writes the text of `action` (help or version) to `standard_output` and
 // returns the exit status: 0, or 1 when standard output cannot take it
 // (a full disk, a closed pipe), with the reason on `standard_error`.
-// `vxbullet --check [--split] [CONFIG]`: the findings on `standard_output`;
-// exit status 0 without errors, 1 with one, 2 for more than one CONFIG.
-int run_check_command(int argc, const char* const* argv, OutputTarget& standard_output, OutputTarget& standard_error,
-                      const char* directory = nullptr);
 
 int print_information(CommandLineAction action, OutputTarget& standard_output, OutputTarget& standard_error);
 

@@ -85,7 +85,6 @@ TEST(CommandLine, OnlyExactLeadingArgumentsAreOptions) {
     for (const char* a : c.arguments) label += std::string(a) + " ";
     CommandLine line = parse_command_line(argc, argv.data());
     EXPECT_EQ(line.action, c.expected) << label;
-    EXPECT_EQ(command_line_action(argc, argv.data()), c.expected) << label;
     if (c.expected == help || c.expected == version || c.expected == bad) continue;
     EXPECT_EQ(line.split, c.split) << label;
     ASSERT_LE(line.config_index, argc) << label;
