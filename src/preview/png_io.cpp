@@ -14,19 +14,17 @@ namespace vxpreview {
 
 namespace {
 
+void append_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
 // A PNG's chunk: length, type, data and the CRC of type and data.
 void append_chunk(std::vector<std::uint8_t>& out, const char* type, std::span<const std::uint8_t> data) {
-  auto length = static_cast<std::uint32_t>(data.size());
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(length >> shift));
+  append_u32(out, static_cast<std::uint32_t>(data.size()));
   std::size_t from = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  uLong crc = crc32(0L, out.data() + from, static_cast<uInt>(out.size() - from));
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(crc >> shift));
-}
-
-void append_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+  append_u32(out, static_cast<std::uint32_t>(crc32(0L, out.data() + from, static_cast<uInt>(out.size() - from))));
 }
 
 // The deflate search. These pictures are long runs of one colour and glyph
