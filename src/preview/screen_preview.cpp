@@ -42,8 +42,7 @@ vx::Status ScreenPreview::write(const std::string& path, const std::string& out,
   const OutputKind& kind = output_kind(out);
   if (!kind.takes(drawn.format)) return vx::Status::failure(out + ": " + kind_refusal(kind, drawn.format));
   if (drawn.format == ScreenFormat::rip) {
-    if (vx::Status rendered = draw_rip(path, without_code_lines(bytes, package_of(bytes, codes)), drawn.rip); !rendered)
-      return rendered;
+    if (vx::Status rendered = draw_rip(path, bytes, codes, drawn.rip); !rendered) return rendered;
   } else {
     drawn.text = text_screens(bytes, codes);
   }
@@ -64,8 +63,7 @@ vx::Status ScreenPreview::add_web_section(const std::string& path, ScreenFormat 
   if (vx::Status read = read_screen(path, format, bytes, f); !read) return read;
   if (f != ScreenFormat::rip) return web_text_section(f, part, text_screens(bytes, codes), body);
   RipRendering drawn;
-  if (vx::Status rendered = draw_rip(path, without_code_lines(bytes, package_of(bytes, codes)), drawn); !rendered)
-    return rendered;
+  if (vx::Status rendered = draw_rip(path, bytes, codes, drawn); !rendered) return rendered;
   body += web_rip_section(part, drawn.drawings, rip_font(), scenes);
   return {};
 }
@@ -86,9 +84,10 @@ vx::Status ScreenPreview::read_screen(const std::string& path, std::optional<Scr
   return {};
 }
 
-vx::Status ScreenPreview::draw_rip(const std::string& path, const std::vector<std::uint8_t>& bytes,
+vx::Status ScreenPreview::draw_rip(const std::string& path, const std::vector<std::uint8_t>& bytes, ScreenCodes codes,
                                    RipRendering& drawn) {
-  drawn = render_rip(bytes, rip_font());
+  // The codes' lines are the BBS's, not the picture's.
+  drawn = render_rip(without_code_lines(bytes, package_of(bytes, codes)), rip_font());
   if (!drawn.unknown_commands.empty()) {
     const auto& unknown = drawn.unknown_commands;
     std::string names;

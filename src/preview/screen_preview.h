@@ -51,9 +51,10 @@ class ScreenPreview {
   // file that can be drawn.
   vx::Status read_screen(const std::string& path, std::optional<ScreenFormat> format, std::vector<std::uint8_t>& bytes,
                          ScreenFormat& found);
-  vx::Status draw_rip(const std::string& path, const std::vector<std::uint8_t>& bytes, RipRendering& drawn);
-  // The screens of a text or ANSI file, and a RIP file's bytes without its
-  // code lines.
+  // A RIP file drawn without its header and footer codes' lines.
+  vx::Status draw_rip(const std::string& path, const std::vector<std::uint8_t>& bytes, ScreenCodes codes,
+                      RipRendering& drawn);
+  // The screens of a text or ANSI file.
   static std::vector<AnsiScreen> text_screens(const std::vector<std::uint8_t>& bytes, ScreenCodes codes);
 
   Messages& messages_;
