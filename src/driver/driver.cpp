@@ -36,11 +36,7 @@ constexpr char kNone[] = "NONE";
 
 // Whether `path` names a device, a FIFO or the program's own output, only
 // looked at (the run's open judges it).
-bool names_a_stream(const char* path) {
-  FilePlace place;
-  static_cast<void>(place.resolve(path));
-  return written_as_stream(place);
-}
+bool names_a_stream(const char* path) { return written_as_stream(looked_up(path)); }
 
 // Why a screen path is refused that names one of the run's own inputs.
 constexpr char kIsAScoreFile[] = "a score file of the game, not a screen file";
@@ -72,9 +68,7 @@ class RunInputs {
  private:
   // Only looked at, never opened: resolved without a judge.
   static void note(const char* path, FileFacts& facts) {
-    FilePlace place;
-    static_cast<void>(place.resolve(path));
-    if (!probe_file(place, facts).ok()) facts = FileFacts{};
+    if (!probe_file(looked_up(path), facts).ok()) facts = FileFacts{};
   }
   FileFacts config_;
   FileFacts scores_[std::size(kScoreFileNames)];
@@ -448,11 +442,9 @@ std::string owner_to_run_as(const char* path) {
   std::size_t slash = directory.find_last_of('/');
   directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
   for (const char* candidate : {path, directory.c_str(), "."}) {
-    // Only looked at, for the advice: resolved without a judge.
-    FilePlace place;
-    static_cast<void>(place.resolve(candidate));
+    // Only looked at, for the advice.
     FileFacts facts;
-    if (!probe_file(place, facts).ok() || facts.kind == FileKind::missing || !facts.has_owner) continue;
+    if (!probe_file(looked_up(candidate), facts).ok() || facts.kind == FileKind::missing || !facts.has_owner) continue;
     if (facts.owner == 0) continue;
     std::string name = user_name(facts.owner);
     if (!name.empty()) return name;

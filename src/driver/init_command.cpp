@@ -72,18 +72,13 @@ std::string reason_of(const Status& status) {
   return status.error() != 0 ? std::strerror(status.error()) : status.what();
 }
 
-int say(OutputTarget& target, const std::string& text) {
-  if (int error = target.write_all(text.data(), text.size()); error != 0) return error;
-  return 0;
-}
-
 }  // namespace
 
 int run_init_command(const char* package_name, const char* config_path, OutputTarget& standard_output,
                      OutputTarget& standard_error, bool advise, const char* directory) {
   MessageSink errors(kProgram, standard_error);
   if (package_name == nullptr) {
-    if (int error = say(standard_output, package_list()); error != 0) {
+    if (std::string list = package_list(); int error = standard_output.write_all(list.data(), list.size())) {
       (void)errors.say(std::string("cannot write standard output: ") + std::strerror(error));
       return kExitFailure;
     }
@@ -127,7 +122,7 @@ int run_init_command(const char* package_name, const char* config_path, OutputTa
                      package_where(*package) + "; run " + run +
                      (directory != nullptr ? "" : " in the game's directory") +
                      (package->split ? ": the runs take --split.\n" : ", without --split.\n");
-  if (int error = say(standard_output, line); error != 0) {
+  if (int error = standard_output.write_all(line.data(), line.size()); error != 0) {
     (void)errors.say(std::string("cannot write standard output: ") + std::strerror(error));
     return kExitFailure;
   }

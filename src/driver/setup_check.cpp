@@ -70,13 +70,6 @@ bool is_held_by_another_program(const char* path) {
   return status.what() == kLockedByAnotherProgram;
 }
 
-// Looked at only, never opened: the path resolved without a judge.
-FilePlace looked_up(const char* path) {
-  FilePlace place;
-  static_cast<void>(place.resolve(path));
-  return place;
-}
-
 // What a refused place names for --check: the first directory of the
 // path that another user may write, or, when what the path names was
 // refused itself, empty.

@@ -114,4 +114,12 @@ class FilePlace {
 #endif
 };
 
+// A place only looked at, never opened for its content: `path` resolved
+// without a judge, so --check and a run's display can say what it names.
+inline FilePlace looked_up(const char* path) {
+  FilePlace place;
+  static_cast<void>(place.resolve(path));
+  return place;
+}
+
 }  // namespace vx
